@@ -1,0 +1,50 @@
+// zol: a formatter for Turbo Pascal source.
+//
+// One call formats one source text as one run: the dictionaries, the nesting
+// stacks and the spelling memory start empty and are gone when the call
+// returns, so calls are independent of each other and may run on different
+// threads at once. A run never ends the process: every stop comes back as an
+// Outcome, with the message line the command-line tool would print (without
+// its CR LF) and the exit status it would end with.
+#ifndef ZOL_ZOL_H_
+#define ZOL_ZOL_H_
+
+#include <string>
+#include <string_view>
+
+namespace zol {
+
+// The settings of one run, as the command line sets them.
+struct Options {
+  bool EmitBraceComments = true;  // -b clears it: { } comments are dropped
+  bool EmitParenComments = true;  // -p clears it: (* *) comments are dropped
+  bool UseStdin = false;          // -i: the command-line tool reads standard input
+  bool UseStdout = false;         // -o: the command-line tool writes standard output
+  bool UpperCaseKeywords = true;  // -m clears it: standard identifiers in mixed case
+  // -s Original Replacement. SubstituteFrom may be given in any letter case;
+  // SubstituteTo is derived from SubstituteToAsWritten when the run starts.
+  std::string SubstituteFrom;
+  std::string SubstituteTo;
+  std::string SubstituteToAsWritten;
+};
+
+// How a run ended. Status 0 with an empty Message is the normal end of the
+// input; any other stop carries its message line and a non-zero status.
+struct Outcome {
+  int Status = 0;
+  std::string Message;
+};
+
+// Formats `input` with `options` and appends the result to `*output`. On a
+// stop other than the normal end, `*output` holds what the run had written
+// out before it stopped.
+Outcome Format(std::string_view input, const Options& options, std::string* output);
+
+// Runs the command-line tool: `args` are the arguments without the program's
+// own name. Reads and writes the named files or the standard streams, writes
+// any message line to standard output, and returns the exit status.
+int RunCommandLine(int argc, const char* const* args);
+
+}  // namespace zol
+
+#endif  // ZOL_ZOL_H_

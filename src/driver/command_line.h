@@ -1,0 +1,43 @@
+// The command line of one run: the option scan, the upper-casing of the -s
+// words and the choice of the file names.
+//
+// Calling rules: ScanOptions first (it may stop the run), then
+// UpperCaseSubstitutionWords, then ScanFileNames with the same arguments.
+// An empty argument is neither an option group nor a file name, except as
+// one of the two words after -s, which are taken whatever they hold.
+#ifndef ZOL_DRIVER_COMMAND_LINE_H_
+#define ZOL_DRIVER_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zol/zol.h"
+
+namespace zol {
+
+using Arguments = std::vector<std::string_view>;
+
+// The input and output names of a run; empty means the standard stream.
+struct FileNames {
+  std::string InputName;
+  std::string OutputName;
+  std::string BackupName;
+};
+
+// Reads the option groups (arguments that start with '-') into Options with
+// their defaults. Stops with "zol:  Error.  The -s option has been used
+// without enough parameters." (status 1) when -s lacks its two words.
+Options ScanOptions(const Arguments& args);
+
+// SubstituteFrom is upper-cased in place; SubstituteTo becomes the
+// upper-cased copy of SubstituteToAsWritten.
+void UpperCaseSubstitutionWords(Options& options);
+
+// Picks InputName and OutputName from the arguments that are not options;
+// BackupName is left empty.
+FileNames ScanFileNames(const Arguments& args, const Options& options);
+
+}  // namespace zol
+
+#endif  // ZOL_DRIVER_COMMAND_LINE_H_

@@ -1,0 +1,138 @@
+#include "formatter/formatter.h"
+
+#include "formatter/keyword_rules.h"
+#include "formatter/spacing.h"
+
+namespace zol {
+
+namespace {
+
+// ";": no space before it; closes an open UNTIL before the line break and
+// the DO levels, then the THEN and ELSE levels, after it.
+void StatementEnd(Formatter& f) {
+  NestingStacks& s = f.Stacks;
+  const KeywordIds& k = f.Ids;
+  f.Out.EmitRaw(';');
+  f.In.Advance();
+  if (s.ContextTop() == k.Until) s.CloseLevel();
+  BreakStatement(f.In, f.Out);
+  while (s.ContextTop() == k.Do) s.CloseLevel();
+  while (s.ContextTop() == k.Then || s.ContextTop() == k.Else) s.CloseLevel();
+}
+
+// A quote-delimited literal, copied unchanged up to the next quote.
+void StringLiteral(Formatter& f) {
+  InputWindow& in = f.In;
+  EmitSpaced(f.Out, '\'');
+  in.Advance();
+  while (in.Current() != '\'') {
+    f.Out.EmitRaw(in.Current());
+    in.Advance();
+  }
+  f.Out.EmitRaw('\'');
+  in.Advance();
+}
+
+// After a comment: the output line ends there unless the input line does.
+void CommentTail(Formatter& f) {
+  SkipLineBlanks(f.In);
+  if (f.In.Current() != 13) f.Out.EmitNewline();
+}
+
+void BraceComment(Formatter& f) {
+  InputWindow& in = f.In;
+  if (f.Settings.EmitBraceComments) {
+    f.Out.EmitRaw('{');
+    in.Advance();
+    while (in.Current() != '}') {
+      f.Out.EmitRaw(in.Current());
+      in.Advance();
+    }
+    f.Out.EmitRaw('}');
+  } else {
+    in.Advance();
+    while (in.Current() != '}') in.Advance();
+  }
+  in.Advance();
+  CommentTail(f);
+}
+
+// "(" alone, or the start of a parenthesis-star comment, which ends at the
+// first ")" that directly follows a "*" other than the opening one.
+void Parenthesis(Formatter& f) {
+  InputWindow& in = f.In;
+  OutputBuffer& out = f.Out;
+  try {
+    in.Advance();
+  } catch (const EndOfInput&) {
+    EmitSpaced(out, '(');  // the last input character
+    throw;
+  }
+  if (in.Current() != '*') {
+    EmitSpaced(out, '(');
+    return;
+  }
+  const bool keep = f.Settings.EmitParenComments;
+  if (keep) {
+    out.EmitRaw('(');
+    out.EmitRaw('*');
+  }
+  in.Advance();
+  if (keep) out.EmitRaw(in.Current());
+  for (;;) {
+    while (in.Current() != '*') {
+      in.Advance();
+      if (keep) out.EmitRaw(in.Current());
+    }
+    in.Advance();
+    if (keep) out.EmitRaw(in.Current());
+    if (in.Current() == ')') break;
+  }
+  in.Advance();
+  CommentTail(f);
+}
+
+}  // namespace
+
+void StartFormatter(Formatter& f) {
+  while (IsBlank(f.In.Current())) f.In.Advance();
+  f.Stacks.PushContext(f.Ids.Program);
+}
+
+void RunMainLoop(Formatter& f) {
+  InputWindow& in = f.In;
+  OutputBuffer& out = f.Out;
+  for (;;) {
+    uint8_t c = in.Current();
+    if (out.LastEmitted == 10) {
+      out.Column = 0;
+      SkipLineBlanks(in);
+      c = in.Current();
+      if (!IsWordStart(c)) EmitIndentation(f.Stacks, out);
+    }
+    switch (c) {
+      case ';':
+        StatementEnd(f);
+        break;
+      case '\'':
+        StringLiteral(f);
+        break;
+      case '{':
+        BraceComment(f);
+        break;
+      case '(':
+        Parenthesis(f);
+        break;
+      default:
+        if (IsWordStart(c)) {
+          FormatWord(f);
+        } else {
+          EmitSpaced(out, c);
+          in.Advance();
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace zol

@@ -1,0 +1,182 @@
+#include "formatter/keyword_rules.h"
+
+#include "formatter/spacing.h"
+#include "formatter/spelling_choice.h"
+
+namespace zol {
+
+namespace {
+
+bool IsRoutineContext(const KeywordIds& k, uint16_t top) {
+  return top == k.Program || top == k.Procedure || top == k.Function;
+}
+
+// BEGIN, CASE, FOR, IF, REPEAT, WHILE and WITH have a closing event of
+// their own, so a statement they begin keeps the governing levels open.
+bool IsStructuredStarter(const KeywordIds& k, uint16_t w) {
+  return w == k.Begin || w == k.Case || w == k.For || w == k.If || w == k.Repeat ||
+         w == k.While || w == k.With;
+}
+
+// Closes the DO levels on top, then the ELSE levels, then one THEN level.
+void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) {
+  if (close_do) {
+    while (s.ContextTop() == k.Do) s.CloseLevel();
+  }
+  while (s.ContextTop() == k.Else) s.CloseLevel();
+  if (s.ContextTop() == k.Then) s.CloseLevel();
+}
+
+// Appends the word at the input position to the word state; returns false
+// when the end of the input came right after the word's last character.
+bool CollectWord(InputWindow& in, WordState& word) {
+  word.CurrentWord.clear();
+  word.CurrentWordAsWritten.clear();
+  try {
+    uint8_t c = in.Current();
+    do {
+      word.CurrentWord.push_back(static_cast<char>(UpperCase(c)));
+      word.CurrentWordAsWritten.push_back(static_cast<char>(c));
+      in.Advance();
+      c = in.Current();
+    } while (IsWordChar(c));
+  } catch (const EndOfInput&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CloseBeforeEmit(Formatter& f) {
+  const KeywordIds& k = f.Ids;
+  NestingStacks& s = f.Stacks;
+  const uint16_t w = f.Word.CurrentKeyword;
+  f.Word.ClosedCaseStatement = false;
+  if (w == k.End) {  // B1
+    s.PopIndent();
+    if (s.ContextTop() == k.Case) {
+      s.PopContext();
+      if (s.ContextTop() == k.Record) {
+        s.PopIndent();
+      } else {
+        f.Word.ClosedCaseStatement = true;
+      }
+    }
+  } else if (w == k.Until) {  // B2
+    s.CloseLevel();
+  } else if (w == k.Else && s.ContextTop() == k.Case) {  // B3
+    s.PopIndent();
+  } else if (IsRoutineContext(k, s.ContextTop())) {
+    if (w == k.Var || w == k.Const || w == k.Type || w == k.Procedure ||
+        w == k.Function || w == k.Label) {  // B4
+      s.PopIndent();
+    } else if (w == k.Begin) {  // B5
+      s.CloseLevel();
+    }
+  }
+}
+
+void CloseAfterEmit(Formatter& f) {
+  const KeywordIds& k = f.Ids;
+  NestingStacks& s = f.Stacks;
+  const uint16_t w = f.Word.CurrentKeyword;
+  const uint16_t previous = f.Word.PreviousKeyword;
+  if (w == k.End) {
+    if (f.Word.ClosedCaseStatement) return;  // A1
+    if (s.ContextTop() == k.Begin) {         // A2
+      s.PopContext();
+      CloseGoverningLevels(s, k, true);
+      if (s.ContextTop() == k.Procedure || s.ContextTop() == k.Function) s.PopContext();
+    } else if (s.ContextTop() == k.Record) {  // A3
+      s.CloseLevel();
+    }
+    return;  // A4
+  }
+  if (IsStructuredStarter(k, w)) return;
+  if (previous == k.Do) {  // A5
+    CloseGoverningLevels(s, k, true);
+  } else if (previous == k.Else) {  // A6
+    CloseGoverningLevels(s, k, false);
+  } else if (previous == k.Then) {  // A7
+    if (s.ContextTop() == k.Then) s.CloseLevel();
+  }
+}
+
+void OpenAfterEmit(Formatter& f) {
+  const KeywordIds& k = f.Ids;
+  NestingStacks& s = f.Stacks;
+  const uint16_t w = f.Word.CurrentKeyword;
+  if (w == 0) return;
+  if (w == k.Begin || w == k.Then || w == k.Else || w == k.Do || w == k.Repeat) {
+    BreakStatement(f.In, f.Out);
+  }
+  if (w == k.Begin) {
+    s.PushIndent(s.IndentDepth == 0 ? 2 : 0);
+    s.PushContext(k.Begin);
+  } else if (w == k.If) {
+    s.PushIndent(3);
+  } else if (w == k.Then) {
+    s.PushContext(k.Then);
+  } else if (w == k.Else) {
+    if (s.ContextTop() == k.Case) {
+      s.PushIndent(5);
+    } else {
+      s.PushIndent(3);
+      s.PushContext(k.Else);
+    }
+  } else if (w == k.While) {
+    s.PushIndent(6);
+  } else if (w == k.For) {
+    s.PushIndent(4);
+  } else if (w == k.Do) {
+    s.PushContext(k.Do);
+  } else if (w == k.Repeat) {
+    s.PushIndent(2);
+    s.PushContext(k.Repeat);
+  } else if (w == k.Until) {
+    s.PushIndent(6);
+    s.PushContext(k.Until);
+  } else if (w == k.Const || w == k.Type || w == k.Var || w == k.Label) {
+    s.PushIndent(2);
+  } else if (w == k.Record) {
+    // The first entry is the column at which RECORD begins: Column counts
+    // the six letters just written.
+    s.PushIndent(static_cast<uint16_t>(f.Out.Column - 6 - s.Indentation()));
+    s.PushIndent(2);
+    s.PushContext(k.Record);
+    BreakStatement(f.In, f.Out);
+  } else if (w == k.Procedure) {
+    s.PushIndent(2);
+    s.PushContext(k.Procedure);
+  } else if (w == k.Function) {
+    s.PushContext(k.Function);
+  } else if (w == k.Case) {
+    s.PushIndent(5);
+    s.PushContext(k.Case);
+  } else if (w == k.Of) {
+    BreakStatement(f.In, f.Out);
+  } else if (w == k.With) {
+    s.PushIndent(5);
+  }
+}
+
+void FormatWord(Formatter& f) {
+  WordState& word = f.Word;
+  const bool more_input = CollectWord(f.In, word);
+  SubstituteWord(f.Settings, word);
+  word.PreviousKeyword = word.CurrentKeyword;
+  word.CurrentKeyword = LookupStandard(f.Dict, word.CurrentWord);
+  CloseBeforeEmit(f);
+  if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
+  EmitWord(f.Out, ChooseSpelling(f.Settings, f.Dict, word));
+  CloseAfterEmit(f);
+  // A word that the end of the input cut off is written, but nothing is
+  // opened after it and no line break follows it.
+  if (!more_input) throw EndOfInput{};
+  OpenAfterEmit(f);
+  word.CurrentWord.clear();
+  word.CurrentWordAsWritten.clear();
+}
+
+}  // namespace zol

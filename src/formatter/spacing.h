@@ -1,0 +1,41 @@
+// Token spacing and statement breaks.
+//
+// EmitSpaced is the only place where the formatter adds a space between
+// tokens: at most one, decided from the character to emit and LastEmitted
+// alone. EmitWord spaces only a word's first character. BreakStatement ends
+// the output line after a statement or block keyword unless the input line
+// ends there (after nothing but line blanks) or a "(" or "{" follows on it.
+#ifndef ZOL_FORMATTER_SPACING_H_
+#define ZOL_FORMATTER_SPACING_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "io/input_window.h"
+#include "io/output_buffer.h"
+
+namespace zol {
+
+// A blank is a code from 0 to 32; a line blank is a blank other than CR, LF.
+inline bool IsBlank(uint8_t c) { return c <= 32; }
+inline bool IsLineBlank(uint8_t c) { return c <= 32 && c != 13 && c != 10; }
+
+// Whether a space goes before `c` when `last` was emitted last.
+bool SpaceDue(uint8_t last, uint8_t c);
+
+// Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
+void EmitSpaced(OutputBuffer& out, uint8_t c);
+
+// Emits `word`, its first character through EmitSpaced. An empty word emits
+// nothing and sets LastEmitted to code 0.
+void EmitWord(OutputBuffer& out, std::string_view word);
+
+// Works on the input just after a ";" or keyword: steps over line blanks
+// (keeping at most 255 of them), then emits nothing before a CR, the kept
+// blanks before "(" or "{", and a line break before anything else. The
+// character found is not consumed.
+void BreakStatement(InputWindow& in, OutputBuffer& out);
+
+}  // namespace zol
+
+#endif  // ZOL_FORMATTER_SPACING_H_

@@ -1,0 +1,22 @@
+// The word being handled, and the numbers of the current and previous word.
+// Only words change CurrentKeyword and PreviousKeyword, so PreviousKeyword
+// is the previous word's number whatever tokens stand between the two.
+#ifndef ZOL_FORMATTER_WORD_STATE_H_
+#define ZOL_FORMATTER_WORD_STATE_H_
+
+#include <cstdint>
+#include <string>
+
+namespace zol {
+
+struct WordState {
+  std::string CurrentWord;           // upper-cased, empty between words
+  std::string CurrentWordAsWritten;  // as in the input, empty between words
+  uint16_t CurrentKeyword = 0;       // StandardIdentifiers number, 0 for none
+  uint16_t PreviousKeyword = 0;
+  bool ClosedCaseStatement = false;  // END's closing rule just ended a CASE statement
+};
+
+}  // namespace zol
+
+#endif  // ZOL_FORMATTER_WORD_STATE_H_

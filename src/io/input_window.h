@@ -1,0 +1,57 @@
+// InputWindow: the block of input the formatter reads, one byte at a time.
+//
+// The current input character is Block[Pos]. From the first Refill on,
+// Pos < Count holds whenever the formatter looks at it; Advance steps to the
+// next byte and refills the window when the block is used up. A Refill that
+// finds no more input throws EndOfInput: every Advance can end the run, and
+// the entry point catches it, flushes the output and closes the input.
+//
+// The window reads either a file descriptor (one read() per block of up to
+// 65535 bytes, into Storage) or bytes in memory, which it walks in blocks of
+// the same size without copying them.
+#ifndef ZOL_IO_INPUT_WINDOW_H_
+#define ZOL_IO_INPUT_WINDOW_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zol {
+
+inline constexpr uint32_t kBlockSize = 65535;
+
+// Thrown by Refill when the input is exhausted: the normal end of a run.
+struct EndOfInput {};
+
+struct InputWindow {
+  const uint8_t* Block = nullptr;
+  uint32_t Pos = 0;
+  uint32_t Count = 0;
+
+  uint8_t Current() const { return Block[Pos]; }
+  void Advance() {
+    if (++Pos >= Count) Refill();
+  }
+  // Loads the next block; throws EndOfInput when there is none, or the
+  // system error stop when a read fails.
+  void Refill();
+
+  // Reads the file descriptor `fd` into `storage` (kBlockSize bytes).
+  void ReadFrom(int fd, uint8_t* storage);
+  // Walks `bytes`, which must outlive the run.
+  void ReadFrom(std::string_view bytes);
+  // Closes the input file at the end of the run; standard input stays open.
+  // A failed close is the system error stop.
+  void CloseFile();
+
+  int Fd = -1;
+  bool CloseAtEnd = false;  // false for standard input and for memory
+  uint8_t* Storage = nullptr;
+  const uint8_t* Memory = nullptr;
+  size_t MemorySize = 0;
+  size_t MemoryPos = 0;
+};
+
+}  // namespace zol
+
+#endif  // ZOL_IO_INPUT_WINDOW_H_

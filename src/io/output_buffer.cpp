@@ -1,0 +1,62 @@
+#include "io/output_buffer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "driver/stop.h"
+
+namespace zol {
+
+void OutputBuffer::WriteTo(int fd, bool named, uint8_t* data) {
+  Fd = fd;
+  Named = named;
+  Memory = nullptr;
+  Data = data;
+  Fill = 0;
+}
+
+void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
+  Fd = -1;
+  Named = false;
+  Memory = memory;
+  Data = data;
+  Fill = 0;
+}
+
+void OutputBuffer::PutRun(uint8_t b, size_t n) {
+  while (n > 0) {
+    size_t room = kBlockSize - Fill;
+    size_t step = n < room ? n : room;
+    std::memset(Data + Fill, b, step);
+    Fill += static_cast<uint32_t>(step);
+    n -= step;
+    if (Fill == kBlockSize) Flush();
+  }
+}
+
+void OutputBuffer::Flush() {
+  if (Fill == 0) return;
+  if (Memory != nullptr) {
+    Memory->append(reinterpret_cast<const char*>(Data), Fill);
+    Fill = 0;
+    return;
+  }
+  size_t done = 0;
+  while (done < Fill) {
+    ssize_t put = ::write(Fd, Data + done, Fill - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    int error = put == 0 ? ENOSPC : errno;
+    if (Named && (error == ENOSPC || error == EFBIG || error == EDQUOT)) {
+      ThrowFailure("zol:  Cannot finish outputting (out of disk space?)");
+    }
+    ThrowSystemError(error);
+  }
+  Fill = 0;
+}
+
+}  // namespace zol

@@ -1,0 +1,66 @@
+// OutputBuffer: the block the output collects in, and the output line state.
+//
+// PutByte appends one byte and writes the block out the moment it holds
+// 65535 bytes; Flush writes what is held. Every byte handed to PutByte
+// reaches the output unless a stop comes first: a stop leaves what the
+// buffer holds unwritten. Column counts the characters of the current
+// output line and LastEmitted is the last character emitted; EmitRaw and
+// EmitNewline keep both, and every other emitting operation keeps them in
+// the same sense.
+//
+// The output is a file descriptor, where a short write is retried until
+// every byte is taken or the system reports an error, or a string in memory.
+#ifndef ZOL_IO_OUTPUT_BUFFER_H_
+#define ZOL_IO_OUTPUT_BUFFER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "io/input_window.h"
+
+namespace zol {
+
+struct OutputBuffer {
+  uint8_t* Data = nullptr;  // kBlockSize bytes
+  uint32_t Fill = 0;
+  uint16_t Column = 0;
+  uint8_t LastEmitted = 0;
+
+  void PutByte(uint8_t b) {
+    Data[Fill] = b;
+    if (++Fill == kBlockSize) Flush();
+  }
+  // Appends `n` copies of `b`; Column and LastEmitted are the caller's.
+  void PutRun(uint8_t b, size_t n);
+  // Writes out what the buffer holds. A named output file that cannot take
+  // every byte (no space left, file too large) stops the run with
+  // "zol:  Cannot finish outputting (out of disk space?)"; any other failed
+  // write is the system error stop.
+  void Flush();
+
+  void EmitRaw(uint8_t c) {
+    PutByte(c);
+    ++Column;
+    LastEmitted = c;
+  }
+  void EmitNewline() {
+    PutByte(13);
+    PutByte(10);
+    LastEmitted = 10;
+    Column = 0;
+  }
+
+  // Writes to `fd`; `named` is false for standard output.
+  void WriteTo(int fd, bool named, uint8_t* data);
+  // Appends to `*memory`.
+  void WriteTo(std::string* memory, uint8_t* data);
+
+  int Fd = -1;
+  bool Named = false;
+  std::string* Memory = nullptr;
+};
+
+}  // namespace zol
+
+#endif  // ZOL_IO_OUTPUT_BUFFER_H_

@@ -1,0 +1,43 @@
+// RunMemory: every block a run takes from the heap, and the hook that lets a
+// test make one of them fail.
+//
+// Take() counts each call as one allocation and returns null when the heap
+// cannot satisfy it, or when it is the FailAt-th call (1-based; 0 never
+// fails). It never throws; the caller tests for null and stops with its own
+// message. Blocks are never freed one by one: they all go back when the
+// RunMemory is destroyed at the end of the run. Small blocks are cut from
+// larger chunks, so a dictionary node costs no call into the system heap.
+#ifndef ZOL_IO_RUN_MEMORY_H_
+#define ZOL_IO_RUN_MEMORY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zol {
+
+class RunMemory {
+ public:
+  RunMemory() = default;
+  RunMemory(const RunMemory&) = delete;
+  RunMemory& operator=(const RunMemory&) = delete;
+  ~RunMemory();
+
+  // A block of `bytes` bytes aligned for any plain struct, or null.
+  void* Take(size_t bytes);
+
+  uint64_t FailAt = 0;  // test hook: the allocation with this number fails
+  uint64_t Taken = 0;   // allocations asked for so far, failed ones included
+  size_t BytesHeld = 0; // bytes held from the system heap, chunk headers included
+
+ private:
+  struct Chunk;
+  Chunk* AddChunk(size_t payload);
+
+  Chunk* chunks_ = nullptr;  // the chunk small blocks are cut from, then older ones
+  size_t used_ = 0;          // bytes used in the first chunk
+  size_t size_ = 0;          // payload size of the first chunk
+};
+
+}  // namespace zol
+
+#endif  // ZOL_IO_RUN_MEMORY_H_
