@@ -1,1 +1,297 @@
-// Tests to come.
+#include "dictionary/dictionaries.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/standard_identifiers.h"
+#include "driver/stop.h"
+#include "io/run_memory.h"
+
+namespace zol {
+namespace {
+
+std::string UpperCased(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
+  return upper;
+}
+
+// A word of `length` characters in mixed case, starting with `first`.
+std::string LongWord(char first, size_t length) {
+  std::string word(1, first);
+  while (word.size() < length) word += "bC"[word.size() % 2];
+  return word;
+}
+
+// The stored spelling for the upper-case word `word`, or "<none>".
+std::string SpellingOf(const Dictionaries& dict, std::string_view word) {
+  const SpellingNode* entry = FindSpelling(dict, word);
+  return entry != nullptr ? std::string(entry->Spelling->View()) : "<none>";
+}
+
+// The dictionaries of a run right after start-up: the standard identifiers
+// inserted, the spelling memory empty.
+class DictionariesTest : public testing::Test {
+ protected:
+  void SetUp() override { BuildDictionaries(*dict_, memory_); }
+
+  RunMemory memory_;
+  std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
+};
+
+TEST_F(DictionariesTest, LooksUpUpperCaseWordsExactly) {
+  struct Case {
+    std::string word;
+    uint16_t number;
+  };
+  const Case cases[] = {
+      {"ABS", 1},
+      {"BEGIN", 11},
+      {"BAR3D", 13},
+      {"GETPALLETTE", 95},
+      {"REGISTERBGIDRIVER", 180},
+      {"XOR", 258},
+      // Nothing is upper-cased by the lookup.
+      {"Begin", 0},
+      {"begin", 0},
+      {"BEGIn", 0},
+      {"bEGIN", 0},
+      // Only the stored spelling is known.
+      {"GETPALETTE", 0},
+      // A path node that no entry ends at, and entries that are prefixes.
+      {"INT", 119},
+      {"INTEGER", 120},
+      {"INTEGE", 0},
+      {"IN", 113},
+      {"INC", 114},
+      {"REGISTERBGIF", 0},
+      // One character, empty, too long, other first characters.
+      {"A", 0},
+      {"_", 0},
+      {"", 0},
+      {"REGISTERBGIDRIVERS", 0},
+      {"XORX", 0},
+      {"3D", 0},
+      {"1ABS", 0},
+      {" ", 0},
+      {" ABS", 0},
+      {"\xC4"
+       "BS",
+       0},
+      {std::string(256, 'A'), 0},
+      {"BEGIN" + std::string(295, 'X'), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookupStandard(*dict_, c.word), c.number) << "word '" << c.word << "'";
+  }
+}
+
+TEST_F(DictionariesTest, FindsEveryEntryUnderItsOwnNumberWithoutAllocating) {
+  const uint64_t taken = memory_.Taken;
+  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
+    EXPECT_EQ(LookupStandard(*dict_, UpperCased(StandardIdentifiers[i])), i)
+        << StandardIdentifiers[i];
+  }
+  EXPECT_EQ(memory_.Taken, taken);
+}
+
+TEST_F(DictionariesTest, BuildGivesTheTreeOfTheTable) {
+  EXPECT_EQ(dict_->StandardNodes, 1110u);
+  EXPECT_EQ(LongestStandardChain(*dict_), 14u);
+  // One allocation per node, nothing else.
+  EXPECT_EQ(memory_.Taken, 1110u);
+}
+
+TEST_F(DictionariesTest, SecondInsertionOfASpellingKeepsTheFirstNumber) {
+  InsertStandard(*dict_, "Begin", 300);
+  InsertStandard(*dict_, "bar3d", 301);
+  EXPECT_EQ(LookupStandard(*dict_, "BEGIN"), 11);
+  EXPECT_EQ(LookupStandard(*dict_, "BAR3D"), 13);
+  EXPECT_EQ(dict_->StandardNodes, 1110u);
+  // A prefix already on a path takes its number without a new node.
+  InsertStandard(*dict_, "Intege", 302);
+  EXPECT_EQ(LookupStandard(*dict_, "INTEGE"), 302);
+  EXPECT_EQ(dict_->StandardNodes, 1110u);
+}
+
+TEST(StandardTree, InsertsOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
+  RunMemory memory;
+  auto dict = std::make_unique<Dictionaries>();
+  InitDictionaries(*dict, memory);
+  InsertStandard(*dict, "", 1);
+  InsertStandard(*dict, "x", 2);
+  InsertStandard(*dict, "X", 3);
+  EXPECT_EQ(memory.Taken, 0u);  // both end in the root entry
+  EXPECT_EQ(LookupStandard(*dict, ""), 0);
+  EXPECT_EQ(LookupStandard(*dict, "X"), 2);
+  EXPECT_EQ(LookupStandard(*dict, "x"), 0);
+  // A root outside A to Z and '_' is put in use by the word that needs it.
+  EXPECT_EQ(LookupStandard(*dict, "9A"), 0);
+  InsertStandard(*dict, "9a", 4);
+  EXPECT_EQ(LookupStandard(*dict, "9A"), 4);
+  EXPECT_EQ(dict->StandardNodes, 1u);
+}
+
+TEST(StandardTree, FailedNodeAllocationStopsWithOutOfMemory) {
+  RunMemory memory;
+  memory.FailAt = 500;
+  auto dict = std::make_unique<Dictionaries>();
+  try {
+    BuildDictionaries(*dict, memory);
+    FAIL() << "the build went through";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Status, 1);
+    EXPECT_EQ(stop.Message, "zol:  out of memory");
+  }
+  EXPECT_EQ(memory.Taken, 500u);
+}
+
+TEST_F(DictionariesTest, SpellingMemoryStartsEmpty) {
+  for (const char* word : {"A", "X", "_", "MYVAR", "ABS", ""}) {
+    EXPECT_EQ(FindSpelling(*dict_, word), nullptr) << word;
+  }
+}
+
+TEST_F(DictionariesTest, FirstSpellingStandsForEveryCapitalisation) {
+  RememberSpelling(*dict_, "myVar");
+  const uint64_t taken = memory_.Taken;
+  RememberSpelling(*dict_, "MyVar");
+  RememberSpelling(*dict_, "MYVAR");
+  EXPECT_EQ(memory_.Taken, taken);  // one copy for the three
+  EXPECT_EQ(SpellingOf(*dict_, "MYVAR"), "myVar");
+  // Prefixes and extensions are other words; lookups do not upper-case.
+  EXPECT_EQ(SpellingOf(*dict_, "MYVA"), "<none>");
+  EXPECT_EQ(SpellingOf(*dict_, "MYVARS"), "<none>");
+  EXPECT_EQ(SpellingOf(*dict_, "myVar"), "<none>");
+  EXPECT_EQ(SpellingOf(*dict_, "MYVAr"), "<none>");
+  EXPECT_EQ(SpellingOf(*dict_, "myvar"), "<none>");
+}
+
+TEST_F(DictionariesTest, WordsSharingABeginningAreIndependent) {
+  RememberSpelling(*dict_, "Counter");
+  EXPECT_EQ(SpellingOf(*dict_, "COUNT"), "<none>");
+  RememberSpelling(*dict_, "count");
+  EXPECT_EQ(SpellingOf(*dict_, "COUNT"), "count");
+  EXPECT_EQ(SpellingOf(*dict_, "COUNTER"), "Counter");
+  EXPECT_EQ(SpellingOf(*dict_, "COUNTE"), "<none>");
+  // And the other way round.
+  RememberSpelling(*dict_, "Tot");
+  EXPECT_EQ(SpellingOf(*dict_, "TOTAL"), "<none>");
+  RememberSpelling(*dict_, "TotAL");
+  EXPECT_EQ(SpellingOf(*dict_, "TOT"), "Tot");
+  EXPECT_EQ(SpellingOf(*dict_, "TOTAL"), "TotAL");
+}
+
+TEST_F(DictionariesTest, OneCharacterWordsLiveInTheirRootEntry) {
+  RememberSpelling(*dict_, "x");
+  RememberSpelling(*dict_, "_");
+  EXPECT_EQ(FindSpelling(*dict_, "X"), &dict_->SpellingTree[uint8_t{'X'}]);
+  EXPECT_EQ(SpellingOf(*dict_, "X"), "x");
+  EXPECT_EQ(FindSpelling(*dict_, "_"), &dict_->SpellingTree[uint8_t{'_'}]);
+  EXPECT_EQ(SpellingOf(*dict_, "x"), "<none>");
+  EXPECT_EQ(dict_->SpellingTree[uint8_t{'X'}].Child, nullptr);
+}
+
+TEST_F(DictionariesTest, UnderscoreWordsGoUnderTheUnderscoreRoot) {
+  RememberSpelling(*dict_, "_tmp");
+  RememberSpelling(*dict_, "__Init");
+  EXPECT_EQ(SpellingOf(*dict_, "_TMP"), "_tmp");
+  EXPECT_EQ(SpellingOf(*dict_, "__INIT"), "__Init");
+  EXPECT_EQ(SpellingOf(*dict_, "TMP"), "<none>");
+  EXPECT_EQ(SpellingOf(*dict_, "_"), "<none>");
+  EXPECT_NE(dict_->SpellingTree[uint8_t{'_'}].Child, nullptr);
+}
+
+TEST_F(DictionariesTest, LongWordsAreStoredAndGivenBackWhole) {
+  const std::string word255 = LongWord('q', 255);
+  const std::string word300 = LongWord('q', 300);
+  RememberSpelling(*dict_, word255);
+  EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300)), "<none>");
+  RememberSpelling(*dict_, word300);
+  EXPECT_EQ(SpellingOf(*dict_, UpperCased(word255)), word255);
+  EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300)), word300);
+  EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300.substr(0, 299))), "<none>");
+}
+
+// Only the -s replacement can bring such a word.
+TEST_F(DictionariesTest, WordsStartingWithOtherCharactersAreFoundOnceStored) {
+  EXPECT_EQ(SpellingOf(*dict_, "2B"), "<none>");
+  RememberSpelling(*dict_, "2b");
+  EXPECT_EQ(SpellingOf(*dict_, "2B"), "2b");
+  EXPECT_EQ(SpellingOf(*dict_, "2"), "<none>");
+  RememberSpelling(*dict_, "$");
+  EXPECT_EQ(SpellingOf(*dict_, "$"), "$");
+  RememberSpelling(*dict_, "x.y");
+  EXPECT_EQ(SpellingOf(*dict_, "X.Y"), "x.y");
+}
+
+TEST_F(DictionariesTest, EmptyWordIsNeverStoredNorFound) {
+  const uint64_t taken = memory_.Taken;
+  RememberSpelling(*dict_, "");
+  EXPECT_EQ(memory_.Taken, taken);
+  EXPECT_EQ(FindSpelling(*dict_, ""), nullptr);
+}
+
+TEST_F(DictionariesTest, EntriesStayValidWhileTheTreeGrows) {
+  RememberSpelling(*dict_, "Alpha");
+  const SpellingNode* alpha = FindSpelling(*dict_, "ALPHA");
+  ASSERT_NE(alpha, nullptr);
+  const std::string_view text = alpha->Spelling->View();
+  for (int i = 0; i < 5000; ++i) RememberSpelling(*dict_, "Alpha" + std::to_string(i));
+  EXPECT_EQ(FindSpelling(*dict_, "ALPHA"), alpha);
+  EXPECT_EQ(alpha->Spelling->View().data(), text.data());
+  EXPECT_EQ(alpha->Spelling->View(), "Alpha");
+  EXPECT_EQ(SpellingOf(*dict_, "ALPHA4999"), "Alpha4999");
+}
+
+TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {
+  // The word needs two nodes and its copy: fail each of the three in turn.
+  for (uint64_t nth = 1; nth <= 3; ++nth) {
+    auto dict = std::make_unique<Dictionaries>();
+    RunMemory memory;
+    InitDictionaries(*dict, memory);
+    memory.FailAt = nth;
+    try {
+      RememberSpelling(*dict, "abc");
+      FAIL() << "allocation " << nth << " did not stop the run";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Status, 1);
+      EXPECT_EQ(stop.Message, "zol:  out of memory");
+    }
+    EXPECT_EQ(memory.Taken, nth);
+  }
+}
+
+// A stored spelling costs its own characters and a count, not the room of
+// a full 255-character string. The prefixes of words already stored add no
+// node, so what they take is the copies alone.
+TEST_F(DictionariesTest, StoredSpellingsTakeOnlyTheirOwnLength) {
+  std::vector<std::string> words;
+  for (char first = 'a'; first < 'a' + 20; ++first) words.push_back(LongWord(first, 255));
+  for (const std::string& word : words) RememberSpelling(*dict_, word);
+  const uint64_t taken = memory_.Taken;
+  const size_t held = memory_.BytesHeld;
+  size_t prefixes = 0;
+  size_t characters = 0;
+  for (const std::string& word : words) {
+    for (size_t length = 2; length < word.size(); ++length) {
+      RememberSpelling(*dict_, word.substr(0, length));
+      ++prefixes;
+      characters += length;
+    }
+  }
+  EXPECT_EQ(memory_.Taken - taken, prefixes);  // one copy each, no node
+  // Room for a count and alignment per copy, and two spare chunks.
+  const size_t bound = characters + 32 * prefixes + 2 * 65536;
+  EXPECT_LE(memory_.BytesHeld - held, bound);
+  EXPECT_LT(bound, 256 * prefixes);  // so full-size copies would not fit
+  EXPECT_EQ(SpellingOf(*dict_, UpperCased(words[7].substr(0, 100))),
+            words[7].substr(0, 100));
+}
+
+}  // namespace
+}  // namespace zol

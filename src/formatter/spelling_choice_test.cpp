@@ -1,1 +1,234 @@
-// Tests to come.
+#include "formatter/spelling_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionaries.h"
+#include "formatter/word_state.h"
+#include "io/run_memory.h"
+#include "zol/zol.h"
+
+namespace zol {
+namespace {
+
+Options WithOptions(bool mixed_case, std::string from = "", std::string to = "") {
+  Options options;
+  options.UpperCaseKeywords = !mixed_case;
+  options.SubstituteFrom = std::move(from);
+  options.SubstituteToAsWritten = std::move(to);
+  return options;
+}
+
+std::string Formatted(const std::string& input, const Options& options) {
+  std::string output;
+  const Outcome outcome = Format(input, options, &output);
+  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
+  EXPECT_EQ(outcome.Message, "");
+  return output;
+}
+
+// The runs of letters, digits and '_' of `text`, in order: the words as
+// written, whatever the layout around them.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_';
+    if (word_char) {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+struct WordsCase {
+  std::string input;
+  std::vector<std::string> by_default;
+  std::vector<std::string> mixed_case;
+};
+
+void CheckWords(const std::vector<WordsCase>& cases, const std::string& from = "",
+                const std::string& to = "") {
+  for (const WordsCase& c : cases) {
+    EXPECT_EQ(Words(Formatted(c.input, WithOptions(false, from, to))), c.by_default)
+        << "input '" << c.input << "', -s '" << from << "' '" << to << "'";
+    EXPECT_EQ(Words(Formatted(c.input, WithOptions(true, from, to))), c.mixed_case)
+        << "input '" << c.input << "' with -m, -s '" << from << "' '" << to << "'";
+  }
+}
+
+TEST(SpellingChoice, StandardIdentifiersInUpperOrTableCaseOthersAsFirstWritten) {
+  const std::string long_word = "q" + std::string(299, 'W');
+  const std::string long_upper = "Q" + std::string(299, 'W');
+  CheckWords({
+      {"writeln WriteLn WRITELN",
+       {"WRITELN", "WRITELN", "WRITELN"},
+       {"WriteLn", "WriteLn", "WriteLn"}},
+      {"begin End", {"BEGIN", "END"}, {"Begin", "End"}},
+      {"integer, sizeof, getpallette",
+       {"INTEGER", "SIZEOF", "GETPALLETTE"},
+       {"Integer", "SizeOf", "GetPallette"}},
+      {"myVar, MYVAR, myvar", {"myVar", "myVar", "myVar"}, {"myVar", "myVar", "myVar"}},
+      {"Total, total", {"Total", "Total"}, {"Total", "Total"}},
+      {"Integer, INTEGER, iNtEgEr",
+       {"INTEGER", "INTEGER", "INTEGER"},
+       {"Integer", "Integer", "Integer"}},
+      // A standard identifier at the start of a word does not make it one.
+      {"writeln2, WRITELN2, IntegerList, integerlist",
+       {"writeln2", "writeln2", "IntegerList", "IntegerList"},
+       {"writeln2", "writeln2", "IntegerList", "IntegerList"}},
+      // The table's odd spellings are written as they stand; a near miss is
+      // an ordinary word.
+      {"chdir getfattr seekeoln setfattr shl shr bar3d getpalette",
+       {"CHDIR", "GETFATTR", "SEEKEOLN", "SETFATTR", "SHL", "SHR", "BAR3D", "getpalette"},
+       {"Chdir", "GetFattr", "SeekEOLn", "SetFAttr", "ShL", "ShR", "Bar3D",
+        "getpalette"}},
+      // Comments and string literals record no spelling.
+      {"{MyVar} 'Total' myvar MYVAR total",
+       {"MyVar", "Total", "myvar", "myvar", "total"},
+       {"MyVar", "Total", "myvar", "myvar", "total"}},
+      {long_word + " " + long_upper, {long_word, long_word}, {long_word, long_word}},
+  });
+}
+
+TEST(SpellingChoice, WordsInsideNumbersAreNormalisedLikeIdentifiers) {
+  const std::string hex = Formatted("x := $ff + $FF;\r\ny := $Ab + ab;\r\n", {});
+  EXPECT_NE(hex.find("$ff + $ff;"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("$Ab + Ab;"), std::string::npos) << hex;
+  CheckWords({
+      {"x := $1F + f", {"x", "1F", "F"}, {"x", "1F", "F"}},
+      {"x := 1e10; E10 := 0", {"x", "1e10", "e10", "0"}, {"x", "1e10", "e10", "0"}},
+  });
+}
+
+TEST(Substitution, ReplacesWholeWordsInAnyCapitalisation) {
+  CheckWords(
+      {
+          {"foo FOO fOo FooBar Foo2 _Foo FOOBAR",
+           {"Qux", "Qux", "Qux", "FooBar", "Foo2", "_Foo", "FooBar"},
+           {"Qux", "Qux", "Qux", "FooBar", "Foo2", "_Foo", "FooBar"}},
+          // The input's own qux comes first, so its spelling is recorded.
+          {"fo fooo qux Foo", {"fo", "fooo", "qux", "qux"}, {"fo", "fooo", "qux", "qux"}},
+      },
+      "Foo", "Qux");
+  // The original may be given in any letter case.
+  CheckWords({{"Foo foo", {"Qux", "Qux"}, {"Qux", "Qux"}}}, "fOO", "Qux");
+}
+
+TEST(Substitution, ReplacementSpellingIsRecordedLikeAnyFirstAppearance) {
+  CheckWords({{"old NEWNAME OLD",
+               {"newName", "newName", "newName"},
+               {"newName", "newName", "newName"}},
+              {"NewName old OLD",
+               {"NewName", "NewName", "NewName"},
+               {"NewName", "NewName", "NewName"}}},
+             "Old", "newName");
+}
+
+TEST(Substitution, ReplacementThatIsAStandardIdentifierIsTreatedAsOne) {
+  CheckWords({{"x X writeln",
+               {"WRITELN", "WRITELN", "WRITELN"},
+               {"WriteLn", "WriteLn", "WriteLn"}}},
+             "x", "writeln");
+  // Bar is standard identifier 12.
+  CheckWords({{"foo Foo", {"BAR", "BAR"}, {"Bar", "Bar"}}}, "Foo", "Bar");
+}
+
+TEST(Substitution, ReplacementThatIsNoWordIsUsedUnchanged) {
+  CheckWords({{"a := A + b", {"2b", "2b", "b"}, {"2b", "2b", "b"}}}, "a", "2b");
+  // An original that no collected word can equal changes nothing.
+  CheckWords({{"a.b a", {"a", "b", "a"}, {"a", "b", "a"}}}, "a.b", "z");
+}
+
+TEST(Substitution, ReplacedKeywordOpensNoBlockAndReplacementKeywordDoes) {
+  const std::string with_begin = "begin\r\nx;\r\nBEGIN y;\r\nend;\r\nend";
+  const std::string with_start = "start\r\nx;\r\nstart y;\r\nend;\r\nend";
+  const std::string plain_start = Formatted(with_start, {});
+  const std::string plain_begin = Formatted(with_begin, {});
+  ASSERT_NE(plain_start, plain_begin);  // the two inputs do format differently
+
+  EXPECT_EQ(Formatted(with_begin, WithOptions(false, "begin", "start")), plain_start);
+  EXPECT_EQ(Formatted(with_start, WithOptions(false, "start", "begin")), plain_begin);
+  EXPECT_EQ(Formatted(with_start, WithOptions(true, "start", "begin")),
+            Formatted(with_begin, WithOptions(true)));
+  EXPECT_EQ(Words(Formatted(with_start, WithOptions(true, "start", "begin")))[0],
+            "Begin");
+}
+
+TEST(Substitution, CommentsAndStringsAreLeftAlone) {
+  const std::string input = "{Foo} x := 'Foo'; (* Foo *) Foo := foo;\r\n";
+  const std::string replaced = "{Foo} x := 'Foo'; (* Foo *) Qux := Qux;\r\n";
+  const std::string output = Formatted(input, WithOptions(false, "Foo", "Qux"));
+  EXPECT_EQ(output, Formatted(replaced, {}));
+  for (const char* kept : {"{Foo}", "'Foo'", "(* Foo *)"}) {
+    EXPECT_NE(output.find(kept), std::string::npos) << kept << " in " << output;
+  }
+}
+
+// The parts that the formatter's output cannot show: what the spelling
+// memory is given.
+class ChooseSpellingTest : public testing::Test {
+ protected:
+  void SetUp() override { BuildDictionaries(*dict_, memory_); }
+
+  WordState Word(std::string upper, std::string as_written) {
+    WordState word;
+    word.CurrentWord = std::move(upper);
+    word.CurrentWordAsWritten = std::move(as_written);
+    word.CurrentKeyword = LookupStandard(*dict_, word.CurrentWord);
+    return word;
+  }
+
+  RunMemory memory_;
+  std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
+};
+
+TEST_F(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
+  const uint64_t taken = memory_.Taken;
+  EXPECT_EQ(ChooseSpelling(WithOptions(false), *dict_, Word("WRITELN", "writeln")),
+            "WRITELN");
+  EXPECT_EQ(ChooseSpelling(WithOptions(true), *dict_, Word("WRITELN", "writeln")),
+            "WriteLn");
+  EXPECT_EQ(memory_.Taken, taken);
+  EXPECT_EQ(FindSpelling(*dict_, "WRITELN"), nullptr);
+}
+
+TEST_F(ChooseSpellingTest, FirstAppearanceIsRecordedOnce) {
+  EXPECT_EQ(ChooseSpelling({}, *dict_, Word("COUNTER", "Counter")), "Counter");
+  const uint64_t taken = memory_.Taken;
+  EXPECT_EQ(ChooseSpelling({}, *dict_, Word("COUNTER", "COUNTER")), "Counter");
+  EXPECT_EQ(ChooseSpelling(WithOptions(true), *dict_, Word("COUNTER", "counter")),
+            "Counter");
+  EXPECT_EQ(memory_.Taken, taken);
+}
+
+TEST(SubstituteWord, ReplacesBothFormsOnAnExactMatchOnly) {
+  Options options;
+  options.SubstituteFrom = "FOO";
+  options.SubstituteTo = "QUX";
+  options.SubstituteToAsWritten = "qUx";
+  WordState match{"FOO", "fOo"};
+  SubstituteWord(options, match);
+  EXPECT_EQ(match.CurrentWord, "QUX");
+  EXPECT_EQ(match.CurrentWordAsWritten, "qUx");
+  for (const char* other : {"FO", "FOOO", "_FOO", "FOO2"}) {
+    WordState word{other, other};
+    SubstituteWord(options, word);
+    EXPECT_EQ(word.CurrentWord, other);
+    EXPECT_EQ(word.CurrentWordAsWritten, other);
+  }
+  WordState untouched{"FOO", "Foo"};
+  SubstituteWord(Options{}, untouched);
+  EXPECT_EQ(untouched.CurrentWordAsWritten, "Foo");
+}
+
+}  // namespace
+}  // namespace zol
