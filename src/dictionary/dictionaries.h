@@ -1,18 +1,20 @@
-// The two identifier dictionaries of a run: StandardTree, which maps the
-// upper-case form of a standard identifier to its number, and SpellingTree,
-// which remembers the spelling of the first appearance of every other word.
+// The identifier dictionaries of a run.
 //
-// Both are letter trees with 256 root entries indexed by character code:
-// root entry c stands for the words whose upper-cased first character is c,
-// and each further character walks one chain of siblings, kept in insertion
-// order. Nodes and stored spellings come one at a time from the run's
-// RunMemory and are never freed during the run. When one cannot be had, the
-// run stops with "zol:  out of memory" (status 1).
+// StandardTree maps the upper-case form of a standard identifier to its
+// number. It is a letter tree with 256 root entries indexed by character
+// code: root entry c stands for the words whose upper-cased first character
+// is c, and each further character walks one chain of siblings, kept in
+// insertion order. Words holds every word the formatter meets: the standard
+// identifiers under their numbers and every other word with the spelling of
+// its first appearance, so that one lookup per word answers both questions.
+// Nodes, entries and stored spellings come from the run's RunMemory and are
+// never freed during the run. When one cannot be had, the run stops with
+// "zol:  out of memory" (status 1).
 //
-// Calling rules: InitDictionaries first, then the 258 InsertStandard calls,
-// then any number of lookups. LookupStandard and FindSpelling take words
-// already in upper case and compare characters exactly. Words of any length
-// are handled; no character is dropped.
+// Calling rules: InitDictionaries first, then the 258 InsertStandard calls
+// (BuildDictionaries does both), then any number of lookups. LookupStandard
+// and FindSpelling take words already in upper case and compare characters
+// exactly. Words of any length are handled; no character is dropped.
 #ifndef ZOL_DICTIONARY_DICTIONARIES_H_
 #define ZOL_DICTIONARY_DICTIONARIES_H_
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dictionary/word_table.h"
 #include "io/run_memory.h"
 
 namespace zol {
@@ -31,46 +34,38 @@ struct StandardNode {
   StandardNode* Child;
 };
 
-// A stored spelling: its length, then its characters.
-struct StoredSpelling {
-  uint32_t Length;
-  char Text[1];  // really Length characters
-  std::string_view View() const { return {Text, Length}; }
-};
-
-struct SpellingNode {
-  uint8_t Letter;
-  const StoredSpelling* Spelling;  // the word that ends here as first written, or null
-  SpellingNode* Sibling;
-  SpellingNode* Child;
-};
-
 struct Dictionaries {
+  explicit Dictionaries(RunMemory& memory) : Memory(&memory), Words(memory) {}
+
   StandardNode StandardTree[256];
-  SpellingNode SpellingTree[256];
-  RunMemory* Memory = nullptr;
+  RunMemory* Memory;
   size_t StandardNodes = 0;  // nodes allocated below the standard roots
+  WordTable Words;
 };
 
 // Upper-cases the letters a to z and leaves every other code as it is.
-inline uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+inline uint8_t UpperCase(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
 
-// Sets up the root entries of both trees; `memory` serves all later nodes.
-void InitDictionaries(Dictionaries& dict, RunMemory& memory);
+// Sets up the root entries of StandardTree.
+void InitDictionaries(Dictionaries& dict);
 
-// Adds the upper-case form of `word` under `number`. A word already present
-// keeps its first number; an empty word changes nothing.
+// Adds the upper-case form of `word` under `number` to StandardTree and to
+// Words. A word already present keeps its first number; an empty word
+// changes nothing.
 void InsertStandard(Dictionaries& dict, std::string_view word, uint16_t number);
 
 // InitDictionaries followed by the insertion of all 258 StandardIdentifiers.
-void BuildDictionaries(Dictionaries& dict, RunMemory& memory);
+void BuildDictionaries(Dictionaries& dict);
 
 // The number of the upper-case word `word`, or 0.
 uint16_t LookupStandard(const Dictionaries& dict, std::string_view word);
 
 // The entry that holds the stored spelling of the upper-case word `word`,
-// or null. Changes nothing and allocates nothing.
-const SpellingNode* FindSpelling(const Dictionaries& dict, std::string_view word);
+// or null; standard identifiers have none. Changes nothing and allocates
+// nothing.
+const WordEntry* FindSpelling(const Dictionaries& dict, std::string_view word);
 
 // Stores a copy of `word` as written as the spelling of its upper-case form,
 // unless that form already has one. An empty word changes nothing.

@@ -7,7 +7,9 @@ namespace zol {
 
 namespace {
 
-bool IsOptionGroup(std::string_view arg) { return !arg.empty() && arg[0] == '-'; }
+bool IsOptionGroup(std::string_view arg) {
+  return !arg.empty() && arg[0] == '-';
+}
 
 // Each option letter is looked for in lower case and, failing that, in
 // upper case anywhere in the group.
@@ -36,7 +38,8 @@ Options ScanOptions(const Arguments& args) {
     if (HasLetter(group, 'm')) options.UpperCaseKeywords = false;
     if (HasLetter(group, 's')) {
       if (i + 2 >= args.size()) {
-        ThrowFailure("zol:  Error.  The -s option has been used without enough parameters.");
+        ThrowFailure(
+            "zol:  Error.  The -s option has been used without enough parameters.");
       }
       options.SubstituteFrom = args[i + 1];
       options.SubstituteToAsWritten = args[i + 2];

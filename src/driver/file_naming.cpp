@@ -1,9 +1,9 @@
 #include "driver/file_naming.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "driver/stop.h"
 
@@ -65,7 +65,8 @@ void CompleteFileNames(FileNames& names) {
 bool BackupDue(const FileNames& names, const Options& options) {
   if (names.InputName.empty()) return false;
   if (names.OutputName.empty()) return !options.UseStdout;
-  return names.InputName == names.OutputName || SameFile(names.InputName, names.OutputName);
+  return names.InputName == names.OutputName ||
+         SameFile(names.InputName, names.OutputName);
 }
 
 void MakeBackup(FileNames& names) {
@@ -105,7 +106,8 @@ OpenedFiles OpenFiles(const FileNames& names) {
     if (files.CloseInput && ::fstat(files.InputFd, &st) == 0) mode = st.st_mode & 0777;
     int fd;
     do {
-      fd = ::open(names.OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+      fd = ::open(names.OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowSystemError(errno);
     files.OutputFd = fd;

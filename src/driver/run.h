@@ -22,7 +22,7 @@ namespace zol {
 
 struct Run {
   RunMemory Memory;
-  Dictionaries Dict;
+  Dictionaries Dict{Memory};
   Options Settings;
   KeywordIds Ids{};
   InputWindow In;

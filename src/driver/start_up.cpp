@@ -1,7 +1,7 @@
+#include <unistd.h>
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 #include "driver/command_line.h"
 #include "driver/file_naming.h"
@@ -47,7 +47,9 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void BuildRunDictionaries(Run& run) { BuildDictionaries(run.Dict, run.Memory); }
+void BuildRunDictionaries(Run& run) {
+  BuildDictionaries(run.Dict);
+}
 
 void AllocateBuffers(Run& run) {
   run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize));
@@ -66,7 +68,8 @@ void FormatInput(Run& run) {
   // The formatter state is large (two stacks of 257 entries); keep it off
   // the caller's stack.
   auto formatter = std::unique_ptr<Formatter>(
-      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}});
+      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0});
+  formatter->SubstituteHash = WordHash(run.Settings.SubstituteTo);
   StartFormatter(*formatter);
   RunMainLoop(*formatter);
 }

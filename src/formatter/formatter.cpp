@@ -1,11 +1,37 @@
 #include "formatter/formatter.h"
 
+#include <cstring>
+
 #include "formatter/keyword_rules.h"
 #include "formatter/spacing.h"
 
 namespace zol {
 
 namespace {
+
+// Emits unchanged, when `keep` is set, the input from the current character
+// up to the next `stop`, which becomes the current character; without `keep`
+// the characters are only stepped over. A block at a time: the same bytes
+// and line state as emitting and advancing one character after another.
+void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
+  for (;;) {
+    const uint8_t* from = in.Block + in.Pos;
+    const size_t left = in.Count - in.Pos;
+    const auto* hit = static_cast<const uint8_t*>(std::memchr(from, stop, left));
+    const size_t n = hit != nullptr ? static_cast<size_t>(hit - from) : left;
+    if (keep && n > 0) {
+      out.PutBytes(from, n);
+      out.Column = static_cast<uint16_t>(out.Column + n);
+      out.LastEmitted = from[n - 1];
+    }
+    if (hit != nullptr) {
+      in.Pos = static_cast<uint32_t>(hit - in.Block);
+      return;
+    }
+    in.Pos = in.Count - 1;
+    in.Advance();
+  }
+}
 
 // ";": no space before it; closes an open UNTIL before the line break and
 // the DO levels, then the THEN and ELSE levels, after it.
@@ -25,10 +51,7 @@ void StringLiteral(Formatter& f) {
   InputWindow& in = f.In;
   EmitSpaced(f.Out, '\'');
   in.Advance();
-  while (in.Current() != '\'') {
-    f.Out.EmitRaw(in.Current());
-    in.Advance();
-  }
+  EmitUntil(in, f.Out, '\'', true);
   f.Out.EmitRaw('\'');
   in.Advance();
 }
@@ -41,18 +64,11 @@ void CommentTail(Formatter& f) {
 
 void BraceComment(Formatter& f) {
   InputWindow& in = f.In;
-  if (f.Settings.EmitBraceComments) {
-    f.Out.EmitRaw('{');
-    in.Advance();
-    while (in.Current() != '}') {
-      f.Out.EmitRaw(in.Current());
-      in.Advance();
-    }
-    f.Out.EmitRaw('}');
-  } else {
-    in.Advance();
-    while (in.Current() != '}') in.Advance();
-  }
+  const bool keep = f.Settings.EmitBraceComments;
+  if (keep) f.Out.EmitRaw('{');
+  in.Advance();
+  EmitUntil(in, f.Out, '}', keep);
+  if (keep) f.Out.EmitRaw('}');
   in.Advance();
   CommentTail(f);
 }
@@ -80,9 +96,11 @@ void Parenthesis(Formatter& f) {
   in.Advance();
   if (keep) out.EmitRaw(in.Current());
   for (;;) {
-    while (in.Current() != '*') {
+    if (in.Current() != '*') {
+      // Every character up to and including the next "*".
       in.Advance();
-      if (keep) out.EmitRaw(in.Current());
+      EmitUntil(in, out, '*', keep);
+      if (keep) out.EmitRaw('*');
     }
     in.Advance();
     if (keep) out.EmitRaw(in.Current());

@@ -27,6 +27,7 @@ struct Formatter {
   OutputBuffer& Out;
   NestingStacks Stacks;
   WordState Word;
+  uint32_t SubstituteHash = 0;  // WordHash of Settings.SubstituteTo
 };
 
 // Skips the blanks at the very start of the input and pushes the PROGRAM

@@ -27,23 +27,42 @@ void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) 
   if (s.ContextTop() == k.Then) s.CloseLevel();
 }
 
-// Appends the word at the input position to the word state; returns false
-// when the end of the input came right after the word's last character.
+// Appends the characters from `from` to `to` to the word state, upper-cased
+// and as written.
+void AppendWord(WordState& word, const uint8_t* from, const uint8_t* to) {
+  const size_t n = static_cast<size_t>(to - from);
+  const size_t at = word.CurrentWord.size();
+  word.CurrentWordAsWritten.append(reinterpret_cast<const char*>(from), n);
+  word.CurrentWord.resize(at + n);
+  char* upper = word.CurrentWord.data() + at;
+  for (size_t i = 0; i < n; ++i) upper[i] = static_cast<char>(UpperCase(from[i]));
+}
+
+// Collects the word at the input position into the word state; returns
+// false when the end of the input came right after the word's last
+// character. The word is taken a block at a time: most words lie inside one
+// block and are copied in one piece.
 bool CollectWord(InputWindow& in, WordState& word) {
   word.CurrentWord.clear();
   word.CurrentWordAsWritten.clear();
-  try {
-    uint8_t c = in.Current();
-    do {
-      word.CurrentWord.push_back(static_cast<char>(UpperCase(c)));
-      word.CurrentWordAsWritten.push_back(static_cast<char>(c));
+  for (;;) {
+    const uint8_t* from = in.Block + in.Pos;
+    const uint8_t* end = in.Block + in.Count;
+    const uint8_t* to = from + 1;  // the first character is a word character
+    while (to < end && IsWordChar(*to)) ++to;
+    AppendWord(word, from, to);
+    if (to < end) {
+      in.Pos = static_cast<uint32_t>(to - in.Block);
+      return true;
+    }
+    in.Pos = in.Count - 1;
+    try {
       in.Advance();
-      c = in.Current();
-    } while (IsWordChar(c));
-  } catch (const EndOfInput&) {
-    return false;
+    } catch (const EndOfInput&) {
+      return false;
+    }
+    if (!IsWordChar(in.Current())) return true;
   }
-  return true;
 }
 
 }  // namespace
@@ -164,9 +183,13 @@ void OpenAfterEmit(Formatter& f) {
 void FormatWord(Formatter& f) {
   WordState& word = f.Word;
   const bool more_input = CollectWord(f.In, word);
-  SubstituteWord(f.Settings, word);
+  word.Hash = WordHash(word.CurrentWord);
+  SubstituteWord(f.Settings, f.SubstituteHash, word);
+  // One lookup answers both: the standard identifier's number, or the
+  // spelling remembered for the word.
+  word.Entry = f.Dict.Words.Find(word.CurrentWord, word.Hash);
   word.PreviousKeyword = word.CurrentKeyword;
-  word.CurrentKeyword = LookupStandard(f.Dict, word.CurrentWord);
+  word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
   CloseBeforeEmit(f);
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
   EmitWord(f.Out, ChooseSpelling(f.Settings, f.Dict, word));

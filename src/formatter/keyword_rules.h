@@ -11,14 +11,17 @@
 
 #include <cstdint>
 
+#include "formatter/char_classes.h"
 #include "formatter/formatter.h"
 
 namespace zol {
 
 inline bool IsWordStart(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return kCharClass[c] & kWordStart;
 }
-inline bool IsWordChar(uint8_t c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+inline bool IsWordChar(uint8_t c) {
+  return kCharClass[c] & kWordChar;
+}
 
 void FormatWord(Formatter& f);
 

@@ -30,7 +30,8 @@ struct NestingStacks {
   void PushIndent(uint16_t amount) {
     if (IndentDepth == kStackSlots) return;
     ++IndentDepth;
-    IndentStack[IndentDepth] = static_cast<uint16_t>(IndentStack[IndentDepth - 1] + amount);
+    IndentStack[IndentDepth] =
+        static_cast<uint16_t>(IndentStack[IndentDepth - 1] + amount);
   }
   void PopIndent() {
     if (IndentDepth > 0) --IndentDepth;

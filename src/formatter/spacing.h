@@ -17,14 +17,86 @@
 namespace zol {
 
 // A blank is a code from 0 to 32; a line blank is a blank other than CR, LF.
-inline bool IsBlank(uint8_t c) { return c <= 32; }
-inline bool IsLineBlank(uint8_t c) { return c <= 32 && c != 13 && c != 10; }
+inline bool IsBlank(uint8_t c) {
+  return c <= 32;
+}
+inline bool IsLineBlank(uint8_t c) {
+  return c <= 32 && c != 13 && c != 10;
+}
 
-// Whether a space goes before `c` when `last` was emitted last.
-bool SpaceDue(uint8_t last, uint8_t c);
+// Whether a space goes before `c` when `last` was emitted last. The rule
+// depends first on the character to emit, then, for most characters, on the
+// one before it.
+constexpr bool SpaceRule(uint8_t last, uint8_t c) {
+  if (c <= 32) return false;
+  switch (c) {
+    case '(':
+    case '[':
+    case '<':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case ':':
+      return last != ' ';
+    case '=':
+      return last > 32 && last != ':' && last != '<' && last != '>';
+    case '>':
+      return last > 32 && last != '<';
+    case ')':
+      return last == ')';
+    default:
+      break;
+  }
+  switch (last) {
+    case ':':
+    case '<':
+    case '>':
+    case '=':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case ',':
+      return true;
+    case ')':
+      return c != ';' && c != ',';
+    case ']':
+      return c != ';' && c != ',' && c != '^';
+    default:
+      return false;
+  }
+}
+
+// SpaceRule for every pair, one bit each (8 KiB), so that spacing a
+// character costs one lookup.
+struct SpaceTable {
+  uint8_t Bits[256][32];
+};
+inline constexpr SpaceTable kSpaceTable = [] {
+  SpaceTable table{};
+  for (int last = 0; last < 256; ++last) {
+    for (int c = 0; c < 256; ++c) {
+      if (SpaceRule(static_cast<uint8_t>(last), static_cast<uint8_t>(c))) {
+        table.Bits[last][c >> 3] |= static_cast<uint8_t>(1 << (c & 7));
+      }
+    }
+  }
+  return table;
+}();
+
+inline bool SpaceDue(uint8_t last, uint8_t c) {
+  return (kSpaceTable.Bits[last][c >> 3] >> (c & 7)) & 1;
+}
 
 // Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
-void EmitSpaced(OutputBuffer& out, uint8_t c);
+inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
+  if (SpaceDue(out.LastEmitted, c)) {
+    out.PutByte(' ');
+    ++out.Column;
+  }
+  out.EmitRaw(c);
+}
 
 // Emits `word`, its first character through EmitSpaced. An empty word emits
 // nothing and sets LastEmitted to code 0.

@@ -4,10 +4,11 @@
 
 namespace zol {
 
-void SubstituteWord(const Options& options, WordState& word) {
+void SubstituteWord(const Options& options, uint32_t substitute_hash, WordState& word) {
   if (word.CurrentWord != options.SubstituteFrom) return;
   word.CurrentWord = options.SubstituteTo;
   word.CurrentWordAsWritten = options.SubstituteToAsWritten;
+  word.Hash = substitute_hash;
 }
 
 std::string_view ChooseSpelling(const Options& options, Dictionaries& dict,
@@ -16,10 +17,10 @@ std::string_view ChooseSpelling(const Options& options, Dictionaries& dict,
     if (options.UpperCaseKeywords) return word.CurrentWord;
     return StandardIdentifiers[word.CurrentKeyword];
   }
-  if (const SpellingNode* known = FindSpelling(dict, word.CurrentWord)) {
-    return known->Spelling->View();
+  if (word.Entry != nullptr) return word.Entry->Spelling();
+  if (!word.CurrentWord.empty()) {
+    dict.Words.Remember(word.CurrentWord, word.CurrentWordAsWritten, word.Hash);
   }
-  RememberSpelling(dict, word.CurrentWordAsWritten);
   return word.CurrentWordAsWritten;
 }
 

@@ -17,10 +17,13 @@
 
 namespace zol {
 
-void SubstituteWord(const Options& options, WordState& word);
+// Replaces the word and, when it does, its Hash by `substitute_hash`, the
+// WordHash of SubstituteTo.
+void SubstituteWord(const Options& options, uint32_t substitute_hash, WordState& word);
 
-// The text to write for the current word; never empty for a collected word.
-// It stays valid until the run ends or the word state changes.
+// The text to write for the current word, whose Hash and Entry are set;
+// never empty for a collected word. It stays valid until the run ends or
+// the word state changes.
 std::string_view ChooseSpelling(const Options& options, Dictionaries& dict,
                                 const WordState& word);
 

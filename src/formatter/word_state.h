@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/word_table.h"
+
 namespace zol {
 
 struct WordState {
   std::string CurrentWord;           // upper-cased, empty between words
   std::string CurrentWordAsWritten;  // as in the input, empty between words
   uint16_t CurrentKeyword = 0;       // StandardIdentifiers number, 0 for none
+  uint32_t Hash = 0;                 // WordHash of CurrentWord
+  const WordEntry* Entry = nullptr;  // CurrentWord's entry in the word table, or null
   uint16_t PreviousKeyword = 0;
   bool ClosedCaseStatement = false;  // END's closing rule just ended a CASE statement
 };

@@ -1,7 +1,7 @@
 #include "io/input_window.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "driver/stop.h"
 

@@ -1,8 +1,8 @@
 #include "io/output_buffer.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "driver/stop.h"
 
@@ -30,6 +30,18 @@ void OutputBuffer::PutRun(uint8_t b, size_t n) {
     size_t step = n < room ? n : room;
     std::memset(Data + Fill, b, step);
     Fill += static_cast<uint32_t>(step);
+    n -= step;
+    if (Fill == kBlockSize) Flush();
+  }
+}
+
+void OutputBuffer::PutBytesSlow(const uint8_t* bytes, size_t n) {
+  while (n > 0) {
+    size_t room = kBlockSize - Fill;
+    size_t step = n < room ? n : room;
+    std::memcpy(Data + Fill, bytes, step);
+    Fill += static_cast<uint32_t>(step);
+    bytes += step;
     n -= step;
     if (Fill == kBlockSize) Flush();
   }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "io/input_window.h"
@@ -33,6 +34,17 @@ struct OutputBuffer {
   }
   // Appends `n` copies of `b`; Column and LastEmitted are the caller's.
   void PutRun(uint8_t b, size_t n);
+  // Appends the `n` bytes at `bytes`, as PutByte would one by one; Column
+  // and LastEmitted are the caller's.
+  void PutBytes(const uint8_t* bytes, size_t n) {
+    if (n < kBlockSize - Fill) {
+      std::memcpy(Data + Fill, bytes, n);
+      Fill += static_cast<uint32_t>(n);
+      return;
+    }
+    PutBytesSlow(bytes, n);
+  }
+  void PutBytesSlow(const uint8_t* bytes, size_t n);
   // Writes out what the buffer holds. A named output file that cannot take
   // every byte (no space left, file too large) stops the run with
   // "zol:  Cannot finish outputting (out of disk space?)"; any other failed

@@ -12,7 +12,9 @@ constexpr size_t kChunkPayload = 64 * 1024 - 64;
 // wastes the rest of a shared chunk.
 constexpr size_t kLargeBlock = kChunkPayload / 4;
 
-size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+size_t RoundUp(size_t n) {
+  return (n + kAlign - 1) & ~(kAlign - 1);
+}
 }  // namespace
 
 struct alignas(std::max_align_t) RunMemory::Chunk {

@@ -24,10 +24,13 @@ class RunMemory {
 
   // A block of `bytes` bytes aligned for any plain struct, or null.
   void* Take(size_t bytes);
+  // Counts an allocation that the caller makes and frees itself (a table
+  // that grows); false when the FailAt hook makes it fail.
+  bool Count() { return ++Taken != FailAt; }
 
-  uint64_t FailAt = 0;  // test hook: the allocation with this number fails
-  uint64_t Taken = 0;   // allocations asked for so far, failed ones included
-  size_t BytesHeld = 0; // bytes held from the system heap, chunk headers included
+  uint64_t FailAt = 0;   // test hook: the allocation with this number fails
+  uint64_t Taken = 0;    // allocations asked for so far, failed ones included
+  size_t BytesHeld = 0;  // bytes held from the system heap, chunk headers included
 
  private:
   struct Chunk;

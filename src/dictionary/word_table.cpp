@@ -1,0 +1,86 @@
+#include "dictionary/word_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "driver/stop.h"
+
+namespace zol {
+
+namespace {
+
+[[noreturn]] void OutOfMemory() {
+  ThrowFailure("zol:  out of memory");
+}
+
+constexpr size_t kFirstSlots = 1024;
+
+}  // namespace
+
+WordTable::~WordTable() {
+  std::free(slots_);
+}
+
+WordEntry* WordTable::NewEntry(std::string_view upper, std::string_view written,
+                               uint16_t number) {
+  const size_t bytes = sizeof(WordEntry) + upper.size() + written.size();
+  if (upper.size() > UINT32_MAX || bytes < upper.size()) OutOfMemory();
+  void* block = memory_.Take(bytes);
+  if (block == nullptr) OutOfMemory();
+  auto* entry = static_cast<WordEntry*>(block);
+  entry->Length = static_cast<uint32_t>(upper.size());
+  entry->Number = number;
+  char* text = reinterpret_cast<char*>(entry + 1);
+  std::memcpy(text, upper.data(), upper.size());
+  if (!written.empty()) std::memcpy(text + upper.size(), written.data(), written.size());
+  return entry;
+}
+
+void WordTable::Grow() {
+  const size_t count = slots_ == nullptr ? kFirstSlots : (mask_ + 1) * 2;
+  if (!memory_.Count()) OutOfMemory();
+  auto* fresh = static_cast<Slot*>(std::calloc(count, sizeof(Slot)));
+  if (fresh == nullptr) OutOfMemory();
+  Slot* old = slots_;
+  const size_t old_count = old == nullptr ? 0 : mask_ + 1;
+  slots_ = fresh;
+  mask_ = count - 1;
+  for (size_t i = 0; i < old_count; ++i) {
+    if (old[i].Entry == nullptr) continue;
+    size_t j = old[i].Hash & mask_;
+    while (slots_[j].Entry != nullptr) j = (j + 1) & mask_;
+    slots_[j] = old[i];
+  }
+  std::free(old);
+}
+
+void WordTable::Insert(WordEntry* entry, uint32_t hash) {
+  size_t i = hash & mask_;
+  while (slots_[i].Entry != nullptr) i = (i + 1) & mask_;
+  slots_[i] = Slot{hash, entry};
+  ++size_;
+}
+
+void WordTable::AddStandard(std::string_view word, uint16_t number) {
+  if (word.empty()) return;
+  std::string upper(word);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  const uint32_t hash = WordHash(upper);
+  if (Find(upper, hash) != nullptr) return;
+  if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
+  Insert(NewEntry(upper, {}, number), hash);
+}
+
+const WordEntry* WordTable::Remember(std::string_view upper, std::string_view written,
+                                     uint32_t hash) {
+  WordEntry* entry = NewEntry(upper, written, 0);
+  if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
+  Insert(entry, hash);
+  return entry;
+}
+
+}  // namespace zol

@@ -1,0 +1,126 @@
+// WordTable: one lookup per word that answers both questions the formatter
+// asks of it: is this a standard identifier, and if not, how was it first
+// written.
+//
+// An open-addressing hash table keyed by the upper-case form of a word. It is
+// seeded with the 258 standard identifiers under their numbers; every other
+// word gets an entry, with its spelling as first written, the first time it
+// is remembered. An entry never changes or moves once made: pointers to it,
+// and to its spelling, stay valid for the whole run. Entries come from the
+// run's RunMemory; the slot array is held apart and doubled as the table
+// fills. When memory cannot be had, the run stops with "zol:  out of memory".
+//
+// Calling rules: Find takes a word already in upper case together with its
+// WordHash; Remember is called only for a word that Find has just failed to
+// find, with the same hash.
+#ifndef ZOL_DICTIONARY_WORD_TABLE_H_
+#define ZOL_DICTIONARY_WORD_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "io/run_memory.h"
+
+namespace zol {
+
+struct WordEntry {
+  uint32_t Length;
+  uint16_t Number;  // StandardIdentifiers number; 0 for a remembered word
+  // Followed by Length upper-case characters and, for a remembered word,
+  // Length characters of its spelling.
+  const char* Upper() const { return reinterpret_cast<const char*>(this + 1); }
+  std::string_view Spelling() const { return {Upper() + Length, Length}; }
+};
+
+// The hash of an upper-case word: its bytes taken eight at a time, the
+// last piece read as overlapping loads so that no byte is read twice alone.
+inline uint32_t WordHash(std::string_view upper) {
+  const char* p = upper.data();
+  size_t n = upper.size();
+  uint64_t h = (n + 1) * 0x9e3779b97f4a7c15ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t piece;
+    std::memcpy(&piece, p, 8);
+    h = (h ^ piece) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    uint64_t piece;
+    if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      piece = head | (uint64_t{tail} << 32);
+    } else {
+      piece = static_cast<uint8_t>(p[0]) |
+              (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) |
+              (uint64_t{static_cast<uint8_t>(p[n - 1])} << 16);
+    }
+    h = (h ^ piece) * 0xff51afd7ed558ccdull;
+  }
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+// Whether the `n` bytes at `a` and `b` are the same; inline for the short
+// words that make up most of the input.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
+class WordTable {
+ public:
+  explicit WordTable(RunMemory& memory) : memory_(memory) {}
+  WordTable(const WordTable&) = delete;
+  WordTable& operator=(const WordTable&) = delete;
+  ~WordTable();
+
+  const WordEntry* Find(std::string_view upper, uint32_t hash) const {
+    if (slots_ == nullptr) return nullptr;
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.Entry == nullptr) return nullptr;
+      if (slot.Hash == hash && slot.Entry->Length == upper.size() &&
+          SameBytes(slot.Entry->Upper(), upper.data(), upper.size())) {
+        return slot.Entry;
+      }
+    }
+  }
+  // Adds a standard identifier (any letter case) under `number`; a word
+  // already present keeps its first number.
+  void AddStandard(std::string_view word, uint16_t number);
+  // Adds `upper` with the spelling `written` (same length) and returns it.
+  const WordEntry* Remember(std::string_view upper, std::string_view written,
+                            uint32_t hash);
+
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    uint32_t Hash;
+    WordEntry* Entry;
+  };
+  WordEntry* NewEntry(std::string_view upper, std::string_view written, uint16_t number);
+  void Insert(WordEntry* entry, uint32_t hash);
+  void Grow();
+
+  RunMemory& memory_;
+  Slot* slots_ = nullptr;
+  size_t mask_ = 0;  // slot count - 1, the slot count a power of two
+  size_t size_ = 0;
+};
+
+}  // namespace zol
+
+#endif  // ZOL_DICTIONARY_WORD_TABLE_H_
