@@ -109,7 +109,11 @@ OpenedFiles OpenFiles(const FileNames& names) {
       fd = ::open(names.OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                   mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) ThrowSystemError(errno);
+    if (fd < 0) {
+      const int error = errno;
+      if (files.CloseInput) ::close(files.InputFd);
+      ThrowSystemError(error);
+    }
     files.OutputFd = fd;
   }
   return files;

@@ -102,6 +102,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   if (argc == 0) return WriteAll(1, kHelpScreen) ? 0 : (errno != 0 ? errno : 1);
   Arguments args(argv, argv + argc);
   auto run = std::make_unique<Run>();
+  int output_fd = -1;
   Outcome outcome = Guarded(*run, [&] {
     BuildRunDictionaries(*run);
     run->Settings = ScanOptions(args);
@@ -110,12 +111,22 @@ int RunCommandLine(int argc, const char* const* argv) {
     CompleteFileNames(names);
     if (BackupDue(names, run->Settings)) MakeBackup(names);
     OpenedFiles files = OpenFiles(names);
+    if (!names.OutputName.empty()) output_fd = files.OutputFd;
+    run->In.CloseAtEnd = files.CloseInput;
+    run->In.Fd = files.InputFd;
     AllocateBuffers(*run);
     run->In.ReadFrom(files.InputFd, run->InputStorage);
-    run->In.CloseAtEnd = files.CloseInput;
-    run->Out.WriteTo(files.OutputFd, !names.OutputName.empty(), run->OutputStorage);
+    run->Out.WriteTo(files.OutputFd, output_fd >= 0, run->OutputStorage);
     FormatInput(*run);
   });
+  // The files are closed here rather than left to the end of the process,
+  // so that a caller in the same process keeps no descriptor; a named output
+  // that fails to close after a complete run has not been written safely.
+  if (run->In.CloseAtEnd && run->In.Fd >= 0) ::close(run->In.Fd);
+  if (output_fd >= 0 && ::close(output_fd) != 0 && outcome.Status == 0) {
+    Stop stop = SystemErrorStop(errno);
+    outcome = Outcome{stop.Status, stop.Message};
+  }
   if (!outcome.Message.empty()) {
     std::string line = outcome.Message + "\r\n";
     if (!WriteAll(1, line)) return errno != 0 ? errno : 1;

@@ -4,11 +4,11 @@
 
 namespace zol {
 
-void ThrowSystemError(int error) {
+Stop SystemErrorStop(int error) {
   std::string message = "zol:  ";
   message += std::strerror(error);
   message += " (error " + std::to_string(error) + ")";
-  throw Stop{error != 0 ? error : kFailureStatus, std::move(message)};
+  return Stop{error != 0 ? error : kFailureStatus, std::move(message)};
 }
 
 }  // namespace zol

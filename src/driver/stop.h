@@ -22,7 +22,10 @@ inline constexpr int kFailureStatus = 1;
 // The stop for a file or console operation that failed with `error` (an
 // errno value): "zol:  " with the error's text and number; the number is
 // the status (1 when `error` is 0).
-[[noreturn]] void ThrowSystemError(int error);
+Stop SystemErrorStop(int error);
+[[noreturn]] inline void ThrowSystemError(int error) {
+  throw SystemErrorStop(error);
+}
 
 // The stop with one of the system's own messages and status 1.
 [[noreturn]] inline void ThrowFailure(std::string message) {
