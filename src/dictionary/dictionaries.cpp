@@ -92,7 +92,7 @@ void RememberSpelling(Dictionaries& dict, std::string_view word) {
   for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
   const uint32_t hash = WordHash(upper);
   if (dict.Words.Find(upper, hash) != nullptr) return;
-  dict.Words.Remember(upper, word, hash);
+  dict.Words.Remember(word, hash);
 }
 
 size_t LongestStandardChain(const Dictionaries& dict) {

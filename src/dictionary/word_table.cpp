@@ -23,18 +23,15 @@ WordTable::~WordTable() {
   std::free(slots_);
 }
 
-WordEntry* WordTable::NewEntry(std::string_view upper, std::string_view written,
-                               uint16_t number) {
-  const size_t bytes = sizeof(WordEntry) + upper.size() + written.size();
-  if (upper.size() > UINT32_MAX || bytes < upper.size()) OutOfMemory();
-  void* block = memory_.Take(bytes);
+WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
+  const size_t bytes = sizeof(WordEntry) + text.size();
+  if (text.size() > UINT32_MAX || bytes < text.size()) OutOfMemory();
+  void* block = memory_.Take(bytes, alignof(WordEntry));
   if (block == nullptr) OutOfMemory();
   auto* entry = static_cast<WordEntry*>(block);
-  entry->Length = static_cast<uint32_t>(upper.size());
+  entry->Length = static_cast<uint32_t>(text.size());
   entry->Number = number;
-  char* text = reinterpret_cast<char*>(entry + 1);
-  std::memcpy(text, upper.data(), upper.size());
-  if (!written.empty()) std::memcpy(text + upper.size(), written.data(), written.size());
+  if (!text.empty()) std::memcpy(entry + 1, text.data(), text.size());
   return entry;
 }
 
@@ -72,12 +69,11 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
   const uint32_t hash = WordHash(upper);
   if (Find(upper, hash) != nullptr) return;
   if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
-  Insert(NewEntry(upper, {}, number), hash);
+  Insert(NewEntry(upper, number), hash);
 }
 
-const WordEntry* WordTable::Remember(std::string_view upper, std::string_view written,
-                                     uint32_t hash) {
-  WordEntry* entry = NewEntry(upper, written, 0);
+const WordEntry* WordTable::Remember(std::string_view written, uint32_t hash) {
+  WordEntry* entry = NewEntry(written, 0);
   if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
   Insert(entry, hash);
   return entry;

@@ -25,13 +25,15 @@
 
 namespace zol {
 
+// An entry holds one copy of its word: the spelling as first written for a
+// remembered word, the upper-case form for a standard identifier. The key is
+// that text upper-cased, so it is not stored again.
 struct WordEntry {
   uint32_t Length;
   uint16_t Number;  // StandardIdentifiers number; 0 for a remembered word
-  // Followed by Length upper-case characters and, for a remembered word,
-  // Length characters of its spelling.
-  const char* Upper() const { return reinterpret_cast<const char*>(this + 1); }
-  std::string_view Spelling() const { return {Upper() + Length, Length}; }
+  // Followed by the Length characters of the word.
+  const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+  std::string_view Spelling() const { return {Text(), Length}; }
 };
 
 // The hash of an upper-case word: its bytes taken eight at a time, the
@@ -64,17 +66,24 @@ inline uint32_t WordHash(std::string_view upper) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-// Whether the `n` bytes at `a` and `b` are the same; inline for the short
-// words that make up most of the input.
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
+// Whether the `n` characters at `text`, upper-cased, are the `n` at `upper`.
+// Eight at a time where they are all below code 128, which is every word of
+// the input; one at a time otherwise.
+inline bool SameUpperCase(const char* text, const char* upper, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (; n >= 8; text += 8, upper += 8, n -= 8) {
     uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
+    std::memcpy(&x, text, 8);
+    std::memcpy(&y, upper, 8);
+    if ((x & (kOnes * 0x80)) != 0) break;
+    // Bit 7 of each byte of `lower` is set exactly for the bytes a to z.
+    const uint64_t lower = (x + kOnes * (0x80 - 'a')) & ~(x + kOnes * (0x80 - 'z' - 1));
+    x -= (lower & (kOnes * 0x80)) >> 2;
     if (x != y) return false;
   }
-  for (; n > 0; ++a, ++b, --n) {
-    if (*a != *b) return false;
+  for (; n > 0; ++text, ++upper, --n) {
+    const char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 32) : *text;
+    if (c != *upper) return false;
   }
   return true;
 }
@@ -92,7 +101,7 @@ class WordTable {
       const Slot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
       if (slot.Hash == hash && slot.Entry->Length == upper.size() &&
-          SameBytes(slot.Entry->Upper(), upper.data(), upper.size())) {
+          SameUpperCase(slot.Entry->Text(), upper.data(), upper.size())) {
         return slot.Entry;
       }
     }
@@ -100,9 +109,9 @@ class WordTable {
   // Adds a standard identifier (any letter case) under `number`; a word
   // already present keeps its first number.
   void AddStandard(std::string_view word, uint16_t number);
-  // Adds `upper` with the spelling `written` (same length) and returns it.
-  const WordEntry* Remember(std::string_view upper, std::string_view written,
-                            uint32_t hash);
+  // Adds the word `written`, whose upper-case form has the hash `hash`, and
+  // returns its entry.
+  const WordEntry* Remember(std::string_view written, uint32_t hash);
 
   size_t Size() const { return size_; }
 
@@ -111,7 +120,7 @@ class WordTable {
     uint32_t Hash;
     WordEntry* Entry;
   };
-  WordEntry* NewEntry(std::string_view upper, std::string_view written, uint16_t number);
+  WordEntry* NewEntry(std::string_view text, uint16_t number);
   void Insert(WordEntry* entry, uint32_t hash);
   void Grow();
 

@@ -19,7 +19,7 @@ std::string_view ChooseSpelling(const Options& options, Dictionaries& dict,
   }
   if (word.Entry != nullptr) return word.Entry->Spelling();
   if (!word.CurrentWord.empty()) {
-    dict.Words.Remember(word.CurrentWord, word.CurrentWordAsWritten, word.Hash);
+    dict.Words.Remember(word.CurrentWordAsWritten, word.Hash);
   }
   return word.CurrentWordAsWritten;
 }

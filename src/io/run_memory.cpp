@@ -12,8 +12,8 @@ constexpr size_t kChunkPayload = 64 * 1024 - 64;
 // wastes the rest of a shared chunk.
 constexpr size_t kLargeBlock = kChunkPayload / 4;
 
-size_t RoundUp(size_t n) {
-  return (n + kAlign - 1) & ~(kAlign - 1);
+size_t RoundUp(size_t n, size_t align) {
+  return (n + align - 1) & ~(align - 1);
 }
 }  // namespace
 
@@ -36,10 +36,11 @@ RunMemory::Chunk* RunMemory::AddChunk(size_t payload) {
   return static_cast<Chunk*>(raw);
 }
 
-void* RunMemory::Take(size_t bytes) {
+void* RunMemory::Take(size_t bytes, size_t align) {
   ++Taken;
   if (FailAt != 0 && Taken == FailAt) return nullptr;
-  size_t need = RoundUp(bytes == 0 ? 1 : bytes);
+  if (align == 0 || align > kAlign || (align & (align - 1)) != 0) align = kAlign;
+  size_t need = RoundUp(bytes == 0 ? 1 : bytes, kAlign);
   if (need < bytes) return nullptr;  // overflow
   if (need > kLargeBlock) {
     if (need > SIZE_MAX - sizeof(Chunk)) return nullptr;
@@ -56,16 +57,20 @@ void* RunMemory::Take(size_t bytes) {
     }
     return chunk + 1;
   }
-  if (chunks_ == nullptr || size_ - used_ < need) {
+  // Small blocks are cut at the alignment they ask for and take only their
+  // own size.
+  need = bytes == 0 ? 1 : bytes;
+  size_t start = RoundUp(used_, align);
+  if (chunks_ == nullptr || start > size_ || size_ - start < need) {
     Chunk* chunk = AddChunk(kChunkPayload);
     if (chunk == nullptr) return nullptr;
     chunk->next = chunks_;
     chunks_ = chunk;
-    used_ = 0;
     size_ = kChunkPayload;
+    start = 0;
   }
-  void* block = reinterpret_cast<char*>(chunks_ + 1) + used_;
-  used_ += need;
+  void* block = reinterpret_cast<char*>(chunks_ + 1) + start;
+  used_ = start + need;
   return block;
 }
 

@@ -22,8 +22,9 @@ class RunMemory {
   RunMemory& operator=(const RunMemory&) = delete;
   ~RunMemory();
 
-  // A block of `bytes` bytes aligned for any plain struct, or null.
-  void* Take(size_t bytes);
+  // A block of `bytes` bytes aligned for any plain struct (or to `align`, a
+  // power of two no larger than that), or null.
+  void* Take(size_t bytes, size_t align = alignof(std::max_align_t));
   // Counts an allocation that the caller makes and frees itself (a table
   // that grows); false when the FailAt hook makes it fail.
   bool Count() { return ++Taken != FailAt; }
