@@ -44,7 +44,9 @@ StandardNode* AddPath(Dictionaries& dict, std::string_view word) {
 
 }  // namespace
 
-void InitDictionaries(Dictionaries& dict) {
+void InitDictionaries(Dictionaries& dict, RunMemory& memory) {
+  dict.Memory = &memory;
+  dict.Words.Use(memory);
   dict.StandardNodes = 0;
   for (int c = 0; c < 256; ++c) {
     const uint8_t letter = StartsInUse(c) ? static_cast<uint8_t>(c) : ' ';
@@ -59,8 +61,8 @@ void InsertStandard(Dictionaries& dict, std::string_view word, uint16_t number) 
   dict.Words.AddStandard(word, number);
 }
 
-void BuildDictionaries(Dictionaries& dict) {
-  InitDictionaries(dict);
+void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
+  InitDictionaries(dict, memory);
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
     InsertStandard(dict, StandardIdentifiers[i], i);
   }

@@ -35,10 +35,8 @@ struct StandardNode {
 };
 
 struct Dictionaries {
-  explicit Dictionaries(RunMemory& memory) : Memory(&memory), Words(memory) {}
-
   StandardNode StandardTree[256];
-  RunMemory* Memory;
+  RunMemory* Memory = nullptr;
   size_t StandardNodes = 0;  // nodes allocated below the standard roots
   WordTable Words;
 };
@@ -48,8 +46,9 @@ inline uint8_t UpperCase(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? c - 32 : c;
 }
 
-// Sets up the root entries of StandardTree.
-void InitDictionaries(Dictionaries& dict);
+// Sets up the root entries of StandardTree and an empty Words; `memory`
+// serves every later node and entry.
+void InitDictionaries(Dictionaries& dict, RunMemory& memory);
 
 // Adds the upper-case form of `word` under `number` to StandardTree and to
 // Words. A word already present keeps its first number; an empty word
@@ -57,7 +56,7 @@ void InitDictionaries(Dictionaries& dict);
 void InsertStandard(Dictionaries& dict, std::string_view word, uint16_t number);
 
 // InitDictionaries followed by the insertion of all 258 StandardIdentifiers.
-void BuildDictionaries(Dictionaries& dict);
+void BuildDictionaries(Dictionaries& dict, RunMemory& memory);
 
 // The number of the upper-case word `word`, or 0.
 uint16_t LookupStandard(const Dictionaries& dict, std::string_view word);

@@ -29,8 +29,8 @@ std::string LongWord(char first, size_t length) {
 
 // The stored spelling for the upper-case word `word`, or "<none>".
 std::string SpellingOf(const Dictionaries& dict, std::string_view word) {
-  const SpellingNode* entry = FindSpelling(dict, word);
-  return entry != nullptr ? std::string(entry->Spelling->View()) : "<none>";
+  const WordEntry* entry = FindSpelling(dict, word);
+  return entry != nullptr ? std::string(entry->Spelling()) : "<none>";
 }
 
 // The dictionaries of a run right after start-up: the standard identifiers
@@ -102,8 +102,24 @@ TEST_F(DictionariesTest, FindsEveryEntryUnderItsOwnNumberWithoutAllocating) {
 TEST_F(DictionariesTest, BuildGivesTheTreeOfTheTable) {
   EXPECT_EQ(dict_->StandardNodes, 1110u);
   EXPECT_EQ(LongestStandardChain(*dict_), 14u);
-  // One allocation per node, nothing else.
-  EXPECT_EQ(memory_.Taken, 1110u);
+  // One allocation per node, one per word table entry, and the word table's
+  // first slot array.
+  EXPECT_EQ(memory_.Taken, 1110u + 258u + 1u);
+  EXPECT_EQ(dict_->Words.Size(), 258u);
+}
+
+// The word table answers for each standard identifier what the tree does.
+TEST_F(DictionariesTest, WordTableAgreesWithTheTree) {
+  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
+    const std::string upper = UpperCased(StandardIdentifiers[i]);
+    const WordEntry* entry = dict_->Words.Find(upper, WordHash(upper));
+    ASSERT_NE(entry, nullptr) << upper;
+    EXPECT_EQ(entry->Number, i) << upper;
+    EXPECT_EQ(entry->Spelling(), upper);
+  }
+  for (const char* other : {"INTEGE", "GETPALETTE", "A", "Begin", "REGISTERBGIDRIVERS"}) {
+    EXPECT_EQ(dict_->Words.Find(other, WordHash(other)), nullptr) << other;
+  }
 }
 
 TEST_F(DictionariesTest, SecondInsertionOfASpellingKeepsTheFirstNumber) {
@@ -125,7 +141,7 @@ TEST(StandardTree, InsertsOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
   InsertStandard(*dict, "", 1);
   InsertStandard(*dict, "x", 2);
   InsertStandard(*dict, "X", 3);
-  EXPECT_EQ(memory.Taken, 0u);  // both end in the root entry
+  EXPECT_EQ(dict->StandardNodes, 0u);  // both end in the root entry
   EXPECT_EQ(LookupStandard(*dict, ""), 0);
   EXPECT_EQ(LookupStandard(*dict, "X"), 2);
   EXPECT_EQ(LookupStandard(*dict, "x"), 0);
@@ -134,6 +150,7 @@ TEST(StandardTree, InsertsOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
   InsertStandard(*dict, "9a", 4);
   EXPECT_EQ(LookupStandard(*dict, "9A"), 4);
   EXPECT_EQ(dict->StandardNodes, 1u);
+  EXPECT_EQ(dict->Words.Size(), 2u);  // X and 9A
 }
 
 TEST(StandardTree, FailedNodeAllocationStopsWithOutOfMemory) {
@@ -186,14 +203,13 @@ TEST_F(DictionariesTest, WordsSharingABeginningAreIndependent) {
   EXPECT_EQ(SpellingOf(*dict_, "TOTAL"), "TotAL");
 }
 
-TEST_F(DictionariesTest, OneCharacterWordsLiveInTheirRootEntry) {
+TEST_F(DictionariesTest, OneCharacterWordsAreRemembered) {
   RememberSpelling(*dict_, "x");
   RememberSpelling(*dict_, "_");
-  EXPECT_EQ(FindSpelling(*dict_, "X"), &dict_->SpellingTree[uint8_t{'X'}]);
   EXPECT_EQ(SpellingOf(*dict_, "X"), "x");
-  EXPECT_EQ(FindSpelling(*dict_, "_"), &dict_->SpellingTree[uint8_t{'_'}]);
+  EXPECT_EQ(SpellingOf(*dict_, "_"), "_");
   EXPECT_EQ(SpellingOf(*dict_, "x"), "<none>");
-  EXPECT_EQ(dict_->SpellingTree[uint8_t{'X'}].Child, nullptr);
+  EXPECT_EQ(SpellingOf(*dict_, "XX"), "<none>");
 }
 
 TEST_F(DictionariesTest, UnderscoreWordsGoUnderTheUnderscoreRoot) {
@@ -203,7 +219,6 @@ TEST_F(DictionariesTest, UnderscoreWordsGoUnderTheUnderscoreRoot) {
   EXPECT_EQ(SpellingOf(*dict_, "__INIT"), "__Init");
   EXPECT_EQ(SpellingOf(*dict_, "TMP"), "<none>");
   EXPECT_EQ(SpellingOf(*dict_, "_"), "<none>");
-  EXPECT_NE(dict_->SpellingTree[uint8_t{'_'}].Child, nullptr);
 }
 
 TEST_F(DictionariesTest, LongWordsAreStoredAndGivenBackWhole) {
@@ -238,19 +253,20 @@ TEST_F(DictionariesTest, EmptyWordIsNeverStoredNorFound) {
 
 TEST_F(DictionariesTest, EntriesStayValidWhileTheTreeGrows) {
   RememberSpelling(*dict_, "Alpha");
-  const SpellingNode* alpha = FindSpelling(*dict_, "ALPHA");
+  const WordEntry* alpha = FindSpelling(*dict_, "ALPHA");
   ASSERT_NE(alpha, nullptr);
-  const std::string_view text = alpha->Spelling->View();
+  const std::string_view text = alpha->Spelling();
   for (int i = 0; i < 5000; ++i) RememberSpelling(*dict_, "Alpha" + std::to_string(i));
   EXPECT_EQ(FindSpelling(*dict_, "ALPHA"), alpha);
-  EXPECT_EQ(alpha->Spelling->View().data(), text.data());
-  EXPECT_EQ(alpha->Spelling->View(), "Alpha");
+  EXPECT_EQ(alpha->Spelling().data(), text.data());
+  EXPECT_EQ(alpha->Spelling(), "Alpha");
   EXPECT_EQ(SpellingOf(*dict_, "ALPHA4999"), "Alpha4999");
 }
 
 TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {
-  // The word needs two nodes and its copy: fail each of the three in turn.
-  for (uint64_t nth = 1; nth <= 3; ++nth) {
+  // The word needs its entry and the table's first slot array: fail each of
+  // the two in turn.
+  for (uint64_t nth = 1; nth <= 2; ++nth) {
     auto dict = std::make_unique<Dictionaries>();
     RunMemory memory;
     InitDictionaries(*dict, memory);
@@ -267,8 +283,7 @@ TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {
 }
 
 // A stored spelling costs its own characters and a count, not the room of
-// a full 255-character string. The prefixes of words already stored add no
-// node, so what they take is the copies alone.
+// a full 255-character string.
 TEST_F(DictionariesTest, StoredSpellingsTakeOnlyTheirOwnLength) {
   std::vector<std::string> words;
   for (char first = 'a'; first < 'a' + 20; ++first) words.push_back(LongWord(first, 255));
@@ -284,7 +299,8 @@ TEST_F(DictionariesTest, StoredSpellingsTakeOnlyTheirOwnLength) {
       characters += length;
     }
   }
-  EXPECT_EQ(memory_.Taken - taken, prefixes);  // one copy each, no node
+  // One entry each, and a slot array each time the table doubles.
+  EXPECT_LE(memory_.Taken - taken, prefixes + 4);
   // Room for a count and alignment per copy, and two spare chunks.
   const size_t bound = characters + 32 * prefixes + 2 * 65536;
   EXPECT_LE(memory_.BytesHeld - held, bound);

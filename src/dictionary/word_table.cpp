@@ -26,7 +26,7 @@ WordTable::~WordTable() {
 WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
   const size_t bytes = sizeof(WordEntry) + text.size();
   if (text.size() > UINT32_MAX || bytes < text.size()) OutOfMemory();
-  void* block = memory_.Take(bytes, alignof(WordEntry));
+  void* block = memory_->Take(bytes, alignof(WordEntry));
   if (block == nullptr) OutOfMemory();
   auto* entry = static_cast<WordEntry*>(block);
   entry->Length = static_cast<uint32_t>(text.size());
@@ -37,7 +37,7 @@ WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
 
 void WordTable::Grow() {
   const size_t count = slots_ == nullptr ? kFirstSlots : (mask_ + 1) * 2;
-  if (!memory_.Count()) OutOfMemory();
+  if (!memory_->Count()) OutOfMemory();
   auto* fresh = static_cast<Slot*>(std::calloc(count, sizeof(Slot)));
   if (fresh == nullptr) OutOfMemory();
   Slot* old = slots_;

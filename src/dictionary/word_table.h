@@ -90,10 +90,13 @@ inline bool SameUpperCase(const char* text, const char* upper, size_t n) {
 
 class WordTable {
  public:
-  explicit WordTable(RunMemory& memory) : memory_(memory) {}
+  WordTable() = default;
   WordTable(const WordTable&) = delete;
   WordTable& operator=(const WordTable&) = delete;
   ~WordTable();
+
+  // Entries come from `memory` from now on.
+  void Use(RunMemory& memory) { memory_ = &memory; }
 
   const WordEntry* Find(std::string_view upper, uint32_t hash) const {
     if (slots_ == nullptr) return nullptr;
@@ -124,7 +127,7 @@ class WordTable {
   void Insert(WordEntry* entry, uint32_t hash);
   void Grow();
 
-  RunMemory& memory_;
+  RunMemory* memory_ = nullptr;
   Slot* slots_ = nullptr;
   size_t mask_ = 0;  // slot count - 1, the slot count a power of two
   size_t size_ = 0;

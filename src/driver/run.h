@@ -22,7 +22,7 @@ namespace zol {
 
 struct Run {
   RunMemory Memory;
-  Dictionaries Dict{Memory};
+  Dictionaries Dict;
   Options Settings;
   KeywordIds Ids{};
   InputWindow In;

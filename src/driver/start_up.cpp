@@ -48,7 +48,7 @@ bool WriteAll(int fd, std::string_view text) {
 }  // namespace
 
 void BuildRunDictionaries(Run& run) {
-  BuildDictionaries(run.Dict);
+  BuildDictionaries(run.Dict, run.Memory);
 }
 
 void AllocateBuffers(Run& run) {

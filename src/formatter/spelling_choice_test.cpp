@@ -183,7 +183,10 @@ class ChooseSpellingTest : public testing::Test {
     WordState word;
     word.CurrentWord = std::move(upper);
     word.CurrentWordAsWritten = std::move(as_written);
-    word.CurrentKeyword = LookupStandard(*dict_, word.CurrentWord);
+    word.Hash = WordHash(word.CurrentWord);
+    word.Entry = dict_->Words.Find(word.CurrentWord, word.Hash);
+    word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
+    EXPECT_EQ(word.CurrentKeyword, LookupStandard(*dict_, word.CurrentWord));
     return word;
   }
 
@@ -216,17 +219,18 @@ TEST(SubstituteWord, ReplacesBothFormsOnAnExactMatchOnly) {
   options.SubstituteTo = "QUX";
   options.SubstituteToAsWritten = "qUx";
   WordState match{"FOO", "fOo"};
-  SubstituteWord(options, match);
+  SubstituteWord(options, 7, match);
   EXPECT_EQ(match.CurrentWord, "QUX");
   EXPECT_EQ(match.CurrentWordAsWritten, "qUx");
+  EXPECT_EQ(match.Hash, 7u);
   for (const char* other : {"FO", "FOOO", "_FOO", "FOO2"}) {
     WordState word{other, other};
-    SubstituteWord(options, word);
+    SubstituteWord(options, 7, word);
     EXPECT_EQ(word.CurrentWord, other);
     EXPECT_EQ(word.CurrentWordAsWritten, other);
   }
   WordState untouched{"FOO", "Foo"};
-  SubstituteWord(Options{}, untouched);
+  SubstituteWord(Options{}, 7, untouched);
   EXPECT_EQ(untouched.CurrentWordAsWritten, "Foo");
 }
 
