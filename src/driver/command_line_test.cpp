@@ -1,1 +1,177 @@
-// Tests to come.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/stop.h"
+#include "zol/zol.h"
+
+namespace zol {
+namespace {
+
+constexpr char kSMessage[] =
+    "zol:  Error.  The -s option has been used without enough parameters.";
+
+void ExpectSameOptions(const Options& actual, const Options& expected) {
+  EXPECT_EQ(actual.EmitBraceComments, expected.EmitBraceComments);
+  EXPECT_EQ(actual.EmitParenComments, expected.EmitParenComments);
+  EXPECT_EQ(actual.UseStdin, expected.UseStdin);
+  EXPECT_EQ(actual.UseStdout, expected.UseStdout);
+  EXPECT_EQ(actual.UpperCaseKeywords, expected.UpperCaseKeywords);
+  EXPECT_EQ(actual.SubstituteFrom, expected.SubstituteFrom);
+  EXPECT_EQ(actual.SubstituteTo, expected.SubstituteTo);
+  EXPECT_EQ(actual.SubstituteToAsWritten, expected.SubstituteToAsWritten);
+}
+
+// The options of a command line after the scan and the upper-casing of the
+// -s words, as the start-up sequence produces them.
+Options Scanned(const std::vector<std::string>& line) {
+  Arguments args(line.begin(), line.end());
+  Options options = ScanOptions(args);
+  UpperCaseSubstitutionWords(options);
+  return options;
+}
+
+std::string Joined(const std::vector<std::string>& line) {
+  std::string text;
+  for (const std::string& arg : line) text += "[" + arg + "]";
+  return text;
+}
+
+struct OptionsCase {
+  std::vector<std::string> Line;
+  // The option letters that took effect: b and p clear their comment flags,
+  // i and o set the stream flags, m clears UpperCaseKeywords.
+  std::string Letters;
+  std::string From, To, AsWritten;
+};
+
+Options Expected(const OptionsCase& c) {
+  Options options;
+  const auto has = [&](char letter) {
+    return c.Letters.find(letter) != std::string::npos;
+  };
+  options.EmitBraceComments = !has('b');
+  options.EmitParenComments = !has('p');
+  options.UseStdin = has('i');
+  options.UseStdout = has('o');
+  options.UpperCaseKeywords = !has('m');
+  options.SubstituteFrom = c.From;
+  options.SubstituteTo = c.To;
+  options.SubstituteToAsWritten = c.AsWritten;
+  return options;
+}
+
+TEST(ScanOptions, SetsTheFlagsAndWordsOfEachCommandLine) {
+  const OptionsCase cases[] = {
+      {{}, "", "", "", ""},
+      {{"FOO", "BAR"}, "", "", "", ""},
+      {{"-BIM"}, "bim", "", "", ""},
+      {{"-mb"}, "bm", "", "", ""},
+      {{"-b", "-m"}, "bm", "", "", ""},
+      {{"-M", "FOO", "-B"}, "bm", "", "", ""},
+      {{"-bB", "-b"}, "b", "", "", ""},
+      {{"-Io"}, "io", "", "", ""},
+      {{"-P"}, "p", "", "", ""},
+      // h, e and l are no option letters; p is.
+      {{"-help"}, "p", "", "", ""},
+      {{"-xyz"}, "", "", "", ""},
+      {{"-"}, "", "", "", ""},
+      {{""}, "", "", "", ""},
+      {{"", "-"}, "", "", "", ""},
+      // An argument that does not start with '-' is no option group.
+      {{"b-m"}, "", "", "", ""},
+      {{"-s", "Foo", "Bar"}, "", "FOO", "BAR", "Bar"},
+      // The words after -s are taken whatever they hold.
+      {{"-s", "-b", "X"}, "", "-B", "X", "X"},
+      {{"-s", "X", "FOO"}, "", "X", "FOO", "FOO"},
+      {{"-s", "", ""}, "", "", "", ""},
+      // The scan goes on after the two words.
+      {{"-S", "a", "b", "-o"}, "o", "A", "B", "b"},
+      {{"-sb", "x", "y"}, "b", "X", "Y", "y"},
+      // A later -s replaces the words of an earlier one.
+      {{"-s", "one", "two", "FOO", "-s", "three", "Four"}, "", "THREE", "FOUR", "Four"},
+  };
+  for (const OptionsCase& c : cases) {
+    SCOPED_TRACE(Joined(c.Line));
+    ExpectSameOptions(Scanned(c.Line), Expected(c));
+  }
+}
+
+TEST(ScanOptions, DashSWithoutTwoWordsStopsWithItsMessage) {
+  const std::vector<std::string> lines[] = {
+      {"-s"},
+      {"-s", "X"},
+      {"FOO", "-s", "X"},
+      {"-b", "BAR", "-S"},
+      {"-s", "a", "b", "-s", "c"},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(Joined(line));
+    Arguments args(line.begin(), line.end());
+    try {
+      ScanOptions(args);
+      ADD_FAILURE() << "no stop";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Status, 1);
+      EXPECT_EQ(stop.Message, kSMessage);
+    }
+  }
+}
+
+TEST(UpperCaseSubstitutionWords, MapsOnlyTheLettersAToZ) {
+  Options options;
+  options.SubstituteFrom = "aZ_9\xe9q";
+  options.SubstituteToAsWritten = "new\xe0Name{}";
+  options.SubstituteTo = "left over";
+  UpperCaseSubstitutionWords(options);
+  EXPECT_EQ(options.SubstituteFrom, "AZ_9\xe9Q");
+  EXPECT_EQ(options.SubstituteTo, "NEW\xe0NAME{}");
+  EXPECT_EQ(options.SubstituteToAsWritten, "new\xe0Name{}");
+}
+
+struct NamesCase {
+  std::vector<std::string> Line;
+  std::string Input;
+  std::string Output;
+};
+
+TEST(ScanFileNames, PicksTheNamesThatTheOptionsAllow) {
+  const NamesCase cases[] = {
+      {{}, "", ""},
+      {{"FOO"}, "FOO", ""},
+      {{"FOO", "BAR"}, "FOO", "BAR"},
+      {{"FOO", "BAR", "BAZ"}, "FOO", "BAR"},
+      {{"-i"}, "", ""},
+      {{"-i", "FOO"}, "", "FOO"},
+      {{"FOO", "-i", "BAR"}, "", "FOO"},
+      {{"-o", "FOO"}, "FOO", ""},
+      {{"FOO", "BAR", "-O"}, "FOO", ""},
+      {{"-i", "-o", "FOO", "BAR"}, "", ""},
+      {{"-oi", "FOO"}, "", ""},
+      // The -s words are no file names, wherever they stand.
+      {{"-s", "Old", "New", "FOO"}, "FOO", ""},
+      {{"FOO", "-s", "Old", "New", "BAR"}, "FOO", "BAR"},
+      {{"-s", "-b", "X"}, "", ""},
+      {{"-s", "", "", "FOO"}, "FOO", ""},
+      {{"-sI", "a", "b", "OUT"}, "", "OUT"},
+      // Option groups are passed over, a lone - and empty arguments too.
+      {{"-", "FOO"}, "FOO", ""},
+      {{"FOO", "-b", "BAR"}, "FOO", "BAR"},
+      {{"", "FOO", "", "BAR"}, "FOO", "BAR"},
+      {{"-help"}, "", ""},
+  };
+  for (const NamesCase& c : cases) {
+    SCOPED_TRACE(Joined(c.Line));
+    Arguments args(c.Line.begin(), c.Line.end());
+    const FileNames names = ScanFileNames(args, Scanned(c.Line));
+    EXPECT_EQ(names.InputName, c.Input);
+    EXPECT_EQ(names.OutputName, c.Output);
+    EXPECT_EQ(names.BackupName, "");
+  }
+}
+
+}  // namespace
+}  // namespace zol

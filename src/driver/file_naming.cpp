@@ -84,8 +84,22 @@ void MakeBackup(FileNames& names) {
   if (::rename(names.InputName.c_str(), names.BackupName.c_str()) != 0) {
     ThrowSystemError(errno);
   }
+  const std::string given_output = names.OutputName;
   names.OutputName = names.InputName;
   names.InputName = names.BackupName;
+  // Another name of the input was given as the output: the result goes under
+  // that name. If it still names the backup (a hard link), that name is
+  // removed first, so that creating the output cannot empty the input. A
+  // backup that is itself a symbolic link cannot be parted from the output
+  // that way; the result then goes under the input's own name.
+  if (given_output.empty() || given_output == names.OutputName) return;
+  if (SameFile(given_output, names.InputName)) {
+    struct stat backup;
+    if (::lstat(names.InputName.c_str(), &backup) != 0 || !S_ISREG(backup.st_mode))
+      return;
+    if (::unlink(given_output.c_str()) != 0) ThrowSystemError(errno);
+  }
+  names.OutputName = given_output;
 }
 
 OpenedFiles OpenFiles(const FileNames& names) {

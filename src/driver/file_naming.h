@@ -35,7 +35,8 @@ bool BackupDue(const FileNames& names, const Options& options);
 
 // Renames the input to BackupName, replacing an earlier backup, and swaps
 // the names so that the run reads the backup and writes under the input's
-// own name. Stops with "zol:  cannot rename original file, IN, to BAK."
+// own name, or under the output's name when that is another name of the
+// same file. Stops with "zol:  cannot rename original file, IN, to BAK."
 // (status 1, nothing changed) when the input cannot be opened or BackupName
 // names the input itself; a failed erase or rename is the system error stop.
 void MakeBackup(FileNames& names);

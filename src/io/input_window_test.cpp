@@ -1,1 +1,161 @@
-// Tests to come.
+#include "io/input_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/stop.h"
+
+namespace zol {
+namespace {
+
+// Bytes whose value depends on their position, so that a block read twice
+// or a byte lost at a seam shows.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+// What the formatter sees when it reads the window to its end: every byte
+// in order, and the Count of each block loaded.
+struct Walk {
+  std::string Bytes;
+  std::vector<uint32_t> Counts;
+};
+
+Walk WalkToTheEnd(InputWindow& window) {
+  Walk walk;
+  try {
+    window.Refill();
+    walk.Counts.push_back(window.Count);
+    for (;;) {
+      EXPECT_LT(window.Pos, window.Count);
+      walk.Bytes += static_cast<char>(window.Current());
+      window.Advance();
+      if (window.Pos == 0) walk.Counts.push_back(window.Count);
+    }
+  } catch (const EndOfInput&) {
+  }
+  return walk;
+}
+
+// A file holding `bytes`, already unlinked; the descriptor is at its start.
+int FileHolding(const std::string& bytes) {
+  FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  const int fd = ::dup(fileno(file));
+  std::fclose(file);
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+struct SizeCase {
+  size_t Size;
+  std::vector<uint32_t> Counts;
+};
+
+const SizeCase kSizes[] = {
+    {0, {}},
+    {1, {1}},
+    {65534, {65534}},
+    {65535, {65535}},
+    {65536, {65535, 1}},
+    {131070, {65535, 65535}},
+    {131071, {65535, 65535, 1}},
+};
+
+TEST(InputWindow, MemoryIsWalkedInBlocksOf65535) {
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.Size);
+    const std::string input = Pattern(c.Size);
+    InputWindow window;
+    window.ReadFrom(input);
+    const Walk walk = WalkToTheEnd(window);
+    EXPECT_EQ(walk.Counts, c.Counts);
+    EXPECT_TRUE(walk.Bytes == input);
+  }
+}
+
+TEST(InputWindow, FileIsReadInBlocksOf65535) {
+  std::vector<uint8_t> storage(kBlockSize);
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.Size);
+    const std::string input = Pattern(c.Size);
+    const int fd = FileHolding(input);
+    InputWindow window;
+    window.ReadFrom(fd, storage.data());
+    const Walk walk = WalkToTheEnd(window);
+    EXPECT_EQ(walk.Counts, c.Counts);
+    EXPECT_TRUE(walk.Bytes == input);
+    ::close(fd);
+  }
+}
+
+// A read that delivers fewer bytes than a block, as a pipe does when the
+// writer has not written more yet, is not the end of the input.
+TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::vector<uint8_t> storage(kBlockSize);
+  InputWindow window;
+  window.ReadFrom(ends[0], storage.data());
+  ASSERT_EQ(::write(ends[1], "0123456789", 10), 10);
+  window.Refill();
+  EXPECT_EQ(window.Count, 10u);
+  for (int i = 0; i < 9; ++i) window.Advance();
+  EXPECT_EQ(window.Current(), '9');
+  ASSERT_EQ(::write(ends[1], "abcde", 5), 5);
+  ::close(ends[1]);
+  window.Advance();
+  EXPECT_EQ(window.Pos, 0u);
+  EXPECT_EQ(window.Count, 5u);
+  EXPECT_EQ(window.Current(), 'a');
+  for (int i = 0; i < 4; ++i) window.Advance();
+  EXPECT_EQ(window.Current(), 'e');
+  EXPECT_THROW(window.Advance(), EndOfInput);
+  ::close(ends[0]);
+}
+
+TEST(InputWindow, FailedReadIsTheErrorStop) {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::vector<uint8_t> storage(kBlockSize);
+  InputWindow window;
+  window.ReadFrom(fd, storage.data());
+  try {
+    window.Refill();
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Status, EISDIR);
+    EXPECT_EQ(stop.Message.rfind("zol:  ", 0), 0u);
+  }
+  ::close(fd);
+}
+
+TEST(InputWindow, ClosesANamedInputButNotStandardInput) {
+  std::vector<uint8_t> storage(kBlockSize);
+  const int kept = FileHolding("x");
+  InputWindow standard;
+  standard.ReadFrom(kept, storage.data());
+  standard.CloseFile();
+  EXPECT_NE(::fcntl(kept, F_GETFD), -1);
+
+  InputWindow named;
+  named.ReadFrom(kept, storage.data());
+  named.CloseAtEnd = true;
+  named.CloseFile();
+  EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+}  // namespace
+}  // namespace zol

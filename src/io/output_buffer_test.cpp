@@ -1,1 +1,162 @@
-// Tests to come.
+#include "io/output_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/stop.h"
+
+namespace zol {
+namespace {
+
+constexpr char kCannotFinish[] = "zol:  Cannot finish outputting (out of disk space?)";
+
+// An empty file, already unlinked.
+int EmptyFile() {
+  FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  const int fd = ::dup(fileno(file));
+  std::fclose(file);
+  return fd;
+}
+
+off_t SizeOf(int fd) {
+  struct stat st;
+  EXPECT_EQ(::fstat(fd, &st), 0);
+  return st.st_size;
+}
+
+Stop StopOfFlush(OutputBuffer& out) {
+  try {
+    out.Flush();
+  } catch (const Stop& stop) {
+    return stop;
+  }
+  ADD_FAILURE() << "no stop";
+  return {};
+}
+
+class OutputBufferTest : public testing::Test {
+ protected:
+  std::vector<uint8_t> storage_ = std::vector<uint8_t>(kBlockSize);
+  std::string written_;
+  OutputBuffer out_;
+};
+
+TEST_F(OutputBufferTest, IsWrittenTheMomentItHolds65535Bytes) {
+  out_.WriteTo(&written_, storage_.data());
+  for (uint32_t i = 0; i < kBlockSize - 1; ++i) out_.PutByte(static_cast<uint8_t>(i));
+  EXPECT_EQ(written_.size(), 0u);
+  EXPECT_EQ(out_.Fill, kBlockSize - 1);
+  out_.PutByte('z');
+  EXPECT_EQ(written_.size(), kBlockSize);
+  EXPECT_EQ(out_.Fill, 0u);
+  EXPECT_EQ(written_.back(), 'z');
+  EXPECT_EQ(written_[65533], static_cast<char>(65533 % 256));
+  // The final flush finds nothing to write and is complete.
+  out_.Flush();
+  EXPECT_EQ(written_.size(), kBlockSize);
+  out_.PutByte('a');
+  out_.Flush();
+  EXPECT_EQ(written_.size(), kBlockSize + 1);
+  EXPECT_EQ(written_.back(), 'a');
+}
+
+TEST_F(OutputBufferTest, FileGetsExactly65535BytesAndTheEmptyFlushWritesNothing) {
+  const int fd = EmptyFile();
+  out_.WriteTo(fd, true, storage_.data());
+  for (uint32_t i = 0; i < kBlockSize; ++i) out_.PutByte('x');
+  EXPECT_EQ(SizeOf(fd), static_cast<off_t>(kBlockSize));
+  ::close(fd);
+  // Nothing is left to write, so the closed descriptor is not touched.
+  EXPECT_NO_THROW(out_.Flush());
+}
+
+TEST_F(OutputBufferTest, PutRunFillsAcrossTheBlockSeam) {
+  out_.WriteTo(&written_, storage_.data());
+  for (uint32_t i = 0; i < kBlockSize - 3; ++i) out_.PutByte('a');
+  out_.PutRun(' ', 5);
+  EXPECT_EQ(written_, std::string(kBlockSize - 3, 'a') + "   ");
+  EXPECT_EQ(out_.Fill, 2u);
+  out_.PutRun('-', 3 * kBlockSize);
+  EXPECT_EQ(out_.Fill, 2u);
+  out_.Flush();
+  EXPECT_EQ(written_.size(), 4 * static_cast<size_t>(kBlockSize) + 2);
+  EXPECT_EQ(written_.substr(kBlockSize, 2), "  ");
+  EXPECT_EQ(written_.find_first_not_of('-', kBlockSize + 2), std::string::npos);
+}
+
+TEST_F(OutputBufferTest, EmitNewlineWritesCrLfAndStartsANewLine) {
+  out_.WriteTo(&written_, storage_.data());
+  out_.EmitRaw('a');
+  out_.EmitRaw('b');
+  EXPECT_EQ(out_.Column, 2);
+  EXPECT_EQ(out_.LastEmitted, 'b');
+  out_.EmitNewline();
+  EXPECT_EQ(out_.Column, 0);
+  EXPECT_EQ(out_.LastEmitted, 10);
+  out_.Flush();
+  EXPECT_EQ(written_, "ab\r\n");
+}
+
+// EmitRaw copies a character unchanged and counts it, whatever it is.
+TEST_F(OutputBufferTest, EmitRawCountsLineEndCharactersInColumn) {
+  out_.WriteTo(&written_, storage_.data());
+  out_.EmitRaw(10);
+  EXPECT_EQ(out_.Column, 1);
+  EXPECT_EQ(out_.LastEmitted, 10);
+  out_.EmitRaw(13);
+  EXPECT_EQ(out_.Column, 2);
+  EXPECT_EQ(out_.LastEmitted, 13);
+  out_.EmitRaw(0);
+  EXPECT_EQ(out_.Column, 3);
+  EXPECT_EQ(out_.LastEmitted, 0);
+  out_.Flush();
+  EXPECT_EQ(written_, std::string("\n\r\0", 3));
+}
+
+TEST_F(OutputBufferTest, FullNamedOutputStopsWithItsMessage) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  out_.WriteTo(fd, true, storage_.data());
+  out_.PutByte('x');
+  const Stop stop = StopOfFlush(out_);
+  EXPECT_EQ(stop.Status, 1);
+  EXPECT_EQ(stop.Message, kCannotFinish);
+  ::close(fd);
+}
+
+// Standard output is not a named output: its failed write is the error stop.
+TEST_F(OutputBufferTest, FailedWriteToStandardOutputIsTheErrorStop) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  out_.WriteTo(fd, false, storage_.data());
+  out_.PutByte('x');
+  const Stop stop = StopOfFlush(out_);
+  EXPECT_EQ(stop.Status, ENOSPC);
+  EXPECT_EQ(stop.Message.rfind(std::string("zol:  ") + std::strerror(ENOSPC), 0), 0u)
+      << stop.Message;
+  ::close(fd);
+}
+
+TEST_F(OutputBufferTest, OtherFailedWritesAreTheErrorStop) {
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  out_.WriteTo(fd, true, storage_.data());
+  out_.PutByte('x');
+  const Stop stop = StopOfFlush(out_);
+  EXPECT_EQ(stop.Status, EBADF);
+  EXPECT_EQ(stop.Message.rfind("zol:  ", 0), 0u) << stop.Message;
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace zol

@@ -1,0 +1,185 @@
+#include "zol_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace zol_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes all of `bytes`, retrying short writes; false when the pipe fails.
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Reads `fd` to its end, each read taking at most `chunk` bytes, with
+// `pause` between reads.
+std::string ReadAll(int fd, size_t chunk, std::chrono::milliseconds pause) {
+  std::string bytes;
+  std::vector<char> block(chunk == 0 ? 1 : chunk);
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(block.data(), static_cast<size_t>(got));
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+  }
+  return bytes;
+}
+
+// Only async-signal-safe calls between fork and exec. On failure the errno
+// goes back through `report` and the child ends.
+[[noreturn]] void StartChild(const ZolRun& run, char* const* argv, int stdin_fd,
+                             int stdout_fd, int report) {
+  int error = 0;
+  if (::dup2(stdin_fd, 0) < 0 || ::dup2(stdout_fd, 1) < 0) error = errno;
+  if (error == 0 && !run.WorkDir.empty() && ::chdir(run.WorkDir.c_str()) != 0) {
+    error = errno;
+  }
+  if (error == 0 && run.FileSizeLimit) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct rlimit limit;
+    if (::sigaction(SIGXFSZ, &ignore, nullptr) != 0 ||
+        ::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      error = errno;
+    } else {
+      limit.rlim_cur = static_cast<rlim_t>(*run.FileSizeLimit);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) error = errno;
+    }
+  }
+  if (error == 0) {
+    ::execv(argv[0], argv);
+    error = errno;
+  }
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+}  // namespace
+
+const char* ZolBinary() {
+  return ZOL_BINARY;
+}
+
+ZolResult RunZol(const ZolRun& run) {
+  ZolResult result;
+  std::vector<std::string> words;
+  words.push_back(ZolBinary());
+  words.insert(words.end(), run.Args.begin(), run.Args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int in[2], out[2], report[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+      ::pipe2(report, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return result;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    for (int fd : {in[0], in[1], out[0], out[1], report[0], report[1]}) ::close(fd);
+    return result;
+  }
+  if (pid == 0) StartChild(run, argv.data(), in[0], out[1], report[1]);
+
+  ::close(out[1]);
+  ::close(report[1]);
+  // The read end of standard input stays open here too, so the feeder never
+  // meets a closed pipe, and what the child leaves unread can be collected.
+  std::thread feeder([&run, fd = in[1]] {
+    WriteAll(fd, run.Stdin.data(), run.Stdin.size());
+    ::close(fd);
+  });
+  result.Stdout = ReadAll(out[0], run.ReadSize, run.ReadPause);
+  ::close(out[0]);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.StdinUnread = ReadAll(in[0], 65536, std::chrono::milliseconds(0));
+  feeder.join();
+  ::close(in[0]);
+
+  int exec_error = 0;
+  if (::read(report[0], &exec_error, sizeof exec_error) == sizeof exec_error) {
+    ADD_FAILURE() << "starting " << ZolBinary() << ": " << std::strerror(exec_error);
+  }
+  ::close(report[0]);
+
+  if (WIFEXITED(status)) {
+    result.Exited = true;
+    result.Status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.Signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "zol-cli-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+  }
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  const fs::path file = At(name);
+  fs::create_directories(file.parent_path());
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream) ADD_FAILURE() << "cannot write " << file;
+}
+
+std::optional<std::string> ScratchDir::Read(const std::string& name) const {
+  std::ifstream stream(At(name), std::ios::binary);
+  if (!stream) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(stream),
+                     std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> ScratchDir::Files() const {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_)) {
+    const std::string name = entry.path().lexically_relative(path_).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = Read(name).value_or("(unreadable)");
+    }
+  }
+  return files;
+}
+
+}  // namespace zol_test
