@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Renders the manual pages with groff and man, both with all warnings on:
+# any warning fails the test, and so does a missing section or a version that
+# is not the project's.
+#
+# Arguments: build folder, source folder, project version (others unused).
+set -euo pipefail
+source=$2 version=$3
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+if ! command -v man >/dev/null || ! command -v groff >/dev/null; then
+  # man-db brings groff-base along.
+  if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
+    "$source/scripts/ensure-packages" man-db >&2
+  else
+    echo "SKIP: man and groff are not installed and cannot be installed here"
+    exit 77
+  fi
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check_page() {
+  local page=$1 name=$2
+  shift 2
+  local errors=$work/errors
+  groff -man -Tutf8 -ww -z "$page" 2>"$errors" || fail "groff failed on $page"
+  [ ! -s "$errors" ] || fail "groff warns on $page: $(cat "$errors")"
+  MANWIDTH=80 man --warnings=all -P cat -l "$page" >/dev/null 2>"$errors" ||
+    fail "man -l failed on $page: $(cat "$errors")"
+  [ ! -s "$errors" ] || fail "man -l warns on $page: $(cat "$errors")"
+  # Plain ASCII text for the checks below, one byte a column.
+  LC_ALL=C MANWIDTH=80 man -P cat -l "$page" >"$work/text" 2>/dev/null
+  grep -q "^$name 1 \"\" \"zol $version\"" <(sed -n 's/^\.TH //p' "$page") ||
+    fail "$page does not carry version $version in its title line"
+  local section
+  for section in "$@"; do
+    grep -qx "$section" "$work/text" || fail "$page has no section $section"
+  done
+  # The rendered text holds no line longer than the page.
+  if awk 'length > 80 { exit 1 }' "$work/text"; then :; else
+    fail "$page renders lines wider than 80 columns"
+  fi
+}
+
+check_page "$source/man/zol.1" 'ZOL' NAME SYNOPSIS DESCRIPTION OPTIONS 'FILE NAMES' \
+  BACKUP 'LINE ENDS' 'EXIT STATUS' EXAMPLES 'SEE ALSO'
+check_page "$source/man/zol-check.1" 'ZOL\\-CHECK' NAME SYNOPSIS DESCRIPTION OPTIONS \
+  'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE ALSO'
+
+# Every option letter of zol has its entry in the rendered OPTIONS section.
+LC_ALL=C MANWIDTH=80 man -P cat -l "$source/man/zol.1" 2>/dev/null |
+  sed -n '/^OPTIONS$/,/^FILE NAMES$/p' >"$work/options"
+for letter in b p i o m s; do
+  grep -Eq "^       -$letter( |$)" "$work/options" || fail "zol.1 does not describe -$letter"
+done
+
+echo "manual pages render without warnings: ok"
