@@ -62,10 +62,19 @@ void WordTable::Insert(WordEntry* entry, uint32_t hash) {
 
 void WordTable::AddStandard(std::string_view word, uint16_t number) {
   if (word.empty()) return;
-  std::string upper(word);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  // The table's words are short; a longer one is upper-cased on the heap.
+  char small[32];
+  std::string large;
+  char* text = small;
+  if (word.size() > sizeof small) {
+    large.resize(word.size());
+    text = large.data();
   }
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    text[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  const std::string_view upper(text, word.size());
   const uint32_t hash = WordHash(upper);
   if (Find(upper, hash) != nullptr) return;
   if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();

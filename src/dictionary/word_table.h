@@ -66,20 +66,39 @@ inline uint32_t WordHash(std::string_view upper) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-// Whether the `n` characters at `text`, upper-cased, are the `n` at `upper`.
-// Eight at a time where they are all below code 128, which is every word of
-// the input; one at a time otherwise.
-inline bool SameUpperCase(const char* text, const char* upper, size_t n) {
+// Upper-cases the letters a to z among eight characters below code 128 at
+// once: bit 7 of each byte of `lower` is set exactly for the bytes a to z,
+// and no byte's sum carries into its neighbour.
+inline uint64_t UpperCaseEight(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  for (; n >= 8; text += 8, upper += 8, n -= 8) {
+  const uint64_t lower = (x + kOnes * (0x80 - 'a')) & ~(x + kOnes * (0x80 - 'z' - 1));
+  return x - ((lower & (kOnes * 0x80)) >> 2);
+}
+
+// Whether the `n` characters at `text`, upper-cased, are the `n` at `upper`.
+// Eight at a time, the last eight overlapping the ones before, where the
+// text is all below code 128, which every word of the input is; one at a
+// time otherwise.
+inline bool SameUpperCase(const char* text, const char* upper, size_t n) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  if (n >= 8) {
     uint64_t x, y;
-    std::memcpy(&x, text, 8);
-    std::memcpy(&y, upper, 8);
-    if ((x & (kOnes * 0x80)) != 0) break;
-    // Bit 7 of each byte of `lower` is set exactly for the bytes a to z.
-    const uint64_t lower = (x + kOnes * (0x80 - 'a')) & ~(x + kOnes * (0x80 - 'z' - 1));
-    x -= (lower & (kOnes * 0x80)) >> 2;
-    if (x != y) return false;
+    for (size_t i = 0;; i += 8) {
+      if (i + 8 > n) i = n - 8;
+      std::memcpy(&x, text + i, 8);
+      std::memcpy(&y, upper + i, 8);
+      if ((x & kHigh) != 0) break;
+      if (UpperCaseEight(x) != y) return false;
+      if (i + 8 == n) return true;
+    }
+  } else if (n >= 4) {
+    uint32_t a, b, c, d;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + n - 4, 4);
+    std::memcpy(&c, upper, 4);
+    std::memcpy(&d, upper + n - 4, 4);
+    const uint64_t x = a | (uint64_t{b} << 32);
+    if ((x & kHigh) == 0) return UpperCaseEight(x) == (c | (uint64_t{d} << 32));
   }
   for (; n > 0; ++text, ++upper, --n) {
     const char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 32) : *text;

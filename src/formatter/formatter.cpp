@@ -110,9 +110,57 @@ void Parenthesis(Formatter& f) {
   CommentTail(f);
 }
 
+// The single-character case over a run of characters: each is emitted
+// through the spacing rule and stepped over. The run ends before a
+// character of another case, and after an LF, since the next one starts a
+// line. Within a block the line state stays in registers; at the block's
+// end, or when the output block is nearly full, it goes the byte-at-a-time
+// way, so flushes and refills happen exactly where they would.
+void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
+  const uint8_t* p = in.Block + in.Pos;
+  const uint8_t* const end = in.Block + in.Count;
+  uint8_t* const data = out.Data;
+  uint32_t fill = out.Fill;
+  uint16_t column = out.Column;
+  uint8_t last = out.LastEmitted;
+  while (p < end && fill + 2 < kBlockSize) {
+    const uint8_t c = *p;
+    if (!(kCharClass[c] & kPlain)) break;
+    if (SpaceDue(last, c)) {
+      data[fill++] = ' ';
+      ++column;
+    }
+    data[fill++] = c;
+    ++column;
+    last = c;
+    ++p;
+    if (c == 10) break;
+  }
+  out.Fill = fill;
+  out.Column = column;
+  out.LastEmitted = last;
+  if (p == in.Block + in.Pos) {  // no room: one character the plain way
+    EmitSpaced(out, in.Current());
+    in.Advance();
+    return;
+  }
+  in.Pos = static_cast<uint32_t>(p - in.Block) - 1;
+  in.Advance();
+}
+
 }  // namespace
 
 void StartFormatter(Formatter& f) {
+  const KeywordIds& k = f.Ids;
+  for (uint16_t w : {k.Begin,  k.Case,   k.Const, k.Do,    k.End, k.For,       k.Function,
+                     k.If,     k.Then,   k.Else,  k.Label, k.Of,  k.Procedure, k.Program,
+                     k.Record, k.Repeat, k.Type,  k.Until, k.Var, k.While,     k.With}) {
+    f.Roles[w] |= kRuleKeyword;
+  }
+  for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
+  for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
+    f.Roles[w] |= kStructured;
+  }
   while (IsBlank(f.In.Current())) f.In.Advance();
   f.Stacks.PushContext(f.Ids.Program);
 }
@@ -145,8 +193,7 @@ void RunMainLoop(Formatter& f) {
         if (IsWordStart(c)) {
           FormatWord(f);
         } else {
-          EmitSpaced(out, c);
-          in.Advance();
+          EmitPlainRun(in, out);
         }
         break;
     }

@@ -9,8 +9,13 @@
 #ifndef ZOL_FORMATTER_FORMATTER_H_
 #define ZOL_FORMATTER_FORMATTER_H_
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "dictionary/dictionaries.h"
 #include "dictionary/keyword_ids.h"
+#include "dictionary/standard_identifiers.h"
 #include "formatter/nesting_stacks.h"
 #include "formatter/word_state.h"
 #include "io/input_window.h"
@@ -28,17 +33,42 @@ struct Formatter {
   NestingStacks Stacks;
   WordState Word;
   uint32_t SubstituteHash = 0;  // WordHash of Settings.SubstituteTo
+  // For each standard identifier number, what the keyword rules make of it
+  // (the bits of KeywordRole), so that an ordinary word skips them at once.
+  std::array<uint8_t, kStandardIdentifierCount + 1> Roles{};
 };
 
-// Skips the blanks at the very start of the input and pushes the PROGRAM
-// context.
+enum KeywordRole : uint8_t {
+  kRuleKeyword = 1,  // one of the 21 words the nesting rules name
+  kGoverning = 2,    // DO, ELSE or THEN: the next word may close their levels
+  kStructured = 4,   // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
+};
+
+// Sets up the keyword roles, skips the blanks at the very start of the
+// input and pushes the PROGRAM context.
 void StartFormatter(Formatter& f);
 
 [[noreturn]] void RunMainLoop(Formatter& f);
 
-// Drops line blanks: stops at CR, LF or the first non-blank.
+// Drops line blanks: stops at CR, LF or the first non-blank. Steps through
+// the block directly, refilling only at its end.
 inline void SkipLineBlanks(InputWindow& in) {
-  while (in.Current() <= 32 && in.Current() != 13 && in.Current() != 10) in.Advance();
+  for (;;) {
+    const uint8_t* p = in.Block + in.Pos;
+    const uint8_t* end = in.Block + in.Count;
+    // Indentation is mostly spaces: eight at a time while it lasts.
+    for (uint64_t eight; end - p >= 8; p += 8) {
+      std::memcpy(&eight, p, 8);
+      if (eight != 0x2020202020202020ull) break;
+    }
+    while (p < end && *p <= 32 && *p != 13 && *p != 10) ++p;
+    if (p < end) {
+      in.Pos = static_cast<uint32_t>(p - in.Block);
+      return;
+    }
+    in.Pos = in.Count - 1;
+    in.Advance();
+  }
 }
 
 }  // namespace zol

@@ -1,5 +1,8 @@
 #include "formatter/keyword_rules.h"
 
+#include <cstring>
+
+#include "dictionary/standard_identifiers.h"
 #include "formatter/spacing.h"
 #include "formatter/spelling_choice.h"
 
@@ -27,42 +30,80 @@ void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) 
   if (s.ContextTop() == k.Then) s.CloseLevel();
 }
 
-// Appends the characters from `from` to `to` to the word state, upper-cased
-// and as written.
-void AppendWord(WordState& word, const uint8_t* from, const uint8_t* to) {
-  const size_t n = static_cast<size_t>(to - from);
-  const size_t at = word.CurrentWord.size();
-  word.CurrentWordAsWritten.append(reinterpret_cast<const char*>(from), n);
-  word.CurrentWord.resize(at + n);
-  char* upper = word.CurrentWord.data() + at;
-  for (size_t i = 0; i < n; ++i) upper[i] = static_cast<char>(UpperCase(from[i]));
+// Upper-cases the `n` word characters at `text` in place, eight at a time
+// (word characters are all below code 128); the last eight overlap the ones
+// before, which upper-casing twice leaves as they are.
+void UpperCaseWord(char* text, size_t n) {
+  uint64_t x;
+  if (n >= 8) {
+    for (size_t i = 0;; i += 8) {
+      if (i + 8 > n) i = n - 8;
+      std::memcpy(&x, text + i, 8);
+      x = UpperCaseEight(x);
+      std::memcpy(text + i, &x, 8);
+      if (i + 8 == n) return;
+    }
+  }
+  if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, text, 4);
+    std::memcpy(&tail, text + n - 4, 4);
+    x = UpperCaseEight(head | (uint64_t{tail} << 32));
+    head = static_cast<uint32_t>(x);
+    tail = static_cast<uint32_t>(x >> 32);
+    std::memcpy(text + n - 4, &tail, 4);
+    std::memcpy(text, &head, 4);
+    return;
+  }
+  for (; n > 0; ++text, --n)
+    *text = static_cast<char>(UpperCase(static_cast<uint8_t>(*text)));
 }
 
 // Collects the word at the input position into the word state; returns
 // false when the end of the input came right after the word's last
-// character. The word is taken a block at a time: most words lie inside one
-// block and are copied in one piece.
+// character. A word inside one block is taken in one piece, its as-written
+// form left in the block; one that runs into the next block is gathered in
+// Spill.
 bool CollectWord(InputWindow& in, WordState& word) {
-  word.CurrentWord.clear();
-  word.CurrentWordAsWritten.clear();
+  const uint8_t* from = in.Block + in.Pos;
+  const uint8_t* end = in.Block + in.Count;
+  const uint8_t* to = from + 1;  // the first character is a word character
+  while (to < end && IsWordChar(*to)) ++to;
+  if (to < end) {
+    const auto* text = reinterpret_cast<const char*>(from);
+    const size_t n = static_cast<size_t>(to - from);
+    word.CurrentWordAsWritten = std::string_view(text, n);
+    word.CurrentWord.assign(text, n);
+    UpperCaseWord(word.CurrentWord.data(), n);
+    in.Pos = static_cast<uint32_t>(to - in.Block);
+    return true;
+  }
+  word.Spill.clear();
+  bool more = true;
   for (;;) {
-    const uint8_t* from = in.Block + in.Pos;
-    const uint8_t* end = in.Block + in.Count;
-    const uint8_t* to = from + 1;  // the first character is a word character
-    while (to < end && IsWordChar(*to)) ++to;
-    AppendWord(word, from, to);
+    word.Spill.append(reinterpret_cast<const char*>(from),
+                      static_cast<size_t>(to - from));
     if (to < end) {
       in.Pos = static_cast<uint32_t>(to - in.Block);
-      return true;
+      break;
     }
     in.Pos = in.Count - 1;
     try {
       in.Advance();
     } catch (const EndOfInput&) {
-      return false;
+      more = false;
+      break;
     }
-    if (!IsWordChar(in.Current())) return true;
+    from = in.Block + in.Pos;
+    end = in.Block + in.Count;
+    to = from;
+    while (to < end && IsWordChar(*to)) ++to;
+    if (to == from) break;
   }
+  word.CurrentWordAsWritten = word.Spill;
+  word.CurrentWord = word.Spill;
+  UpperCaseWord(word.CurrentWord.data(), word.CurrentWord.size());
+  return more;
 }
 
 }  // namespace
@@ -180,26 +221,96 @@ void OpenAfterEmit(Formatter& f) {
   }
 }
 
-void FormatWord(Formatter& f) {
+namespace {
+
+// FormatWord for any word: one that runs across input blocks, one longer
+// than a short word, or any word while -s is in force.
+void FormatWordInFull(Formatter& f) {
   WordState& word = f.Word;
   const bool more_input = CollectWord(f.In, word);
   word.Hash = WordHash(word.CurrentWord);
-  SubstituteWord(f.Settings, f.SubstituteHash, word);
+  if (!f.Settings.SubstituteFrom.empty())
+    SubstituteWord(f.Settings, f.SubstituteHash, word);
   // One lookup answers both: the standard identifier's number, or the
   // spelling remembered for the word.
   word.Entry = f.Dict.Words.Find(word.CurrentWord, word.Hash);
   word.PreviousKeyword = word.CurrentKeyword;
   word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
-  CloseBeforeEmit(f);
+  // The rules only act on their keywords and on the word after DO, ELSE or
+  // THEN; every other word goes straight to the output.
+  const uint8_t role = f.Roles[word.CurrentKeyword];
+  if (role & kRuleKeyword) {
+    CloseBeforeEmit(f);
+  } else {
+    word.ClosedCaseStatement = false;
+  }
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
   EmitWord(f.Out, ChooseSpelling(f.Settings, f.Dict, word));
-  CloseAfterEmit(f);
+  if (word.CurrentKeyword == f.Ids.End ||
+      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
+    CloseAfterEmit(f);
+  }
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
   if (!more_input) throw EndOfInput{};
-  OpenAfterEmit(f);
+  if (role & kRuleKeyword) OpenAfterEmit(f);
   word.CurrentWord.clear();
-  word.CurrentWordAsWritten.clear();
+  word.CurrentWordAsWritten = {};
+}
+
+// Words up to this length that lie inside one input block take the short
+// path: upper-cased in a local buffer, never copied into the word state.
+constexpr size_t kShortWord = 64;
+
+}  // namespace
+
+// The steps are those of FormatWordInFull; the word's text is taken where it
+// lies, and ChooseSpelling's choice is made from the word table entry.
+void FormatWord(Formatter& f) {
+  InputWindow& in = f.In;
+  const uint8_t* from = in.Block + in.Pos;
+  const uint8_t* end = in.Block + in.Count;
+  const uint8_t* to = from + 1;  // the first character is a word character
+  while (to < end && IsWordChar(*to)) ++to;
+  const size_t n = static_cast<size_t>(to - from);
+  if (to == end || n > kShortWord || !f.Settings.SubstituteFrom.empty()) {
+    FormatWordInFull(f);
+    return;
+  }
+  char upper[kShortWord];
+  OutputBuffer::CopyShort(reinterpret_cast<uint8_t*>(upper), from, n);
+  UpperCaseWord(upper, n);
+  const std::string_view key(upper, n);
+  const uint32_t hash = WordHash(key);
+  const WordEntry* entry = f.Dict.Words.Find(key, hash);
+  in.Pos = static_cast<uint32_t>(to - in.Block);
+
+  WordState& word = f.Word;
+  word.PreviousKeyword = word.CurrentKeyword;
+  const uint16_t w = entry != nullptr ? entry->Number : 0;
+  word.CurrentKeyword = w;
+  const uint8_t role = f.Roles[w];
+  if (role & kRuleKeyword) {
+    CloseBeforeEmit(f);
+  } else {
+    word.ClosedCaseStatement = false;
+  }
+  if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
+  std::string_view text;
+  if (entry == nullptr) {
+    text = std::string_view(reinterpret_cast<const char*>(from), n);
+    f.Dict.Words.Remember(text, hash);
+  } else if (w != 0 && !f.Settings.UpperCaseKeywords) {
+    text = StandardIdentifiers[w];
+  } else {
+    text = entry->Spelling();  // a standard identifier's entry holds its upper case
+  }
+  EmitWord(f.Out, text);
+  if (w == f.Ids.End ||
+      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
+    CloseAfterEmit(f);
+  }
+  if (role & kRuleKeyword) OpenAfterEmit(f);
 }
 
 }  // namespace zol

@@ -2,17 +2,6 @@
 
 namespace zol {
 
-void EmitWord(OutputBuffer& out, std::string_view word) {
-  if (word.empty()) {
-    out.LastEmitted = 0;
-    return;
-  }
-  EmitSpaced(out, static_cast<uint8_t>(word[0]));
-  out.PutBytes(reinterpret_cast<const uint8_t*>(word.data()) + 1, word.size() - 1);
-  out.Column = static_cast<uint16_t>(out.Column + (word.size() - 1));
-  out.LastEmitted = static_cast<uint8_t>(word.back());
-}
-
 void BreakStatement(InputWindow& in, OutputBuffer& out) {
   uint8_t blanks[255];
   uint32_t kept = 0;

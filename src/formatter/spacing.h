@@ -100,7 +100,17 @@ inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
 
 // Emits `word`, its first character through EmitSpaced. An empty word emits
 // nothing and sets LastEmitted to code 0.
-void EmitWord(OutputBuffer& out, std::string_view word);
+inline void EmitWord(OutputBuffer& out, std::string_view word) {
+  if (word.empty()) {
+    out.LastEmitted = 0;
+    return;
+  }
+  const auto* text = reinterpret_cast<const uint8_t*>(word.data());
+  EmitSpaced(out, text[0]);
+  out.PutBytes(text + 1, word.size() - 1);
+  out.Column = static_cast<uint16_t>(out.Column + (word.size() - 1));
+  out.LastEmitted = text[word.size() - 1];
+}
 
 // Works on the input just after a ";" or keyword: steps over line blanks
 // (keeping at most 255 of them), then emits nothing before a CR, the kept

@@ -182,7 +182,8 @@ class ChooseSpellingTest : public testing::Test {
   WordState Word(std::string upper, std::string as_written) {
     WordState word;
     word.CurrentWord = std::move(upper);
-    word.CurrentWordAsWritten = std::move(as_written);
+    written_.push_back(std::make_unique<std::string>(std::move(as_written)));
+    word.CurrentWordAsWritten = *written_.back();
     word.Hash = WordHash(word.CurrentWord);
     word.Entry = dict_->Words.Find(word.CurrentWord, word.Hash);
     word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
@@ -192,6 +193,7 @@ class ChooseSpellingTest : public testing::Test {
 
   RunMemory memory_;
   std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
+  std::vector<std::unique_ptr<std::string>> written_;  // what the words view
 };
 
 TEST_F(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
@@ -213,23 +215,31 @@ TEST_F(ChooseSpellingTest, FirstAppearanceIsRecordedOnce) {
   EXPECT_EQ(memory_.Taken, taken);
 }
 
+// A collected word: upper-case form and the form as written.
+WordState Collected(std::string upper, std::string_view written) {
+  WordState word;
+  word.CurrentWord = std::move(upper);
+  word.CurrentWordAsWritten = written;
+  return word;
+}
+
 TEST(SubstituteWord, ReplacesBothFormsOnAnExactMatchOnly) {
   Options options;
   options.SubstituteFrom = "FOO";
   options.SubstituteTo = "QUX";
   options.SubstituteToAsWritten = "qUx";
-  WordState match{"FOO", "fOo"};
+  WordState match = Collected("FOO", "fOo");
   SubstituteWord(options, 7, match);
   EXPECT_EQ(match.CurrentWord, "QUX");
   EXPECT_EQ(match.CurrentWordAsWritten, "qUx");
   EXPECT_EQ(match.Hash, 7u);
   for (const char* other : {"FO", "FOOO", "_FOO", "FOO2"}) {
-    WordState word{other, other};
+    WordState word = Collected(other, other);
     SubstituteWord(options, 7, word);
     EXPECT_EQ(word.CurrentWord, other);
     EXPECT_EQ(word.CurrentWordAsWritten, other);
   }
-  WordState untouched{"FOO", "Foo"};
+  WordState untouched = Collected("FOO", "Foo");
   SubstituteWord(Options{}, 7, untouched);
   EXPECT_EQ(untouched.CurrentWordAsWritten, "Foo");
 }

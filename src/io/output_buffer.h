@@ -38,11 +38,32 @@ struct OutputBuffer {
   // and LastEmitted are the caller's.
   void PutBytes(const uint8_t* bytes, size_t n) {
     if (n < kBlockSize - Fill) {
-      std::memcpy(Data + Fill, bytes, n);
+      CopyShort(Data + Fill, bytes, n);
       Fill += static_cast<uint32_t>(n);
       return;
     }
     PutBytesSlow(bytes, n);
+  }
+  // Copies `n` bytes; words are short, so up to 16 bytes are moved in two
+  // overlapping loads and stores that stay within both ranges.
+  static void CopyShort(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
   }
   void PutBytesSlow(const uint8_t* bytes, size_t n);
   // Writes out what the buffer holds. A named output file that cannot take

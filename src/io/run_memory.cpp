@@ -36,7 +36,7 @@ RunMemory::Chunk* RunMemory::AddChunk(size_t payload) {
   return static_cast<Chunk*>(raw);
 }
 
-void* RunMemory::Take(size_t bytes, size_t align) {
+void* RunMemory::TakeSlow(size_t bytes, size_t align) {
   ++Taken;
   if (FailAt != 0 && Taken == FailAt) return nullptr;
   if (align == 0 || align > kAlign || (align & (align - 1)) != 0) align = kAlign;
@@ -53,6 +53,7 @@ void* RunMemory::Take(size_t bytes, size_t align) {
     } else {
       chunk->next = nullptr;
       chunks_ = chunk;
+      base_ = reinterpret_cast<char*>(chunk + 1);
       used_ = size_ = need;
     }
     return chunk + 1;
@@ -66,6 +67,7 @@ void* RunMemory::Take(size_t bytes, size_t align) {
     if (chunk == nullptr) return nullptr;
     chunk->next = chunks_;
     chunks_ = chunk;
+    base_ = reinterpret_cast<char*>(chunk + 1);
     size_ = kChunkPayload;
     start = 0;
   }

@@ -24,7 +24,17 @@ class RunMemory {
 
   // A block of `bytes` bytes aligned for any plain struct (or to `align`, a
   // power of two no larger than that), or null.
-  void* Take(size_t bytes, size_t align = alignof(std::max_align_t));
+  void* Take(size_t bytes, size_t align = alignof(std::max_align_t)) {
+    // The common case inline: a small block that fits the current chunk.
+    const size_t start = (used_ + align - 1) & ~(align - 1);
+    if (bytes - 1 < kSmallBlock && start + bytes <= size_ && Taken + 1 != FailAt &&
+        align <= alignof(std::max_align_t)) {
+      ++Taken;
+      used_ = start + bytes;
+      return base_ + start;
+    }
+    return TakeSlow(bytes, align);
+  }
   // Counts an allocation that the caller makes and frees itself (a table
   // that grows); false when the FailAt hook makes it fail.
   bool Count() { return ++Taken != FailAt; }
@@ -36,6 +46,10 @@ class RunMemory {
  private:
   struct Chunk;
   Chunk* AddChunk(size_t payload);
+  void* TakeSlow(size_t bytes, size_t align);
+
+  static constexpr size_t kSmallBlock = 4096;  // larger blocks take the slow way
+  char* base_ = nullptr;                       // the payload of the first chunk
 
   Chunk* chunks_ = nullptr;  // the chunk small blocks are cut from, then older ones
   size_t used_ = 0;          // bytes used in the first chunk
