@@ -36,34 +36,36 @@ struct WordEntry {
   std::string_view Spelling() const { return {Text(), Length}; }
 };
 
-// The hash of an upper-case word: its bytes taken eight at a time, the
-// last piece read as overlapping loads so that no byte is read twice alone.
+// The hash of an upper-case word, built up eight characters at a time so
+// that the scanner can hash a word while it reads it: HashStart, then
+// HashPiece for each piece of eight in order (the last one zero-padded),
+// then HashFinish with the word's length.
+inline constexpr uint64_t kHashStart = 0x9e3779b97f4a7c15ull;
+inline uint64_t HashPiece(uint64_t h, uint64_t piece) {
+  h = (h ^ piece) * 0xff51afd7ed558ccdull;
+  return h ^ (h >> 32);
+}
+inline uint32_t HashFinish(uint64_t h, size_t length) {
+  h = (h ^ length) * 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h >> 32);
+}
+
 inline uint32_t WordHash(std::string_view upper) {
   const char* p = upper.data();
   size_t n = upper.size();
-  uint64_t h = (n + 1) * 0x9e3779b97f4a7c15ull;
+  uint64_t h = kHashStart;
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t piece;
     std::memcpy(&piece, p, 8);
-    h = (h ^ piece) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
+    h = HashPiece(h, piece);
   }
   if (n > 0) {
-    uint64_t piece;
-    if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      piece = head | (uint64_t{tail} << 32);
-    } else {
-      piece = static_cast<uint8_t>(p[0]) |
-              (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) |
-              (uint64_t{static_cast<uint8_t>(p[n - 1])} << 16);
-    }
-    h = (h ^ piece) * 0xff51afd7ed558ccdull;
+    uint64_t piece = 0;
+    std::memcpy(&piece, p, n);
+    h = HashPiece(h, piece);
   }
-  h ^= h >> 29;
-  return static_cast<uint32_t>(h >> 32);
+  return HashFinish(h, upper.size());
 }
 
 // Upper-cases the letters a to z among eight characters below code 128 at

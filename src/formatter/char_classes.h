@@ -26,6 +26,24 @@ inline constexpr std::array<uint8_t, 256> kCharClass = [] {
   return table;
 }();
 
+// For eight input bytes, bit 7 of each byte of the result is set where the
+// byte is not a word character (a letter, digit or "_"). Each byte is
+// tested on its own: the sums below never carry out of a byte.
+inline uint64_t NonWordBytes(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  const uint64_t low = (x & ~kHigh) | kHigh;  // seven bits, bit 7 set
+  // Bit 7 of AtLeast(c) is set where the low seven bits are at least c.
+  auto at_least = [low](uint64_t c) { return (low - kOnes * c) & kHigh; };
+  const uint64_t folded = low | (kOnes * 0x20);  // A to Z become a to z
+  const uint64_t letter =
+      ((folded - kOnes * 'a') & kHigh) & ~((folded - kOnes * ('z' + 1)) & kHigh);
+  const uint64_t digit = at_least('0') & ~at_least('9' + 1);
+  const uint64_t underscore = ~((low ^ (kOnes * '_')) - kOnes) & kHigh;
+  const uint64_t word = (letter | digit | underscore) & ~(x & kHigh);
+  return ~word & kHigh;
+}
+
 }  // namespace zol
 
 #endif  // ZOL_FORMATTER_CHAR_CLASSES_H_

@@ -261,6 +261,7 @@ void FormatWordInFull(Formatter& f) {
 // Words up to this length that lie inside one input block take the short
 // path: upper-cased in a local buffer, never copied into the word state.
 constexpr size_t kShortWord = 64;
+static_assert(kShortWord % 8 == 0);
 
 }  // namespace
 
@@ -270,20 +271,43 @@ void FormatWord(Formatter& f) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
-  const uint8_t* to = from + 1;  // the first character is a word character
-  while (to < end && IsWordChar(*to)) ++to;
-  const size_t n = static_cast<size_t>(to - from);
-  if (to == end || n > kShortWord || !f.Settings.SubstituteFrom.empty()) {
+  if (!f.Settings.SubstituteFrom.empty()) {
     FormatWordInFull(f);
     return;
   }
-  char upper[kShortWord];
-  OutputBuffer::CopyShort(reinterpret_cast<uint8_t*>(upper), from, n);
-  UpperCaseWord(upper, n);
+  // Eight input bytes at a time: find where the word ends, upper-case it
+  // and hash it in one go. Near the end of the block, or for a long word,
+  // the full path takes over.
+  alignas(8) char upper[kShortWord];
+  uint64_t hash_state = kHashStart;
+  size_t n = 0;
+  for (;;) {
+    if (n == kShortWord || end - (from + n) < 8) {
+      FormatWordInFull(f);
+      return;
+    }
+    uint64_t eight;
+    std::memcpy(&eight, from + n, 8);
+    const uint64_t stop = NonWordBytes(eight);
+    if (stop == 0) {
+      eight = UpperCaseEight(eight);
+      std::memcpy(upper + n, &eight, 8);
+      hash_state = HashPiece(hash_state, eight);
+      n += 8;
+      continue;
+    }
+    const unsigned kept = static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
+    if (kept > 0) {
+      eight = UpperCaseEight(eight & (~uint64_t{0} >> (64 - 8 * kept)));
+      std::memcpy(upper + n, &eight, 8);
+      hash_state = HashPiece(hash_state, eight);
+      n += kept;
+    }
+    break;
+  }
   const std::string_view key(upper, n);
-  const uint32_t hash = WordHash(key);
-  const WordEntry* entry = f.Dict.Words.Find(key, hash);
-  in.Pos = static_cast<uint32_t>(to - in.Block);
+  const WordEntry* entry = f.Dict.Words.Find(key, HashFinish(hash_state, n));
+  in.Pos += static_cast<uint32_t>(n);
 
   WordState& word = f.Word;
   word.PreviousKeyword = word.CurrentKeyword;
@@ -299,7 +323,7 @@ void FormatWord(Formatter& f) {
   std::string_view text;
   if (entry == nullptr) {
     text = std::string_view(reinterpret_cast<const char*>(from), n);
-    f.Dict.Words.Remember(text, hash);
+    f.Dict.Words.Remember(text, HashFinish(hash_state, n));
   } else if (w != 0 && !f.Settings.UpperCaseKeywords) {
     text = StandardIdentifiers[w];
   } else {

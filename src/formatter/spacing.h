@@ -68,25 +68,94 @@ constexpr bool SpaceRule(uint8_t last, uint8_t c) {
   }
 }
 
-// SpaceRule for every pair, one bit each (8 KiB), so that spacing a
-// character costs one lookup.
-struct SpaceTable {
-  uint8_t Bits[256][32];
+// SpaceRule depends on each of its two characters only through a few
+// classes: the characters it names and "any other". SpaceDue looks the
+// pair of classes up in a small table derived from SpaceRule itself.
+struct SpaceClasses {
+  // Classes of the character emitted last, and one character of each.
+  static constexpr uint8_t kLastCount = 10;
+  static constexpr uint8_t kLastSample[kLastCount] = {' ', 0,   ':', '<', '>',
+                                                      '=', '+', ')', ']', 'a'};
+  // Classes of the character to emit, and one character of each.
+  static constexpr uint8_t kNextCount = 8;
+  static constexpr uint8_t kNextSample[kNextCount] = {' ', '(', '=', '>',
+                                                      ')', ';', '^', 'a'};
+
+  uint8_t Last[256];
+  uint8_t Next[256];
+  bool Due[kLastCount][kNextCount];
 };
-inline constexpr SpaceTable kSpaceTable = [] {
-  SpaceTable table{};
-  for (int last = 0; last < 256; ++last) {
-    for (int c = 0; c < 256; ++c) {
-      if (SpaceRule(static_cast<uint8_t>(last), static_cast<uint8_t>(c))) {
-        table.Bits[last][c >> 3] |= static_cast<uint8_t>(1 << (c & 7));
-      }
+
+constexpr uint8_t LastClass(uint8_t c) {
+  switch (c) {
+    case ' ':
+      return 0;
+    case ':':
+      return 2;
+    case '<':
+      return 3;
+    case '>':
+      return 4;
+    case '=':
+      return 5;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case ',':
+      return 6;
+    case ')':
+      return 7;
+    case ']':
+      return 8;
+    default:
+      return c < ' ' ? 1 : 9;
+  }
+}
+
+constexpr uint8_t NextClass(uint8_t c) {
+  switch (c) {
+    case '(':
+    case '[':
+    case '<':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case ':':
+      return 1;
+    case '=':
+      return 2;
+    case '>':
+      return 3;
+    case ')':
+      return 4;
+    case ';':
+    case ',':
+      return 5;
+    case '^':
+      return 6;
+    default:
+      return c <= ' ' ? 0 : 7;
+  }
+}
+
+inline constexpr SpaceClasses kSpaceClasses = [] {
+  SpaceClasses t{};
+  for (int c = 0; c < 256; ++c) {
+    t.Last[c] = LastClass(static_cast<uint8_t>(c));
+    t.Next[c] = NextClass(static_cast<uint8_t>(c));
+  }
+  for (int l = 0; l < SpaceClasses::kLastCount; ++l) {
+    for (int n = 0; n < SpaceClasses::kNextCount; ++n) {
+      t.Due[l][n] = SpaceRule(SpaceClasses::kLastSample[l], SpaceClasses::kNextSample[n]);
     }
   }
-  return table;
+  return t;
 }();
 
 inline bool SpaceDue(uint8_t last, uint8_t c) {
-  return (kSpaceTable.Bits[last][c >> 3] >> (c & 7)) & 1;
+  return kSpaceClasses.Due[kSpaceClasses.Last[last]][kSpaceClasses.Next[c]];
 }
 
 // Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
