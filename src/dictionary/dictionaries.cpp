@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dictionary/standard_identifiers.h"
+#include "dictionary/standard_keys.h"
 #include "driver/stop.h"
 
 namespace zol {
@@ -63,8 +64,12 @@ void InsertStandard(Dictionaries& dict, std::string_view word, uint16_t number) 
 
 void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
   InitDictionaries(dict, memory);
+  // What InsertStandard does for each entry, with the word table's keys
+  // taken ready-made.
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
-    InsertStandard(dict, StandardIdentifiers[i], i);
+    StandardNode* end = AddPath(dict, StandardIdentifiers[i]);
+    if (end->Index == 0) end->Index = i;
+    dict.Words.AddNewStandard(kStandardKeys[i].View(), kStandardKeys[i].Hash, i);
   }
 }
 

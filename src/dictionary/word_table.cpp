@@ -77,6 +77,10 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
   const std::string_view upper(text, word.size());
   const uint32_t hash = WordHash(upper);
   if (Find(upper, hash) != nullptr) return;
+  AddNewStandard(upper, hash, number);
+}
+
+void WordTable::AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number) {
   if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
   Insert(NewEntry(upper, number), hash);
 }

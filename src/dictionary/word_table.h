@@ -16,6 +16,7 @@
 #ifndef ZOL_DICTIONARY_WORD_TABLE_H_
 #define ZOL_DICTIONARY_WORD_TABLE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,12 +41,15 @@ struct WordEntry {
 // that the scanner can hash a word while it reads it: HashStart, then
 // HashPiece for each piece of eight in order (the last one zero-padded),
 // then HashFinish with the word's length.
+// A piece holds its first character in its lowest byte, as a little-endian
+// load of eight bytes does.
+static_assert(std::endian::native == std::endian::little);
 inline constexpr uint64_t kHashStart = 0x9e3779b97f4a7c15ull;
-inline uint64_t HashPiece(uint64_t h, uint64_t piece) {
+constexpr uint64_t HashPiece(uint64_t h, uint64_t piece) {
   h = (h ^ piece) * 0xff51afd7ed558ccdull;
   return h ^ (h >> 32);
 }
-inline uint32_t HashFinish(uint64_t h, size_t length) {
+constexpr uint32_t HashFinish(uint64_t h, size_t length) {
   h = (h ^ length) * 0xc4ceb9fe1a85ec53ull;
   h ^= h >> 29;
   return static_cast<uint32_t>(h >> 32);
@@ -133,6 +137,8 @@ class WordTable {
   // Adds a standard identifier (any letter case) under `number`; a word
   // already present keeps its first number.
   void AddStandard(std::string_view word, uint16_t number);
+  // Adds the upper-case word `upper`, known to be absent, with its hash.
+  void AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number);
   // Adds the word `written`, whose upper-case form has the hash `hash`, and
   // returns its entry.
   const WordEntry* Remember(std::string_view written, uint32_t hash);

@@ -1,0 +1,67 @@
+// The upper-case forms of the standard identifiers and their word hashes,
+// computed at compile time, so that a run enters them in its word table
+// without upper-casing or hashing anything.
+#ifndef ZOL_DICTIONARY_STANDARD_KEYS_H_
+#define ZOL_DICTIONARY_STANDARD_KEYS_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "dictionary/standard_identifiers.h"
+#include "dictionary/word_table.h"
+
+namespace zol {
+
+struct StandardKey {
+  char Upper[17];
+  uint8_t Length;
+  uint32_t Hash;
+  constexpr std::string_view View() const { return {Upper, Length}; }
+};
+
+// The same value as WordHash, in a form the compiler can evaluate.
+constexpr uint32_t ConstantWordHash(std::string_view upper) {
+  uint64_t h = kHashStart;
+  for (size_t i = 0; i < upper.size(); i += 8) {
+    uint64_t piece = 0;
+    for (size_t k = 0; k < 8 && i + k < upper.size(); ++k) {
+      piece |= uint64_t{static_cast<uint8_t>(upper[i + k])} << (8 * k);
+    }
+    h = HashPiece(h, piece);
+  }
+  return HashFinish(h, upper.size());
+}
+
+// Entry i is the key of StandardIdentifiers[i]; entry 0 is empty.
+inline constexpr std::array<StandardKey, kStandardIdentifierCount + 1> kStandardKeys =
+    [] {
+      std::array<StandardKey, kStandardIdentifierCount + 1> keys{};
+      for (size_t i = 1; i <= kStandardIdentifierCount; ++i) {
+        const std::string_view word = StandardIdentifiers[i];
+        StandardKey& key = keys[i];
+        key.Length = static_cast<uint8_t>(word.size());
+        for (size_t k = 0; k < word.size(); ++k) {
+          const char c = word[k];
+          key.Upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        }
+        key.Hash = ConstantWordHash(key.View());
+      }
+      return keys;
+    }();
+
+// No two standard identifiers share an upper-case form, so each can be
+// entered without a lookup first.
+inline constexpr bool kStandardKeysDistinct = [] {
+  for (size_t i = 1; i <= kStandardIdentifierCount; ++i) {
+    for (size_t j = i + 1; j <= kStandardIdentifierCount; ++j) {
+      if (kStandardKeys[i].View() == kStandardKeys[j].View()) return false;
+    }
+  }
+  return true;
+}();
+static_assert(kStandardKeysDistinct);
+
+}  // namespace zol
+
+#endif  // ZOL_DICTIONARY_STANDARD_KEYS_H_
