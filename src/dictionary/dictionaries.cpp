@@ -64,11 +64,26 @@ void InsertStandard(Dictionaries& dict, std::string_view word, uint16_t number) 
 
 void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
   InitDictionaries(dict, memory);
-  // What InsertStandard does for each entry, with the word table's keys
-  // taken ready-made.
+  // What the 258 InsertStandard calls do, with their results worked out
+  // by the compiler: the tree's nodes, counted as one allocation each, are
+  // linked as the insertions would link them; the word table's keys come
+  // ready-made.
+  const StandardTreeImage& image = kStandardTreeImage;
+  void* block = dict.Memory->TakeMany(sizeof(StandardNode), image.Count);
+  if (block == nullptr) OutOfMemory();
+  auto* nodes = static_cast<StandardNode*>(block);
+  auto node = [nodes](int16_t i) { return i >= 0 ? nodes + i : nullptr; };
+  for (uint16_t i = 0; i < image.Count; ++i) {
+    const StandardTreeImage::Node& from = image.Nodes[i];
+    new (nodes + i)
+        StandardNode{from.Letter, from.Index, node(from.Sibling), node(from.Child)};
+  }
+  dict.StandardNodes += image.Count;
+  for (int c = 0; c < 256; ++c) {
+    dict.StandardTree[c].Index = image.RootIndex[c];
+    dict.StandardTree[c].Child = node(image.RootChild[c]);
+  }
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
-    StandardNode* end = AddPath(dict, StandardIdentifiers[i]);
-    if (end->Index == 0) end->Index = i;
     dict.Words.AddNewStandard(kStandardKeys[i].View(), kStandardKeys[i].Hash, i);
   }
 }

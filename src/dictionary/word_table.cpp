@@ -15,7 +15,7 @@ namespace {
   ThrowFailure("zol:  out of memory");
 }
 
-constexpr size_t kFirstSlots = 1024;
+constexpr size_t kFirstSlots = 512;
 
 }  // namespace
 
@@ -81,13 +81,13 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
 }
 
 void WordTable::AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number) {
-  if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
+  if (slots_ == nullptr || (size_ + 1) * 4 > (mask_ + 1) * 3) Grow();
   Insert(NewEntry(upper, number), hash);
 }
 
 const WordEntry* WordTable::Remember(std::string_view written, uint32_t hash) {
   WordEntry* entry = NewEntry(written, 0);
-  if (slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1) Grow();
+  if (slots_ == nullptr || (size_ + 1) * 4 > (mask_ + 1) * 3) Grow();
   Insert(entry, hash);
   return entry;
 }
