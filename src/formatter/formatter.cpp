@@ -176,26 +176,20 @@ void RunMainLoop(Formatter& f) {
       c = in.Current();
       if (!IsWordStart(c)) EmitIndentation(f.Stacks, out);
     }
-    switch (c) {
-      case ';':
-        StatementEnd(f);
-        break;
-      case '\'':
-        StringLiteral(f);
-        break;
-      case '{':
-        BraceComment(f);
-        break;
-      case '(':
-        Parenthesis(f);
-        break;
-      default:
-        if (IsWordStart(c)) {
-          FormatWord(f);
-        } else {
-          EmitPlainRun(in, out);
-        }
-        break;
+    // Words and single characters first: they are most of the input.
+    const uint8_t kind = kCharClass[c];
+    if (kind & kWordStart) {
+      FormatWord(f);
+    } else if (kind & kPlain) {
+      EmitPlainRun(in, out);
+    } else if (c == ';') {
+      StatementEnd(f);
+    } else if (c == '\'') {
+      StringLiteral(f);
+    } else if (c == '{') {
+      BraceComment(f);
+    } else {
+      Parenthesis(f);
     }
   }
 }
