@@ -418,6 +418,26 @@ TEST(Naming, BackupHoldsTheOriginalByteForByte) {
   EXPECT_TRUE(dir.Read("FOO.PAS") == InMemory(original));
 }
 
+// The result takes the permission bits of its input, so that a private
+// file formatted in place, or read into a new file, stays private.
+TEST(Naming, ResultKeepsThePermissionsOfTheInput) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+    ScratchDir dir;
+    dir.Write("FOO.PAS", kSource);
+    ASSERT_EQ(::chmod(dir.At("FOO.PAS").c_str(), mode), 0);
+    EXPECT_EQ(Zol(dir, {"FOO"}).Status, 0);
+    EXPECT_EQ(Zol(dir, {"FOO.BAK", "NEW"}).Status, 0);
+    for (const char* name : {"FOO.PAS", "NEW.PAS"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(dir.At(name).c_str(), &st), 0) << name;
+      // Never more than the input allows; the process's umask may take away.
+      EXPECT_EQ(st.st_mode & 0777 & ~mode, 0u)
+          << name << " from mode " << std::oct << mode;
+      EXPECT_EQ(st.st_mode & 0700, mode & 0700) << name;
+    }
+  }
+}
+
 // Two names of one file count as equal names: the original is kept as the
 // backup and the result goes under the output's name.
 TEST(Naming, HardLinkAsOutputCountsAsTheSameFile) {

@@ -1,0 +1,182 @@
+// libFuzzer target: one in-process run of the engine per input.
+//
+// Layout of a fuzz input:
+//   byte 0        the options: bit 0 -b, bit 1 -p, bit 2 -m, bit 3 -s,
+//                 bit 4 a failing run-memory allocation (other bits unused,
+//                 so "@" is the default options and "C" is -b -p);
+//   with -s       the word to replace up to the next LF, then the
+//                 replacement up to the next LF;
+//   with bit 4    two bytes, the number of the allocation that fails;
+//   the rest      the source text.
+//
+// Checks beyond the sanitizers' own: a run ends normally; two runs give the
+// same output; no input character other than blanks and the comments that
+// -b and -p drop is lost or added (the output and the expected text agree
+// once blanks are removed and letters upper-cased, with the -s word replaced
+// in the expected text); a run whose allocation fails stops with a memory
+// message and has written a prefix of the full output.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+#include "zol/zol.h"
+
+namespace {
+
+bool IsLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsWordStart(uint8_t c) {
+  return IsLetter(c) || c == '_';
+}
+bool IsWordChar(uint8_t c) {
+  return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+uint8_t Upper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Upper(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// What counts as content: every byte but the blanks (codes 0 to 32), with
+// letters upper-cased.
+std::string Content(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b > 32) out.push_back(static_cast<char>(Upper(b)));
+  }
+  return out;
+}
+
+// The input as the options leave it: dropped comments removed, the -s word
+// replaced outside comments and string literals. Scans tokens the way the
+// formatter does: a quote runs to the next quote, "{" to the next "}", "(*"
+// to the first ")" right after a "*" other than its own, each to the end of
+// the input when unclosed; a word is a letter or "_" and the letters, digits
+// and "_" after it.
+std::string Reference(std::string_view in, const zol::Options& options) {
+  const std::string from = UpperCased(options.SubstituteFrom);
+  std::string out;
+  size_t i = 0;
+  const size_t n = in.size();
+  auto end_after = [&](size_t found, size_t closer) {
+    return found == std::string_view::npos ? n : found + closer;
+  };
+  while (i < n) {
+    const uint8_t c = static_cast<uint8_t>(in[i]);
+    size_t end;
+    bool keep = true;
+    if (c == '\'') {
+      end = end_after(in.find('\'', i + 1), 1);
+    } else if (c == '{') {
+      end = end_after(in.find('}', i + 1), 1);
+      keep = options.EmitBraceComments;
+    } else if (c == '(' && i + 1 < n && in[i + 1] == '*') {
+      end = end_after(in.find("*)", i + 2), 2);
+      keep = options.EmitParenComments;
+    } else if (IsWordStart(c)) {
+      end = i + 1;
+      while (end < n && IsWordChar(static_cast<uint8_t>(in[end]))) ++end;
+      std::string_view word = in.substr(i, end - i);
+      if (!from.empty() && UpperCased(word) == from) {
+        out += options.SubstituteToAsWritten;
+        i = end;
+        continue;
+      }
+    } else {
+      end = i + 1;
+    }
+    if (keep) out.append(in.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+[[noreturn]] void Fail(const char* what, std::string_view got, std::string_view want) {
+  std::fprintf(stderr,
+               "%s\n--- got (%zu bytes):\n%.*s\n--- expected (%zu bytes):\n%.*s\n", what,
+               got.size(), static_cast<int>(got.size() < 2000 ? got.size() : 2000),
+               got.data(), want.size(),
+               static_cast<int>(want.size() < 2000 ? want.size() : 2000), want.data());
+  std::abort();
+}
+
+// Takes the bytes up to the next LF (at most 64) as a word.
+std::string TakeLine(std::string_view& rest) {
+  size_t lf = rest.find('\n');
+  size_t len = lf == std::string_view::npos ? rest.size() : lf;
+  if (len > 64) len = 64;
+  std::string word(rest.substr(0, len));
+  rest.remove_prefix(len < rest.size() ? len + 1 : len);
+  return word;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  const uint8_t flags = static_cast<uint8_t>(rest[0]);
+  rest.remove_prefix(1);
+
+  zol::Options options;
+  options.EmitBraceComments = (flags & 1) == 0;
+  options.EmitParenComments = (flags & 2) == 0;
+  options.UpperCaseKeywords = (flags & 4) == 0;
+  if (flags & 8) {
+    options.SubstituteFrom = TakeLine(rest);
+    options.SubstituteToAsWritten = TakeLine(rest);
+  }
+  uint64_t fail_at = 0;
+  if (flags & 16) {
+    if (rest.size() < 2) return 0;
+    fail_at = 1 + static_cast<uint8_t>(rest[0]) * 256u + static_cast<uint8_t>(rest[1]);
+    rest.remove_prefix(2);
+  }
+  // The engine reads the input in place; `input` ends where libFuzzer's
+  // buffer ends, so a read past its end is caught.
+  const std::string_view input = rest;
+
+  std::string first;
+  zol::Outcome outcome = zol::Format(input, options, &first);
+  if (outcome.Status != 0 || !outcome.Message.empty()) {
+    Fail("the run did not end normally", outcome.Message, "");
+  }
+  std::string second;
+  zol::Outcome again = zol::Format(input, options, &second);
+  if (again.Status != 0 || second != first) Fail("a second run differs", second, first);
+
+  const std::string got = Content(first);
+  const std::string want = Content(Reference(input, options));
+  if (got != want) Fail("content lost or added", got, want);
+
+  if (fail_at != 0) {
+    std::string partial;
+    zol::Outcome failed =
+        zol::FormatWithFailingAllocation(input, options, &partial, fail_at);
+    if (failed.Status == 0) {
+      if (partial != first) Fail("a run without a failure differs", partial, first);
+    } else {
+      if (failed.Status != 1 ||
+          (failed.Message != "zol:  out of memory" &&
+           failed.Message !=
+               "zol: There is not enough free conventional memory for zol to run.")) {
+        Fail("an allocation failure gave another stop", failed.Message, "");
+      }
+      if (first.compare(0, partial.size(), partial) != 0) {
+        Fail("the output before an allocation failure is not a prefix", partial, first);
+      }
+    }
+  }
+  return 0;
+}
