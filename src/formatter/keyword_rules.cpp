@@ -5,6 +5,7 @@
 #include "dictionary/standard_identifiers.h"
 #include "formatter/spacing.h"
 #include "formatter/spelling_choice.h"
+#include "formatter/word_scan.h"
 
 namespace zol {
 
@@ -258,11 +259,6 @@ void FormatWordInFull(Formatter& f) {
   word.CurrentWordAsWritten = {};
 }
 
-// Words up to this length that lie inside one input block take the short
-// path: upper-cased in a local buffer, never copied into the word state.
-constexpr size_t kShortWord = 64;
-static_assert(kShortWord % 8 == 0);
-
 }  // namespace
 
 // The steps are those of FormatWordInFull; the word's text is taken where it
@@ -275,38 +271,15 @@ void FormatWord(Formatter& f) {
     FormatWordInFull(f);
     return;
   }
-  // Eight input bytes at a time: find where the word ends, upper-case it
-  // and hash it in one go. Near the end of the block, or for a long word,
-  // the full path takes over.
-  alignas(8) char upper[kShortWord];
-  uint64_t hash_state = kHashStart;
-  size_t n = 0;
-  for (;;) {
-    if (n == kShortWord || end - (from + n) < 8) {
-      FormatWordInFull(f);
-      return;
-    }
-    uint64_t eight;
-    std::memcpy(&eight, from + n, 8);
-    const uint64_t stop = NonWordBytes(eight);
-    if (stop == 0) {
-      eight = UpperCaseEight(eight);
-      std::memcpy(upper + n, &eight, 8);
-      hash_state = HashPiece(hash_state, eight);
-      n += 8;
-      continue;
-    }
-    const unsigned kept = static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
-    if (kept > 0) {
-      eight = UpperCaseEight(eight & (~uint64_t{0} >> (64 - 8 * kept)));
-      std::memcpy(upper + n, &eight, 8);
-      hash_state = HashPiece(hash_state, eight);
-      n += kept;
-    }
-    break;
+  alignas(16) char upper[kShortWord + 16];
+  uint32_t hash = 0;
+  const size_t n = ScanShortWord(from, end, upper, &hash);
+  if (n == 0) {
+    FormatWordInFull(f);
+    return;
   }
   const std::string_view key(upper, n);
-  const WordEntry* entry = f.Dict.Words.Find(key, HashFinish(hash_state, n));
+  const WordEntry* entry = f.Dict.Words.Find(key, hash);
   in.Pos += static_cast<uint32_t>(n);
 
   WordState& word = f.Word;
@@ -323,7 +296,7 @@ void FormatWord(Formatter& f) {
   std::string_view text;
   if (entry == nullptr) {
     text = std::string_view(reinterpret_cast<const char*>(from), n);
-    f.Dict.Words.Remember(text, HashFinish(hash_state, n));
+    f.Dict.Words.Remember(text, hash);
   } else if (w != 0 && !f.Settings.UpperCaseKeywords) {
     text = StandardIdentifiers[w];
   } else {

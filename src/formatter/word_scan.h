@@ -1,0 +1,94 @@
+// Scanning a short word where it lies in the input block: finding its end,
+// upper-casing it and hashing it in one pass, sixteen or eight bytes at a
+// time.
+//
+// Calling rules: `from` is on a word's first character and at least
+// `end - from` bytes are readable. ScanShortWord returns the word's length,
+// with its upper-case form in `upper` (zero-padded to a multiple of eight)
+// and its WordHash in `*hash`; it returns 0 when the word does not end
+// within kShortWord characters or runs too close to `end` to read eight
+// bytes at a time, and the caller then takes the word the long way.
+#ifndef ZOL_FORMATTER_WORD_SCAN_H_
+#define ZOL_FORMATTER_WORD_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "dictionary/word_table.h"
+#include "formatter/char_classes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zol {
+
+// Words up to this length take the short path.
+inline constexpr size_t kShortWord = 64;
+static_assert(kShortWord % 8 == 0);
+
+inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper,
+                            uint32_t* hash) {
+#if defined(__SSE2__)
+  // Most words are shorter than sixteen characters: one load tests them all.
+  if (end - from >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // x lies in [lo, lo + count) exactly when x - (lo + 128), taken as a
+    // signed byte, is below count - 128; bytes from 128 up never do.
+    auto in_range = [](__m128i x, int lo, int count) {
+      return _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo + 128))),
+                            _mm_set1_epi8(static_cast<char>(count - 128)));
+    };
+    const __m128i lower = in_range(v, 'a', 26);
+    const __m128i letter = _mm_or_si128(lower, in_range(v, 'A', 26));
+    const __m128i word = _mm_or_si128(_mm_or_si128(letter, in_range(v, '0', 10)),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFu;
+    if (stop != 0) {
+      const size_t n = static_cast<size_t>(__builtin_ctz(stop));
+      const __m128i index =
+          _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+      const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+      const __m128i up =
+          _mm_and_si128(_mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))), kept);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), up);
+      uint64_t h = HashPiece(kHashStart, static_cast<uint64_t>(_mm_cvtsi128_si64(up)));
+      if (n > 8) {
+        h = HashPiece(
+            h, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up))));
+      }
+      *hash = HashFinish(h, n);
+      return n;
+    }
+  }
+#endif
+  uint64_t h = kHashStart;
+  size_t n = 0;
+  for (;;) {
+    if (n == kShortWord || end - (from + n) < 8) return 0;
+    uint64_t eight;
+    std::memcpy(&eight, from + n, 8);
+    const uint64_t stop = NonWordBytes(eight);
+    if (stop == 0) {
+      eight = UpperCaseEight(eight);
+      std::memcpy(upper + n, &eight, 8);
+      h = HashPiece(h, eight);
+      n += 8;
+      continue;
+    }
+    const unsigned kept = static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
+    if (kept > 0) {
+      eight = UpperCaseEight(eight & (~uint64_t{0} >> (64 - 8 * kept)));
+      std::memcpy(upper + n, &eight, 8);
+      h = HashPiece(h, eight);
+      n += kept;
+    }
+    *hash = HashFinish(h, n);
+    return n;
+  }
+}
+
+}  // namespace zol
+
+#endif  // ZOL_FORMATTER_WORD_SCAN_H_
