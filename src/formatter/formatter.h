@@ -56,10 +56,16 @@ inline void SkipLineBlanks(InputWindow& in) {
   for (;;) {
     const uint8_t* p = in.Block + in.Pos;
     const uint8_t* end = in.Block + in.Count;
-    // Indentation is mostly spaces: eight at a time while it lasts.
-    for (uint64_t eight; end - p >= 8; p += 8) {
+    // Indentation is mostly spaces: eight at a time while it lasts, then
+    // the spaces that start the next eight at once.
+    for (uint64_t eight; end - p >= 8;) {
       std::memcpy(&eight, p, 8);
-      if (eight != 0x2020202020202020ull) break;
+      const uint64_t other = eight ^ 0x2020202020202020ull;
+      if (other != 0) {
+        p += __builtin_ctzll(other) / 8;
+        break;
+      }
+      p += 8;
     }
     while (p < end && *p <= 32 && *p != 13 && *p != 10) ++p;
     if (p < end) {
