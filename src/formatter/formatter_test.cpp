@@ -6,25 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "formatter/format_testing.h"
 #include "io/input_window.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
-
-// Joins lines with CR LF after each.
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string Formatted(const std::string& input, const Options& options = {}) {
-  std::string output;
-  Outcome outcome = Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
-}
 
 // clang-format off
 TEST(WorkedExamples, RoutineWithTwoIfStatements) {

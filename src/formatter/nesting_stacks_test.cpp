@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "formatter/format_testing.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 std::string Repeated(const std::string& line, int times) {
   std::string text;

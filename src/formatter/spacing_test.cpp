@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/format_testing.h"
 #include "formatter/keyword_rules.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
@@ -55,13 +56,6 @@ void EmitPiecewise(OutputBuffer& out, const std::string& text) {
       ++i;
     }
   }
-}
-
-std::string Formatted(const std::string& input, const Options& options = {}) {
-  std::string output;
-  Outcome outcome = Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
 }
 
 struct TextCase {
