@@ -225,7 +225,7 @@ void OpenAfterEmit(Formatter& f) {
 namespace {
 
 // FormatWord for any word: one that runs across input blocks, one longer
-// than a short word, or any word while -s is in force.
+// than a short word, or the word that -s replaces.
 void FormatWordInFull(Formatter& f) {
   WordState& word = f.Word;
   const bool more_input = CollectWord(f.In, word);
@@ -267,18 +267,16 @@ void FormatWord(Formatter& f) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
-  if (!f.Settings.SubstituteFrom.empty()) {
-    FormatWordInFull(f);
-    return;
-  }
   alignas(16) char upper[kShortWord + 16];
   uint32_t hash = 0;
   const size_t n = ScanShortWord(from, end, upper, &hash);
-  if (n == 0) {
+  const std::string_view key(upper, n);
+  // The word the -s option replaces goes the full way, as does a word the
+  // short scan cannot take; the input has not moved yet.
+  if (n == 0 || key == f.Settings.SubstituteFrom) {
     FormatWordInFull(f);
     return;
   }
-  const std::string_view key(upper, n);
   const WordEntry* entry = f.Dict.Words.Find(key, hash);
   in.Pos += static_cast<uint32_t>(n);
 
