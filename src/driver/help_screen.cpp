@@ -6,7 +6,7 @@ namespace zol {
 // text.
 const std::string_view kHelpScreen =
     "\nzol 1.0.0, a formatter for (Turbo) Pascal source code\r\n"
-    "Free software; see the README for contact and distribution terms.\r\n"
+    "By the zol developers; for contact and distribution terms see README.md.\r\n"
     "\nZOL normalizes  the indentation  of (Turbo)  Pascal source  code, including\r\n"
     "nested  IF  THEN  ELSE  constructs,  and  normalizes the  capitalization of\r\n"
     "(Turbo) Pascal identifiers to either upper case or  mixed case,  defaulting\r\n"
