@@ -24,6 +24,10 @@
 
 #include "io/run_memory.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zol {
 
 // An entry holds one copy of its word: the spelling as first written for a
@@ -123,6 +127,36 @@ class WordTable {
   // Entries come from `memory` from now on.
   void Use(RunMemory& memory) { memory_ = &memory; }
 
+  // Find for a word of at most 16 characters, whose upper-case form is at
+  // `key16` followed by zero bytes up to sixteen. Sixteen bytes of each
+  // candidate entry are compared at once, without branching on the length;
+  // the run memory lets them be read past a short entry's end.
+  const WordEntry* FindShort(const char* key16, size_t n, uint32_t hash) const {
+#if defined(__SSE2__)
+    if (slots_ == nullptr) return nullptr;
+    const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
+    const __m128i index =
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.Entry == nullptr) return nullptr;
+      if (slot.Hash != hash || slot.Entry->Length != n) continue;
+      __m128i text =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.Entry->Text()));
+      // a to z are the bytes whose value less 'a' + 128 is below 26 - 128.
+      const __m128i lower =
+          _mm_cmplt_epi8(_mm_sub_epi8(text, _mm_set1_epi8(static_cast<char>('a' + 128))),
+                         _mm_set1_epi8(static_cast<char>(26 - 128)));
+      text = _mm_and_si128(_mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20))),
+                           kept);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, key)) == 0xFFFF) return slot.Entry;
+    }
+#else
+    return Find(std::string_view(key16, n), hash);
+#endif
+  }
+
   const WordEntry* Find(std::string_view upper, uint32_t hash) const {
     if (slots_ == nullptr) return nullptr;
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -143,7 +177,9 @@ class WordTable {
   // returns its entry.
   const WordEntry* Remember(std::string_view written, uint32_t hash);
 
-  size_t Size() const { return size_; }
+  size_t Size() const {
+    return size_;
+  }
 
  private:
   struct Slot {

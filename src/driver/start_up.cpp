@@ -54,7 +54,8 @@ void BuildRunDictionaries(Run& run) {
 void AllocateBuffers(Run& run) {
   run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize));
   run.OutputStorage =
-      run.InputStorage ? static_cast<uint8_t*>(run.Memory.Take(kBlockSize)) : nullptr;
+      run.InputStorage ? static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kOutputSlack))
+                       : nullptr;
   if (run.OutputStorage == nullptr) {
     ThrowFailure("zol: There is not enough free conventional memory for zol to run.");
   }

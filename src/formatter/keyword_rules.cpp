@@ -268,6 +268,7 @@ void FormatWord(Formatter& f) {
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
   alignas(16) char upper[kShortWord + 16];
+  std::memset(upper, 0, 16);
   uint32_t hash = 0;
   const size_t n = ScanShortWord(from, end, upper, &hash);
   const std::string_view key(upper, n);
@@ -277,7 +278,8 @@ void FormatWord(Formatter& f) {
     FormatWordInFull(f);
     return;
   }
-  const WordEntry* entry = f.Dict.Words.Find(key, hash);
+  const WordEntry* entry =
+      n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.Find(key, hash);
   in.Pos += static_cast<uint32_t>(n);
 
   WordState& word = f.Word;
@@ -291,16 +293,26 @@ void FormatWord(Formatter& f) {
     word.ClosedCaseStatement = false;
   }
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
+  // The text to write, and whether sixteen bytes can be read from it: the
+  // input block and the run memory allow that, the table of mixed-case
+  // spellings does not.
   std::string_view text;
+  bool wide = true;
   if (entry == nullptr) {
     text = std::string_view(reinterpret_cast<const char*>(from), n);
+    wide = end - from >= 16;
     f.Dict.Words.Remember(text, hash);
   } else if (w != 0 && !f.Settings.UpperCaseKeywords) {
     text = StandardIdentifiers[w];
+    wide = false;
   } else {
     text = entry->Spelling();  // a standard identifier's entry holds its upper case
   }
-  EmitWord(f.Out, text);
+  if (wide) {
+    EmitShortWord(f.Out, text);
+  } else {
+    EmitWord(f.Out, text);
+  }
   if (w == f.Ids.End ||
       ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
     CloseAfterEmit(f);

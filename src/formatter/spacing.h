@@ -9,6 +9,7 @@
 #define ZOL_FORMATTER_SPACING_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "io/input_window.h"
@@ -158,6 +159,11 @@ inline bool SpaceDue(uint8_t last, uint8_t c) {
   return kSpaceClasses.Due[kSpaceClasses.Last[last]][kSpaceClasses.Next[c]];
 }
 
+// EmitWord for a word that begins with a letter or "_" and whose text can
+// be read sixteen bytes at a time: a word of up to sixteen characters is
+// stored in one piece, into the room OutputBuffer keeps beyond its block.
+inline void EmitShortWord(OutputBuffer& out, std::string_view word);
+
 // Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
 inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
   if (SpaceDue(out.LastEmitted, c)) {
@@ -186,6 +192,23 @@ inline void EmitWord(OutputBuffer& out, std::string_view word) {
 // blanks before "(" or "{", and a line break before anything else. The
 // character found is not consumed.
 void BreakStatement(InputWindow& in, OutputBuffer& out);
+
+inline void EmitShortWord(OutputBuffer& out, std::string_view word) {
+  const size_t n = word.size();
+  if (n > 16 || out.Fill + 1 + n >= kBlockSize) {
+    EmitWord(out, word);
+    return;
+  }
+  // Every word start is spaced like a letter.
+  if (SpaceDue(out.LastEmitted, 'A')) {
+    out.Data[out.Fill++] = ' ';
+    ++out.Column;
+  }
+  std::memcpy(out.Data + out.Fill, word.data(), 16);
+  out.Fill += static_cast<uint32_t>(n);
+  out.Column = static_cast<uint16_t>(out.Column + n);
+  out.LastEmitted = static_cast<uint8_t>(word[n - 1]);
+}
 
 }  // namespace zol
 

@@ -3,8 +3,10 @@
 // time.
 //
 // Calling rules: `from` is on a word's first character and at least
-// `end - from` bytes are readable. ScanShortWord returns the word's length,
-// with its upper-case form in `upper` (zero-padded to a multiple of eight)
+// `end - from` bytes are readable; `upper` has room for kShortWord + 16
+// bytes, the first sixteen of them zero. ScanShortWord returns the word's
+// length, with its upper-case form in `upper` (zero-padded to sixteen bytes
+// and to a multiple of eight)
 // and its WordHash in `*hash`; it returns 0 when the word does not end
 // within kShortWord characters or runs too close to `end` to read eight
 // bytes at a time, and the caller then takes the word the long way.
@@ -53,12 +55,14 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
       const __m128i up =
           _mm_and_si128(_mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))), kept);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), up);
-      uint64_t h = HashPiece(kHashStart, static_cast<uint64_t>(_mm_cvtsi128_si64(up)));
-      if (n > 8) {
-        h = HashPiece(
-            h, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up))));
-      }
-      *hash = HashFinish(h, n);
+      // Both pieces are hashed and the right result picked without a
+      // branch: word lengths are too irregular to predict.
+      const uint64_t one =
+          HashPiece(kHashStart, static_cast<uint64_t>(_mm_cvtsi128_si64(up)));
+      const uint64_t two = HashPiece(
+          one, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up))));
+      const uint64_t pick = uint64_t{0} - static_cast<uint64_t>(n > 8);
+      *hash = HashFinish((two & pick) | (one & ~pick), n);
       return n;
     }
   }

@@ -22,8 +22,12 @@
 
 namespace zol {
 
+// Room after the output block into which a short word may be stored
+// sixteen bytes at a time; Fill then moves past its own length only.
+inline constexpr uint32_t kOutputSlack = 16;
+
 struct OutputBuffer {
-  uint8_t* Data = nullptr;  // kBlockSize bytes
+  uint8_t* Data = nullptr;  // kBlockSize bytes, and kOutputSlack beyond them
   uint32_t Fill = 0;
   uint16_t Column = 0;
   uint8_t LastEmitted = 0;

@@ -30,9 +30,11 @@ RunMemory::~RunMemory() {
 }
 
 RunMemory::Chunk* RunMemory::AddChunk(size_t payload) {
-  void* raw = std::malloc(sizeof(Chunk) + payload);
+  if (payload > SIZE_MAX - sizeof(Chunk) - kReadSlack) return nullptr;
+  const size_t bytes = sizeof(Chunk) + payload + kReadSlack;
+  void* raw = std::malloc(bytes);
   if (raw == nullptr) return nullptr;
-  BytesHeld += sizeof(Chunk) + payload;
+  BytesHeld += bytes;
   return static_cast<Chunk*>(raw);
 }
 
