@@ -31,57 +31,18 @@ void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) 
   if (s.ContextTop() == k.Then) s.CloseLevel();
 }
 
-// Upper-cases the `n` word characters at `text` in place, eight at a time
-// (word characters are all below code 128); the last eight overlap the ones
-// before, which upper-casing twice leaves as they are.
-void UpperCaseWord(char* text, size_t n) {
-  uint64_t x;
-  if (n >= 8) {
-    for (size_t i = 0;; i += 8) {
-      if (i + 8 > n) i = n - 8;
-      std::memcpy(&x, text + i, 8);
-      x = UpperCaseEight(x);
-      std::memcpy(text + i, &x, 8);
-      if (i + 8 == n) return;
-    }
-  }
-  if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, text, 4);
-    std::memcpy(&tail, text + n - 4, 4);
-    x = UpperCaseEight(head | (uint64_t{tail} << 32));
-    head = static_cast<uint32_t>(x);
-    tail = static_cast<uint32_t>(x >> 32);
-    std::memcpy(text + n - 4, &tail, 4);
-    std::memcpy(text, &head, 4);
-    return;
-  }
-  for (; n > 0; ++text, --n)
-    *text = static_cast<char>(UpperCase(static_cast<uint8_t>(*text)));
-}
-
-// Collects the word at the input position into the word state; returns
-// false when the end of the input came right after the word's last
-// character. A word inside one block is taken in one piece, its as-written
-// form left in the block; one that runs into the next block is gathered in
-// Spill.
+// Collects the word at the input position into the word state, across
+// input blocks if need be; returns false when the end of the input came
+// right after the word's last character. Only the words the short path of
+// FormatWord declines come here.
 bool CollectWord(InputWindow& in, WordState& word) {
-  const uint8_t* from = in.Block + in.Pos;
-  const uint8_t* end = in.Block + in.Count;
-  const uint8_t* to = from + 1;  // the first character is a word character
-  while (to < end && IsWordChar(*to)) ++to;
-  if (to < end) {
-    const auto* text = reinterpret_cast<const char*>(from);
-    const size_t n = static_cast<size_t>(to - from);
-    word.CurrentWordAsWritten = std::string_view(text, n);
-    word.CurrentWord.assign(text, n);
-    UpperCaseWord(word.CurrentWord.data(), n);
-    in.Pos = static_cast<uint32_t>(to - in.Block);
-    return true;
-  }
   word.Spill.clear();
   bool more = true;
+  const uint8_t* from = in.Block + in.Pos;
+  const uint8_t* to = from + 1;  // the first character is a word character
   for (;;) {
+    const uint8_t* end = in.Block + in.Count;
+    while (to < end && IsWordChar(*to)) ++to;
     word.Spill.append(reinterpret_cast<const char*>(from),
                       static_cast<size_t>(to - from));
     if (to < end) {
@@ -95,16 +56,33 @@ bool CollectWord(InputWindow& in, WordState& word) {
       more = false;
       break;
     }
-    from = in.Block + in.Pos;
-    end = in.Block + in.Count;
-    to = from;
-    while (to < end && IsWordChar(*to)) ++to;
-    if (to == from) break;
+    if (!IsWordChar(in.Current())) break;
+    from = to = in.Block + in.Pos;
   }
   word.CurrentWordAsWritten = word.Spill;
   word.CurrentWord = word.Spill;
-  UpperCaseWord(word.CurrentWord.data(), word.CurrentWord.size());
+  for (char& c : word.CurrentWord)
+    c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
   return more;
+}
+
+// The closing rules before a word is written act on their keywords only.
+void CloseBefore(Formatter& f, uint8_t role) {
+  if (role & kRuleKeyword) {
+    CloseBeforeEmit(f);
+  } else {
+    f.Word.ClosedCaseStatement = false;
+  }
+}
+
+// The closing rules after it act on END and on the word after DO, ELSE or
+// THEN that starts no structured statement.
+void CloseAfter(Formatter& f, uint8_t role) {
+  const WordState& word = f.Word;
+  if (word.CurrentKeyword == f.Ids.End ||
+      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
+    CloseAfterEmit(f);
+  }
 }
 
 }  // namespace
@@ -240,17 +218,10 @@ void FormatWordInFull(Formatter& f) {
   // The rules only act on their keywords and on the word after DO, ELSE or
   // THEN; every other word goes straight to the output.
   const uint8_t role = f.Roles[word.CurrentKeyword];
-  if (role & kRuleKeyword) {
-    CloseBeforeEmit(f);
-  } else {
-    word.ClosedCaseStatement = false;
-  }
+  CloseBefore(f, role);
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
   EmitWord(f.Out, ChooseSpelling(f.Settings, f.Dict, word));
-  if (word.CurrentKeyword == f.Ids.End ||
-      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
-    CloseAfterEmit(f);
-  }
+  CloseAfter(f, role);
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
   if (!more_input) throw EndOfInput{};
@@ -287,11 +258,7 @@ void FormatWord(Formatter& f) {
   const uint16_t w = entry != nullptr ? entry->Number : 0;
   word.CurrentKeyword = w;
   const uint8_t role = f.Roles[w];
-  if (role & kRuleKeyword) {
-    CloseBeforeEmit(f);
-  } else {
-    word.ClosedCaseStatement = false;
-  }
+  CloseBefore(f, role);
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
   // The text to write, and whether sixteen bytes can be read from it: the
   // input block and the run memory allow that, the table of mixed-case
@@ -313,10 +280,7 @@ void FormatWord(Formatter& f) {
   } else {
     EmitWord(f.Out, text);
   }
-  if (w == f.Ids.End ||
-      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
-    CloseAfterEmit(f);
-  }
+  CloseAfter(f, role);
   if (role & kRuleKeyword) OpenAfterEmit(f);
 }
 
