@@ -142,6 +142,22 @@ void FormatLargeFile(benchmark::State& state, const Corpus& corpus,
       static_cast<double>(output.size()) / static_cast<double>(corpus.Large.size());
 }
 
+// One run on a one-line program: what every run costs before and after its
+// input, from the dictionaries to the last flush.
+void FormatTinyProgram(benchmark::State& state) {
+  const std::string input = "program p; begin writeln('hello') end.\r\n";
+  std::string output;
+  for (auto _ : state) {
+    output.clear();
+    zol::Outcome outcome = zol::Format(input, zol::Options{}, &output);
+    if (outcome.Status != 0) {
+      state.SkipWithError(outcome.Message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(output.data());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +203,8 @@ int main(int argc, char** argv) {
           ->UseRealTime();
     }
   }
+  benchmark::RegisterBenchmark("StartUp", FormatTinyProgram)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

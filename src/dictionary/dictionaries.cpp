@@ -66,8 +66,8 @@ void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
   InitDictionaries(dict, memory);
   // What the 258 InsertStandard calls do, with their results worked out
   // by the compiler: the tree's nodes, counted as one allocation each, are
-  // linked as the insertions would link them; the word table's keys come
-  // ready-made.
+  // linked as the insertions would link them; the word table starts from
+  // its ready-made entries.
   const StandardTreeImage& image = kStandardTreeImage;
   void* block = dict.Memory->TakeMany(sizeof(StandardNode), image.Count);
   if (block == nullptr) OutOfMemory();
@@ -83,9 +83,7 @@ void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
     dict.StandardTree[c].Index = image.RootIndex[c];
     dict.StandardTree[c].Child = node(image.RootChild[c]);
   }
-  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
-    dict.Words.AddNewStandard(kStandardKeys[i].View(), kStandardKeys[i].Hash, i);
-  }
+  dict.Words.Start(kStandardSlots.data(), kStandardIdentifierCount);
 }
 
 uint16_t LookupStandard(const Dictionaries& dict, std::string_view word) {

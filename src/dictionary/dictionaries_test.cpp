@@ -102,9 +102,9 @@ TEST_F(DictionariesTest, FindsEveryEntryUnderItsOwnNumberWithoutAllocating) {
 TEST_F(DictionariesTest, BuildGivesTheTreeOfTheTable) {
   EXPECT_EQ(dict_->StandardNodes, 1110u);
   EXPECT_EQ(LongestStandardChain(*dict_), 14u);
-  // One allocation per node, one per word table entry, and the word table's
-  // first slot array.
-  EXPECT_EQ(memory_.Taken, 1110u + 258u + 1u);
+  // One allocation per node and the word table's first slot array; its
+  // entries for the standard identifiers are not made at run time.
+  EXPECT_EQ(memory_.Taken, 1110u + 1u);
   EXPECT_EQ(dict_->Words.Size(), 258u);
 }
 

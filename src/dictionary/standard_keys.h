@@ -1,10 +1,12 @@
 // The upper-case forms of the standard identifiers and their word hashes,
-// computed at compile time, so that a run enters them in its word table
-// without upper-casing or hashing anything.
+// computed at compile time, and from them the word table entries and the
+// first slot array of a table that holds them all, so that a run starts its
+// word table with one copy and makes no entry of its own for them.
 #ifndef ZOL_DICTIONARY_STANDARD_KEYS_H_
 #define ZOL_DICTIONARY_STANDARD_KEYS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -61,6 +63,39 @@ inline constexpr bool kStandardKeysDistinct = [] {
   return true;
 }();
 static_assert(kStandardKeysDistinct);
+
+// A standard identifier's word table entry: the entry header followed by
+// the upper-case text, with room to read sixteen bytes of it at once.
+struct StandardEntry {
+  WordEntry Head;
+  char Text[24];
+};
+static_assert(offsetof(StandardEntry, Text) == sizeof(WordEntry));
+
+// Entry i is that of StandardIdentifiers[i]; entry 0 is unused.
+inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>
+    kStandardEntries = [] {
+      std::array<StandardEntry, kStandardIdentifierCount + 1> entries{};
+      for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
+        const StandardKey& key = kStandardKeys[i];
+        entries[i].Head = WordEntry{key.Length, i};
+        for (size_t k = 0; k < key.Length; ++k) entries[i].Text[k] = key.Upper[k];
+      }
+      return entries;
+    }();
+
+// The first slot array of a word table into which the 258 entries were
+// added in order of their numbers.
+inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
+  std::array<WordSlot, kFirstWordSlots> slots{};
+  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
+    size_t at = kStandardKeys[i].Hash & (kFirstWordSlots - 1);
+    while (slots[at].Entry != nullptr) at = (at + 1) & (kFirstWordSlots - 1);
+    slots[at] = WordSlot{kStandardKeys[i].Hash, &kStandardEntries[i].Head};
+  }
+  return slots;
+}();
+static_assert(kStandardIdentifierCount * 2 <= kFirstWordSlots);
 
 // The letter tree of the standard identifiers as the 258 insertions build
 // it, worked out by the compiler: nodes numbered in the order in which the

@@ -15,8 +15,6 @@ namespace {
   ThrowFailure("zol:  out of memory");
 }
 
-constexpr size_t kFirstSlots = 512;
-
 }  // namespace
 
 WordTable::~WordTable() {
@@ -36,11 +34,11 @@ WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
 }
 
 void WordTable::Grow() {
-  const size_t count = slots_ == nullptr ? kFirstSlots : (mask_ + 1) * 2;
+  const size_t count = slots_ == nullptr ? kFirstWordSlots : (mask_ + 1) * 2;
   if (!memory_->Count()) OutOfMemory();
-  auto* fresh = static_cast<Slot*>(std::calloc(count, sizeof(Slot)));
+  auto* fresh = static_cast<WordSlot*>(std::calloc(count, sizeof(WordSlot)));
   if (fresh == nullptr) OutOfMemory();
-  Slot* old = slots_;
+  WordSlot* old = slots_;
   const size_t old_count = old == nullptr ? 0 : mask_ + 1;
   slots_ = fresh;
   mask_ = count - 1;
@@ -53,10 +51,21 @@ void WordTable::Grow() {
   std::free(old);
 }
 
-void WordTable::Insert(WordEntry* entry, uint32_t hash) {
+void WordTable::Start(const WordSlot* image, size_t size) {
+  if (!memory_->Count()) OutOfMemory();
+  auto* slots = static_cast<WordSlot*>(std::malloc(kFirstWordSlots * sizeof(WordSlot)));
+  if (slots == nullptr) OutOfMemory();
+  std::memcpy(slots, image, kFirstWordSlots * sizeof(WordSlot));
+  std::free(slots_);
+  slots_ = slots;
+  mask_ = kFirstWordSlots - 1;
+  size_ = size;
+}
+
+void WordTable::Insert(const WordEntry* entry, uint32_t hash) {
   size_t i = hash & mask_;
   while (slots_[i].Entry != nullptr) i = (i + 1) & mask_;
-  slots_[i] = Slot{hash, entry};
+  slots_[i] = WordSlot{hash, entry};
   ++size_;
 }
 
@@ -81,13 +90,13 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
 }
 
 void WordTable::AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number) {
-  if (slots_ == nullptr || (size_ + 1) * 4 > (mask_ + 1) * 3) Grow();
+  if (FullAfterOneMore()) Grow();
   Insert(NewEntry(upper, number), hash);
 }
 
 const WordEntry* WordTable::Remember(std::string_view written, uint32_t hash) {
   WordEntry* entry = NewEntry(written, 0);
-  if (slots_ == nullptr || (size_ + 1) * 4 > (mask_ + 1) * 3) Grow();
+  if (FullAfterOneMore()) Grow();
   Insert(entry, hash);
   return entry;
 }

@@ -2,13 +2,15 @@
 // asks of it: is this a standard identifier, and if not, how was it first
 // written.
 //
-// An open-addressing hash table keyed by the upper-case form of a word. It is
-// seeded with the 258 standard identifiers under their numbers; every other
-// word gets an entry, with its spelling as first written, the first time it
-// is remembered. An entry never changes or moves once made: pointers to it,
-// and to its spelling, stay valid for the whole run. Entries come from the
-// run's RunMemory; the slot array is held apart and doubled as the table
-// fills. When memory cannot be had, the run stops with "zol:  out of memory".
+// An open-addressing hash table keyed by the upper-case form of a word, with
+// linear probing. It starts with the 258 standard identifiers under their
+// numbers, from entries and a slot array the compiler made (Start); every
+// other word gets an entry, with its spelling as first written, the first
+// time it is remembered. An entry never changes or moves once made: pointers
+// to it, and to its spelling, stay valid for the whole run. Entries come from
+// the run's RunMemory; the slot array is held apart and doubled before it is
+// half full, which keeps probe sequences short. When memory cannot be had,
+// the run stops with "zol:  out of memory".
 //
 // Calling rules: Find takes a word already in upper case together with its
 // WordHash; Remember is called only for a word that Find has just failed to
@@ -40,6 +42,16 @@ struct WordEntry {
   const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
   std::string_view Spelling() const { return {Text(), Length}; }
 };
+
+// One slot of the table: an empty slot has no entry.
+struct WordSlot {
+  uint32_t Hash;
+  const WordEntry* Entry;
+};
+
+// The table starts with this many slots and doubles whenever an addition
+// would fill more than half of them.
+inline constexpr size_t kFirstWordSlots = 1024;
 
 // The hash of an upper-case word, built up eight characters at a time so
 // that the scanner can hash a word while it reads it: HashStart, then
@@ -139,7 +151,7 @@ class WordTable {
         _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
+      const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
       if (slot.Hash != hash || slot.Entry->Length != n) continue;
       __m128i text =
@@ -160,7 +172,7 @@ class WordTable {
   const WordEntry* Find(std::string_view upper, uint32_t hash) const {
     if (slots_ == nullptr) return nullptr;
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
+      const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
       if (slot.Hash == hash && slot.Entry->Length == upper.size() &&
           SameUpperCase(slot.Entry->Text(), upper.data(), upper.size())) {
@@ -168,11 +180,13 @@ class WordTable {
       }
     }
   }
+  // Starts an empty table with the kFirstWordSlots slots of `image`, whose
+  // `size` entries live outside the run memory for the whole run. Counts as
+  // one allocation, the slot array.
+  void Start(const WordSlot* image, size_t size);
   // Adds a standard identifier (any letter case) under `number`; a word
   // already present keeps its first number.
   void AddStandard(std::string_view word, uint16_t number);
-  // Adds the upper-case word `upper`, known to be absent, with its hash.
-  void AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number);
   // Adds the word `written`, whose upper-case form has the hash `hash`, and
   // returns its entry.
   const WordEntry* Remember(std::string_view written, uint32_t hash);
@@ -182,16 +196,17 @@ class WordTable {
   }
 
  private:
-  struct Slot {
-    uint32_t Hash;
-    WordEntry* Entry;
-  };
+  // Adds the upper-case word `upper`, known to be absent, with its hash.
+  void AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number);
   WordEntry* NewEntry(std::string_view text, uint16_t number);
-  void Insert(WordEntry* entry, uint32_t hash);
+  void Insert(const WordEntry* entry, uint32_t hash);
+  bool FullAfterOneMore() const {
+    return slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1;
+  }
   void Grow();
 
   RunMemory* memory_ = nullptr;
-  Slot* slots_ = nullptr;
+  WordSlot* slots_ = nullptr;
   size_t mask_ = 0;  // slot count - 1, the slot count a power of two
   size_t size_ = 0;
 };

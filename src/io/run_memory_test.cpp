@@ -121,11 +121,12 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
     }
     EXPECT_EQ(output, "") << "allocation " << fail_at;
   }
-  // The standard identifiers take 1110 tree nodes, 258 word table entries
-  // and one slot array before the buffers are allocated; the identifiers p
-  // and abc take at least their copies after.
-  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1370, 1371}));
-  EXPECT_GE(fail_at, 1374u);
+  // The standard identifiers take 1110 tree nodes and the word table's
+  // slot array (its entries for them are made by the compiler) before the
+  // buffers are allocated; the identifiers p and abc take at least their
+  // copies after.
+  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1112, 1113}));
+  EXPECT_GE(fail_at, 1116u);
   EXPECT_LT(fail_at, 10000u);
 }
 
@@ -133,7 +134,7 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
 TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
   const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
   std::string output;
-  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 1372);
+  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 1114);
   EXPECT_EQ(outcome.Status, 1);
   EXPECT_EQ(outcome.Message, kOutOfMemory);
   EXPECT_EQ(output, input.substr(0, 65535));
