@@ -102,9 +102,9 @@ TEST_F(DictionariesTest, FindsEveryEntryUnderItsOwnNumberWithoutAllocating) {
 TEST_F(DictionariesTest, BuildGivesTheTreeOfTheTable) {
   EXPECT_EQ(dict_->StandardNodes, 1110u);
   EXPECT_EQ(LongestStandardChain(*dict_), 14u);
-  // One allocation per node and the word table's first slot array; its
-  // entries for the standard identifiers are not made at run time.
-  EXPECT_EQ(memory_.Taken, 1110u + 1u);
+  // One allocation per node; the word table's entries and first slots for
+  // the standard identifiers are not made at run time.
+  EXPECT_EQ(memory_.Taken, 1110u);
   EXPECT_EQ(dict_->Words.Size(), 258u);
 }
 
@@ -261,6 +261,24 @@ TEST_F(DictionariesTest, EntriesStayValidWhileTheTreeGrows) {
   EXPECT_EQ(alpha->Spelling().data(), text.data());
   EXPECT_EQ(alpha->Spelling(), "Alpha");
   EXPECT_EQ(SpellingOf(*dict_, "ALPHA4999"), "Alpha4999");
+}
+
+// Every run starts its word table from the same compiled slots: what one run
+// remembers, another never sees, and the first addition is counted.
+TEST_F(DictionariesTest, RunsShareNothingTheyRemember) {
+  auto other = std::make_unique<Dictionaries>();
+  RunMemory other_memory;
+  BuildDictionaries(*other, other_memory);
+  const uint64_t taken = memory_.Taken;
+  RememberSpelling(*dict_, "Gamma");
+  EXPECT_EQ(memory_.Taken, taken + 2);  // the entry and the table's own slots
+  EXPECT_EQ(SpellingOf(*dict_, "GAMMA"), "Gamma");
+  EXPECT_EQ(SpellingOf(*other, "GAMMA"), "<none>");
+  RememberSpelling(*other, "GAMMA");
+  EXPECT_EQ(SpellingOf(*other, "GAMMA"), "GAMMA");
+  EXPECT_EQ(SpellingOf(*dict_, "GAMMA"), "Gamma");
+  EXPECT_EQ(LookupStandard(*other, "WRITELN"), LookupStandard(*dict_, "WRITELN"));
+  EXPECT_EQ(other->Words.Size(), 259u);
 }
 
 TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {

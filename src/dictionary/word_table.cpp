@@ -18,7 +18,7 @@ namespace {
 }  // namespace
 
 WordTable::~WordTable() {
-  std::free(slots_);
+  std::free(own_);
 }
 
 WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
@@ -33,39 +33,44 @@ WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
   return entry;
 }
 
-void WordTable::Grow() {
-  const size_t count = slots_ == nullptr ? kFirstWordSlots : (mask_ + 1) * 2;
+void WordTable::MakeRoom() {
+  const size_t old_count = slots_ == nullptr ? 0 : mask_ + 1;
+  size_t count = old_count == 0 ? kFirstWordSlots : old_count;
+  if ((size_ + 1) * 2 > count) count *= 2;
   if (!memory_->Count()) OutOfMemory();
-  auto* fresh = static_cast<WordSlot*>(std::calloc(count, sizeof(WordSlot)));
+  const bool copy = count == old_count;  // the first addition after Start
+  auto* fresh = static_cast<WordSlot*>(copy ? std::malloc(count * sizeof(WordSlot))
+                                            : std::calloc(count, sizeof(WordSlot)));
   if (fresh == nullptr) OutOfMemory();
-  WordSlot* old = slots_;
-  const size_t old_count = old == nullptr ? 0 : mask_ + 1;
+  if (copy) {
+    std::memcpy(fresh, slots_, count * sizeof(WordSlot));
+  } else {
+    const size_t mask = count - 1;
+    for (size_t i = 0; i < old_count; ++i) {
+      if (slots_[i].Entry == nullptr) continue;
+      size_t j = slots_[i].Hash & mask;
+      while (fresh[j].Entry != nullptr) j = (j + 1) & mask;
+      fresh[j] = slots_[i];
+    }
+  }
+  std::free(own_);
+  own_ = fresh;
   slots_ = fresh;
   mask_ = count - 1;
-  for (size_t i = 0; i < old_count; ++i) {
-    if (old[i].Entry == nullptr) continue;
-    size_t j = old[i].Hash & mask_;
-    while (slots_[j].Entry != nullptr) j = (j + 1) & mask_;
-    slots_[j] = old[i];
-  }
-  std::free(old);
 }
 
 void WordTable::Start(const WordSlot* image, size_t size) {
-  if (!memory_->Count()) OutOfMemory();
-  auto* slots = static_cast<WordSlot*>(std::malloc(kFirstWordSlots * sizeof(WordSlot)));
-  if (slots == nullptr) OutOfMemory();
-  std::memcpy(slots, image, kFirstWordSlots * sizeof(WordSlot));
-  std::free(slots_);
-  slots_ = slots;
+  std::free(own_);
+  own_ = nullptr;
+  slots_ = image;
   mask_ = kFirstWordSlots - 1;
   size_ = size;
 }
 
 void WordTable::Insert(const WordEntry* entry, uint32_t hash) {
   size_t i = hash & mask_;
-  while (slots_[i].Entry != nullptr) i = (i + 1) & mask_;
-  slots_[i] = WordSlot{hash, entry};
+  while (own_[i].Entry != nullptr) i = (i + 1) & mask_;
+  own_[i] = WordSlot{hash, entry};
   ++size_;
 }
 
@@ -90,13 +95,13 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
 }
 
 void WordTable::AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number) {
-  if (FullAfterOneMore()) Grow();
+  if (own_ == nullptr || (size_ + 1) * 2 > mask_ + 1) MakeRoom();
   Insert(NewEntry(upper, number), hash);
 }
 
 const WordEntry* WordTable::Remember(std::string_view written, uint32_t hash) {
   WordEntry* entry = NewEntry(written, 0);
-  if (FullAfterOneMore()) Grow();
+  if (own_ == nullptr || (size_ + 1) * 2 > mask_ + 1) MakeRoom();
   Insert(entry, hash);
   return entry;
 }

@@ -8,9 +8,10 @@
 // other word gets an entry, with its spelling as first written, the first
 // time it is remembered. An entry never changes or moves once made: pointers
 // to it, and to its spelling, stay valid for the whole run. Entries come from
-// the run's RunMemory; the slot array is held apart and doubled before it is
-// half full, which keeps probe sequences short. When memory cannot be had,
-// the run stops with "zol:  out of memory".
+// the run's RunMemory; the slot array is held apart, copied from the image at
+// the first addition and doubled before it is half full, which keeps probe
+// sequences short. When memory cannot be had, the run stops with
+// "zol:  out of memory".
 //
 // Calling rules: Find takes a word already in upper case together with its
 // WordHash; Remember is called only for a word that Find has just failed to
@@ -180,9 +181,9 @@ class WordTable {
       }
     }
   }
-  // Starts an empty table with the kFirstWordSlots slots of `image`, whose
-  // `size` entries live outside the run memory for the whole run. Counts as
-  // one allocation, the slot array.
+  // Starts an empty table from the kFirstWordSlots slots of `image`, whose
+  // `size` entries, and the image itself, outlive the table. Nothing is
+  // allocated until the first addition copies the image.
   void Start(const WordSlot* image, size_t size);
   // Adds a standard identifier (any letter case) under `number`; a word
   // already present keeps its first number.
@@ -200,14 +201,15 @@ class WordTable {
   void AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number);
   WordEntry* NewEntry(std::string_view text, uint16_t number);
   void Insert(const WordEntry* entry, uint32_t hash);
-  bool FullAfterOneMore() const {
-    return slots_ == nullptr || (size_ + 1) * 2 > mask_ + 1;
-  }
-  void Grow();
+  // Before an addition: gives the table a slot array of its own, a copy of
+  // the image it started from, or one of twice the size when the addition
+  // would fill half of the slots. Counts as one allocation.
+  void MakeRoom();
 
   RunMemory* memory_ = nullptr;
-  WordSlot* slots_ = nullptr;
-  size_t mask_ = 0;  // slot count - 1, the slot count a power of two
+  const WordSlot* slots_ = nullptr;  // what lookups read
+  WordSlot* own_ = nullptr;          // slots_ once the table has its own array
+  size_t mask_ = 0;                  // slot count - 1, the slot count a power of two
   size_t size_ = 0;
 };
 

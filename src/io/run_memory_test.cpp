@@ -121,12 +121,11 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
     }
     EXPECT_EQ(output, "") << "allocation " << fail_at;
   }
-  // The standard identifiers take 1110 tree nodes and the word table's
-  // slot array (its entries for them are made by the compiler) before the
-  // buffers are allocated; the identifiers p and abc take at least their
-  // copies after.
-  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1112, 1113}));
-  EXPECT_GE(fail_at, 1116u);
+  // The standard identifiers take their 1110 tree nodes before the buffers
+  // are allocated (their word table entries and first slots are made by the
+  // compiler); the identifiers p and abc take at least their copies after.
+  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1111, 1112}));
+  EXPECT_GE(fail_at, 1115u);
   EXPECT_LT(fail_at, 10000u);
 }
 
@@ -134,7 +133,7 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
 TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
   const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
   std::string output;
-  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 1114);
+  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 1113);
   EXPECT_EQ(outcome.Status, 1);
   EXPECT_EQ(outcome.Message, kOutOfMemory);
   EXPECT_EQ(output, input.substr(0, 65535));
