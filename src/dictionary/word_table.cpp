@@ -1,5 +1,7 @@
 #include "dictionary/word_table.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +15,28 @@ namespace {
 
 [[noreturn]] void OutOfMemory() {
   ThrowFailure("zol:  out of memory");
+}
+
+// A slot array this large is random-accessed across more pages than the
+// processor keeps translations for; it is asked for in huge pages.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// `count` slots, all empty unless `copy` is given, whose first `count`
+// slots they then hold; null when the memory cannot be had.
+WordSlot* NewSlots(size_t count, const WordSlot* copy) {
+  const size_t bytes = count * sizeof(WordSlot);
+  void* slots;
+  if (bytes >= kHugePage && bytes % kHugePage == 0) {
+    slots = std::aligned_alloc(kHugePage, bytes);
+#if defined(MADV_HUGEPAGE)
+    if (slots != nullptr) madvise(slots, bytes, MADV_HUGEPAGE);
+#endif
+    if (slots != nullptr && copy == nullptr) std::memset(slots, 0, bytes);
+  } else {
+    slots = copy != nullptr ? std::malloc(bytes) : std::calloc(count, sizeof(WordSlot));
+  }
+  if (slots != nullptr && copy != nullptr) std::memcpy(slots, copy, bytes);
+  return static_cast<WordSlot*>(slots);
 }
 
 }  // namespace
@@ -38,13 +62,12 @@ void WordTable::MakeRoom() {
   size_t count = old_count == 0 ? kFirstWordSlots : old_count;
   if ((size_ + 1) * 2 > count) count *= 2;
   if (!memory_->Count()) OutOfMemory();
-  const bool copy = count == old_count;  // the first addition after Start
-  auto* fresh = static_cast<WordSlot*>(copy ? std::malloc(count * sizeof(WordSlot))
-                                            : std::calloc(count, sizeof(WordSlot)));
+  // The first addition after Start copies the image; a larger table takes
+  // the entries in their new places.
+  const bool copy = count == old_count;
+  WordSlot* fresh = NewSlots(count, copy ? slots_ : nullptr);
   if (fresh == nullptr) OutOfMemory();
-  if (copy) {
-    std::memcpy(fresh, slots_, count * sizeof(WordSlot));
-  } else {
+  if (!copy) {
     const size_t mask = count - 1;
     for (size_t i = 0; i < old_count; ++i) {
       if (slots_[i].Entry == nullptr) continue;
