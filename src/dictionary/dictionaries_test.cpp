@@ -99,17 +99,11 @@ TEST_F(DictionariesTest, FindsEveryEntryUnderItsOwnNumberWithoutAllocating) {
   EXPECT_EQ(memory_.Taken, taken);
 }
 
-TEST_F(DictionariesTest, BuildGivesTheTreeOfTheTable) {
-  EXPECT_EQ(dict_->StandardNodes, 1110u);
-  EXPECT_EQ(LongestStandardChain(*dict_), 14u);
-  // One allocation per node; the word table's entries and first slots for
-  // the standard identifiers are not made at run time.
-  EXPECT_EQ(memory_.Taken, 1110u);
+// The standard identifiers are entered from what the compiler made: a run
+// allocates nothing for them, and each entry holds its upper case.
+TEST_F(DictionariesTest, BuildTakesNoMemoryAndEntersEveryStandardIdentifier) {
+  EXPECT_EQ(memory_.Taken, 0u);
   EXPECT_EQ(dict_->Words.Size(), 258u);
-}
-
-// The word table answers for each standard identifier what the tree does.
-TEST_F(DictionariesTest, WordTableAgreesWithTheTree) {
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
     const std::string upper = UpperCased(StandardIdentifiers[i]);
     const WordEntry* entry = dict_->Words.Find(upper, WordHash(upper));
@@ -127,44 +121,46 @@ TEST_F(DictionariesTest, SecondInsertionOfASpellingKeepsTheFirstNumber) {
   InsertStandard(*dict_, "bar3d", 301);
   EXPECT_EQ(LookupStandard(*dict_, "BEGIN"), 11);
   EXPECT_EQ(LookupStandard(*dict_, "BAR3D"), 13);
-  EXPECT_EQ(dict_->StandardNodes, 1110u);
-  // A prefix already on a path takes its number without a new node.
+  EXPECT_EQ(dict_->Words.Size(), 258u);
+  // A prefix of an entry is a word of its own.
   InsertStandard(*dict_, "Intege", 302);
   EXPECT_EQ(LookupStandard(*dict_, "INTEGE"), 302);
-  EXPECT_EQ(dict_->StandardNodes, 1110u);
+  EXPECT_EQ(LookupStandard(*dict_, "INTEGER"), 120);
 }
 
-TEST(StandardTree, InsertsOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
+TEST(StandardInsertion, TakesOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
   RunMemory memory;
   auto dict = std::make_unique<Dictionaries>();
   InitDictionaries(*dict, memory);
   InsertStandard(*dict, "", 1);
   InsertStandard(*dict, "x", 2);
   InsertStandard(*dict, "X", 3);
-  EXPECT_EQ(dict->StandardNodes, 0u);  // both end in the root entry
   EXPECT_EQ(LookupStandard(*dict, ""), 0);
   EXPECT_EQ(LookupStandard(*dict, "X"), 2);
   EXPECT_EQ(LookupStandard(*dict, "x"), 0);
-  // A root outside A to Z and '_' is put in use by the word that needs it.
   EXPECT_EQ(LookupStandard(*dict, "9A"), 0);
   InsertStandard(*dict, "9a", 4);
   EXPECT_EQ(LookupStandard(*dict, "9A"), 4);
-  EXPECT_EQ(dict->StandardNodes, 1u);
   EXPECT_EQ(dict->Words.Size(), 2u);  // X and 9A
 }
 
-TEST(StandardTree, FailedNodeAllocationStopsWithOutOfMemory) {
-  RunMemory memory;
-  memory.FailAt = 500;
-  auto dict = std::make_unique<Dictionaries>();
-  try {
-    BuildDictionaries(*dict, memory);
-    FAIL() << "the build went through";
-  } catch (const Stop& stop) {
-    EXPECT_EQ(stop.Status, 1);
-    EXPECT_EQ(stop.Message, "zol:  out of memory");
+TEST(StandardInsertion, FailedAllocationStopsWithOutOfMemory) {
+  // The word needs its entry and the table's first slot array: fail each of
+  // the two in turn.
+  for (uint64_t nth = 1; nth <= 2; ++nth) {
+    RunMemory memory;
+    memory.FailAt = nth;
+    auto dict = std::make_unique<Dictionaries>();
+    InitDictionaries(*dict, memory);
+    try {
+      InsertStandard(*dict, "Begin", 11);
+      FAIL() << "the insertion went through";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Status, 1);
+      EXPECT_EQ(stop.Message, "zol:  out of memory");
+    }
+    EXPECT_EQ(memory.Taken, nth);
   }
-  EXPECT_EQ(memory.Taken, 500u);
 }
 
 TEST_F(DictionariesTest, SpellingMemoryStartsEmpty) {
@@ -251,7 +247,7 @@ TEST_F(DictionariesTest, EmptyWordIsNeverStoredNorFound) {
   EXPECT_EQ(FindSpelling(*dict_, ""), nullptr);
 }
 
-TEST_F(DictionariesTest, EntriesStayValidWhileTheTreeGrows) {
+TEST_F(DictionariesTest, EntriesStayValidWhileTheTableGrows) {
   RememberSpelling(*dict_, "Alpha");
   const WordEntry* alpha = FindSpelling(*dict_, "ALPHA");
   ASSERT_NE(alpha, nullptr);

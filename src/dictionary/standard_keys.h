@@ -97,52 +97,6 @@ inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
 }();
 static_assert(kStandardIdentifierCount * 2 <= kFirstWordSlots);
 
-// The letter tree of the standard identifiers as the 258 insertions build
-// it, worked out by the compiler: nodes numbered in the order in which the
-// insertions allocate them, links as node numbers (-1 for none). A run
-// allocates the same nodes in the same order and links them from here.
-struct StandardTreeImage {
-  struct Node {
-    uint8_t Letter;
-    uint16_t Index;
-    int16_t Sibling;
-    int16_t Child;
-  };
-  static constexpr size_t kCapacity = 2048;
-  Node Nodes[kCapacity];
-  uint16_t Count;
-  uint16_t RootIndex[256];
-  int16_t RootChild[256];
-};
-
-inline constexpr StandardTreeImage kStandardTreeImage = [] {
-  StandardTreeImage t{};
-  for (int c = 0; c < 256; ++c) t.RootChild[c] = -1;
-  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
-    const std::string_view upper = kStandardKeys[i].View();
-    const uint8_t c = static_cast<uint8_t>(upper[0]);
-    if (upper.size() == 1) {
-      if (t.RootIndex[c] == 0) t.RootIndex[c] = i;
-      continue;
-    }
-    int16_t* link = &t.RootChild[c];
-    int p = -1;
-    for (size_t k = 1; k < upper.size(); ++k) {
-      const uint8_t letter = static_cast<uint8_t>(upper[k]);
-      if (p >= 0) link = &t.Nodes[p].Child;
-      while (*link >= 0 && t.Nodes[*link].Letter != letter)
-        link = &t.Nodes[*link].Sibling;
-      if (*link < 0) {
-        t.Nodes[t.Count] = {letter, 0, -1, -1};
-        *link = static_cast<int16_t>(t.Count++);
-      }
-      p = *link;
-    }
-    if (t.Nodes[p].Index == 0) t.Nodes[p].Index = i;
-  }
-  return t;
-}();
-
 }  // namespace zol
 
 #endif  // ZOL_DICTIONARY_STANDARD_KEYS_H_

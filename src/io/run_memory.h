@@ -6,7 +6,7 @@
 // fails). It never throws; the caller tests for null and stops with its own
 // message. Blocks are never freed one by one: they all go back when the
 // RunMemory is destroyed at the end of the run. Small blocks are cut from
-// larger chunks, so a dictionary node costs no call into the system heap.
+// larger chunks, so a word table entry costs no call into the system heap.
 // Every chunk ends in kReadSlack bytes that no block is given, so the
 // kReadSlack bytes after any block can be read (not written) without
 // leaving the heap: short words are compared sixteen bytes at a time.

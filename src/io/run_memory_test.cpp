@@ -95,9 +95,9 @@ constexpr char kNoBuffers[] =
     "zol: There is not enough free conventional memory for zol to run.";
 
 // Every allocation of a small run is made to fail in turn, up to the first
-// number at which the run goes through: the dictionary nodes, the two
-// buffers, then the nodes and copies of the input's identifiers. Each
-// failure ends the run with its message and status 1 and writes nothing.
+// number at which the run goes through: the two buffers, then the copies of
+// the input's identifiers and the word table's slots. Each failure ends the
+// run with its message and status 1 and writes nothing.
 TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
   const std::string input =
       "program p;\r\nvar abc: integer;\r\nbegin abc := abc + 1 end.\r\n";
@@ -121,11 +121,12 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
     }
     EXPECT_EQ(output, "") << "allocation " << fail_at;
   }
-  // The standard identifiers take their 1110 tree nodes before the buffers
-  // are allocated (their word table entries and first slots are made by the
-  // compiler); the identifiers p and abc take at least their copies after.
-  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1111, 1112}));
-  EXPECT_GE(fail_at, 1115u);
+  // The standard identifiers take no memory (their word table entries and
+  // first slots are made by the compiler), so the buffers come first; the
+  // identifiers p and abc take at least their copies and the table's own
+  // slots after.
+  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1, 2}));
+  EXPECT_GE(fail_at, 6u);
   EXPECT_LT(fail_at, 10000u);
 }
 
@@ -133,7 +134,7 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
 TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
   const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
   std::string output;
-  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 1113);
+  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 3);
   EXPECT_EQ(outcome.Status, 1);
   EXPECT_EQ(outcome.Message, kOutOfMemory);
   EXPECT_EQ(output, input.substr(0, 65535));
