@@ -59,17 +59,23 @@ inline constexpr size_t kFirstWordSlots = 1024;
 // HashPiece for each piece of eight in order (the last one zero-padded),
 // then HashFinish with the word's length.
 // A piece holds its first character in its lowest byte, as a little-endian
-// load of eight bytes does.
+// load of eight bytes does. Each piece is mixed on its own, by one wide
+// multiplication, and only then combined with the pieces before it: the
+// pieces of a word are mixed side by side, so a short word's hash costs
+// little more than one multiplication's latency.
 static_assert(std::endian::native == std::endian::little);
-inline constexpr uint64_t kHashStart = 0x9e3779b97f4a7c15ull;
+inline constexpr uint64_t kHashStart = 0;
+constexpr uint64_t MixPiece(uint64_t piece) {
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(piece ^ 0x9e3779b97f4a7c15ull) *
+      0xff51afd7ed558ccdull;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
 constexpr uint64_t HashPiece(uint64_t h, uint64_t piece) {
-  h = (h ^ piece) * 0xff51afd7ed558ccdull;
-  return h ^ (h >> 32);
+  return ((h << 23) | (h >> 41)) ^ MixPiece(piece);
 }
 constexpr uint32_t HashFinish(uint64_t h, size_t length) {
-  h = (h ^ length) * 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 29;
-  return static_cast<uint32_t>(h >> 32);
+  return static_cast<uint32_t>(h ^ (h >> 32) ^ length);
 }
 
 inline uint32_t WordHash(std::string_view upper) {
