@@ -32,7 +32,8 @@ struct Formatter {
   OutputBuffer& Out;
   NestingStacks Stacks;
   WordState Word;
-  uint32_t SubstituteHash = 0;  // WordHash of Settings.SubstituteTo
+  uint32_t SubstituteHash = 0;      // WordHash of Settings.SubstituteTo
+  uint32_t SubstituteFromHash = 0;  // WordHash of Settings.SubstituteFrom
   // For each standard identifier number, what the keyword rules make of it
   // (the bits of KeywordRole), so that an ordinary word skips them at once.
   std::array<uint8_t, kStandardIdentifierCount + 1> Roles{};

@@ -245,7 +245,7 @@ void FormatWord(Formatter& f) {
   const std::string_view key(upper, n);
   // The word the -s option replaces goes the full way, as does a word the
   // short scan cannot take; the input has not moved yet.
-  if (n == 0 || key == f.Settings.SubstituteFrom) {
+  if (n == 0 || (hash == f.SubstituteFromHash && key == f.Settings.SubstituteFrom)) {
     FormatWordInFull(f);
     return;
   }
