@@ -4,7 +4,8 @@
 // bytes per second count the input bytes. The large concatenated file is timed
 // as one run of its own. Each is timed with the default options, -m, -b -p and
 // -s AValue NewValue (AValue is one of the most frequent identifiers of the
-// corpus).
+// corpus). StartUp times one run of a one-line program: what every run
+// costs besides its input.
 //
 // Usage: zol_format_bench [benchmark flags] [CORPUS_DIR]
 // CORPUS_DIR (or the environment variable ZOL_CORPUS) is the folder written by

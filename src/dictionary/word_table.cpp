@@ -21,8 +21,8 @@ namespace {
 // processor keeps translations for; it is asked for in huge pages.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-// `count` slots, all empty unless `copy` is given, whose first `count`
-// slots they then hold; null when the memory cannot be had.
+// `count` slots: a copy of the `count` slots at `copy`, or all empty when
+// `copy` is null; null when the memory cannot be had.
 WordSlot* NewSlots(size_t count, const WordSlot* copy) {
   const size_t bytes = count * sizeof(WordSlot);
   void* slots;
