@@ -88,9 +88,13 @@ inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>
 // added in order of their numbers.
 inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
   std::array<WordSlot, kFirstWordSlots> slots{};
+  // Occupied slots are marked apart: an entry's address cannot be tested
+  // against null in every build's constant expressions.
+  std::array<bool, kFirstWordSlots> used{};
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
     size_t at = kStandardKeys[i].Hash & (kFirstWordSlots - 1);
-    while (slots[at].Entry != nullptr) at = (at + 1) & (kFirstWordSlots - 1);
+    while (used[at]) at = (at + 1) & (kFirstWordSlots - 1);
+    used[at] = true;
     slots[at] = WordSlot{kStandardKeys[i].Hash, &kStandardEntries[i].Head};
   }
   return slots;
