@@ -8,7 +8,6 @@
 namespace zol {
 
 void InitDictionaries(Dictionaries& dict, RunMemory& memory) {
-  dict.Memory = &memory;
   dict.Words.Use(memory);
 }
 

@@ -26,7 +26,6 @@
 namespace zol {
 
 struct Dictionaries {
-  RunMemory* Memory = nullptr;
   WordTable Words;
 };
 

@@ -62,7 +62,7 @@ TEST_F(DictionariesTest, LooksUpUpperCaseWordsExactly) {
       {"bEGIN", 0},
       // Only the stored spelling is known.
       {"GETPALETTE", 0},
-      // A path node that no entry ends at, and entries that are prefixes.
+      // A prefix of an entry that is no entry, and entries that are prefixes.
       {"INT", 119},
       {"INTEGER", 120},
       {"INTEGE", 0},
