@@ -25,12 +25,12 @@ struct StandardKey {
 // The same value as WordHash, in a form the compiler can evaluate.
 constexpr uint32_t ConstantWordHash(std::string_view upper) {
   uint64_t h = kHashStart;
-  for (size_t i = 0; i < upper.size(); i += 8) {
-    uint64_t piece = 0;
-    for (size_t k = 0; k < 8 && i + k < upper.size(); ++k) {
-      piece |= uint64_t{static_cast<uint8_t>(upper[i + k])} << (8 * k);
+  for (size_t i = 0; i < upper.size(); i += 16) {
+    uint64_t piece[2] = {0, 0};
+    for (size_t k = 0; k < 16 && i + k < upper.size(); ++k) {
+      piece[k / 8] |= uint64_t{static_cast<uint8_t>(upper[i + k])} << (8 * (k % 8));
     }
-    h = HashPiece(h, piece);
+    h = HashPair(h, piece[0], piece[1]);
   }
   return HashFinish(h, upper.size());
 }

@@ -54,25 +54,22 @@ struct WordSlot {
 // would fill more than half of them.
 inline constexpr size_t kFirstWordSlots = 1024;
 
-// The hash of an upper-case word, built up eight characters at a time so
-// that the scanner can hash a word while it reads it: HashStart, then
-// HashPiece for each piece of eight in order (the last one zero-padded),
-// then HashFinish with the word's length.
+// The hash of an upper-case word, built up sixteen characters at a time so
+// that the scanner can hash a word while it reads it: kHashStart, then
+// HashPair for each sixteen characters in order, as two pieces of eight (the
+// last ones zero-padded), then HashFinish with the word's length.
 // A piece holds its first character in its lowest byte, as a little-endian
-// load of eight bytes does. Each piece is mixed on its own, by one wide
-// multiplication, and only then combined with the pieces before it: the
-// pieces of a word are mixed side by side, so a short word's hash costs
-// little more than one multiplication's latency.
+// load of eight bytes does. A pair is mixed by one wide multiplication of
+// its two pieces, each first combined with a key whose every byte has bit 7
+// set: no word character does, so neither factor is ever zero, and a word of
+// up to sixteen characters costs one multiplication.
 static_assert(std::endian::native == std::endian::little);
 inline constexpr uint64_t kHashStart = 0;
-constexpr uint64_t MixPiece(uint64_t piece) {
+constexpr uint64_t HashPair(uint64_t h, uint64_t first, uint64_t second) {
   const unsigned __int128 product =
-      static_cast<unsigned __int128>(piece ^ 0x9e3779b97f4a7c15ull) *
-      0xff51afd7ed558ccdull;
+      static_cast<unsigned __int128>(first ^ h ^ 0x9eb7f9b9ffcafc95ull) *
+      (second ^ 0xffd1afd7edd58ccdull);
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-constexpr uint64_t HashPiece(uint64_t h, uint64_t piece) {
-  return ((h << 23) | (h >> 41)) ^ MixPiece(piece);
 }
 constexpr uint32_t HashFinish(uint64_t h, size_t length) {
   return static_cast<uint32_t>(h ^ (h >> 32) ^ length);
@@ -82,15 +79,10 @@ inline uint32_t WordHash(std::string_view upper) {
   const char* p = upper.data();
   size_t n = upper.size();
   uint64_t h = kHashStart;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t piece;
-    std::memcpy(&piece, p, 8);
-    h = HashPiece(h, piece);
-  }
-  if (n > 0) {
-    uint64_t piece = 0;
-    std::memcpy(&piece, p, n);
-    h = HashPiece(h, piece);
+  for (; n > 0; p += 16, n -= n < 16 ? n : 16) {
+    uint64_t piece[2] = {0, 0};
+    std::memcpy(piece, p, n < 16 ? n : 16);
+    h = HashPair(h, piece[0], piece[1]);
   }
   return HashFinish(h, upper.size());
 }

@@ -6,9 +6,8 @@
 // `end - from` bytes are readable; `upper` has room for kShortWord + 16
 // bytes, the first sixteen of them zero. ScanShortWord returns the word's
 // length, with its upper-case form in `upper` (zero-padded to sixteen bytes
-// and to a multiple of eight)
-// and its WordHash in `*hash`; it returns 0 when the word does not end
-// within kShortWord characters or runs too close to `end` to read eight
+// and to a multiple of eight) and its WordHash in `*hash`; it returns 0 when the word
+// does not end within kShortWord characters or runs too close to `end` to read eight
 // bytes at a time, and the caller then takes the word the long way.
 #ifndef ZOL_FORMATTER_WORD_SCAN_H_
 #define ZOL_FORMATTER_WORD_SCAN_H_
@@ -55,41 +54,45 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
       const __m128i up =
           _mm_and_si128(_mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))), kept);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), up);
-      // Both pieces are hashed and the right result picked without a
-      // branch: word lengths are too irregular to predict.
-      const uint64_t one =
-          HashPiece(kHashStart, static_cast<uint64_t>(_mm_cvtsi128_si64(up)));
-      const uint64_t two = HashPiece(
-          one, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up))));
-      const uint64_t pick = uint64_t{0} - static_cast<uint64_t>(n > 8);
-      *hash = HashFinish((two & pick) | (one & ~pick), n);
+      // A word of up to eight characters has a zero second piece.
+      const uint64_t first = static_cast<uint64_t>(_mm_cvtsi128_si64(up));
+      const uint64_t second =
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up)));
+      *hash = HashFinish(HashPair(kHashStart, first, second), n);
       return n;
     }
   }
 #endif
+  // Eight characters at a time; every second piece completes a pair.
   uint64_t h = kHashStart;
+  uint64_t first = 0;
+  bool open = false;  // `first` waits for the second piece of its pair
   size_t n = 0;
   for (;;) {
     if (n == kShortWord || end - (from + n) < 8) return 0;
     uint64_t eight;
     std::memcpy(&eight, from + n, 8);
     const uint64_t stop = NonWordBytes(eight);
-    if (stop == 0) {
+    const unsigned kept =
+        stop == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
+    if (kept > 0) {
+      if (kept < 8) eight &= ~uint64_t{0} >> (64 - 8 * kept);
       eight = UpperCaseEight(eight);
       std::memcpy(upper + n, &eight, 8);
-      h = HashPiece(h, eight);
-      n += 8;
-      continue;
-    }
-    const unsigned kept = static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
-    if (kept > 0) {
-      eight = UpperCaseEight(eight & (~uint64_t{0} >> (64 - 8 * kept)));
-      std::memcpy(upper + n, &eight, 8);
-      h = HashPiece(h, eight);
+      if (!open) {
+        first = eight;
+      } else {
+        h = HashPair(h, first, eight);
+      }
+      open = !open;
       n += kept;
     }
-    *hash = HashFinish(h, n);
-    return n;
+    if (stop != 0) {
+      // A last piece that opened a pair ends it with a zero piece.
+      if (open) h = HashPair(h, first, 0);
+      *hash = HashFinish(h, n);
+      return n;
+    }
   }
 }
 
