@@ -24,7 +24,7 @@ void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
   Fill = 0;
 }
 
-void OutputBuffer::PutRun(uint8_t b, size_t n) {
+void OutputBuffer::PutRunSlow(uint8_t b, size_t n) {
   while (n > 0) {
     size_t room = kBlockSize - Fill;
     size_t step = n < room ? n : room;

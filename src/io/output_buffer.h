@@ -37,7 +37,18 @@ struct OutputBuffer {
     if (++Fill == kBlockSize) Flush();
   }
   // Appends `n` copies of `b`; Column and LastEmitted are the caller's.
-  void PutRun(uint8_t b, size_t n);
+  // Most runs are a line's indentation, a few dozen columns at most: those
+  // are stored as one fixed-size block that the buffer has room for.
+  void PutRun(uint8_t b, size_t n) {
+    if (n <= kShortRun && Fill + kShortRun < kBlockSize) {
+      std::memset(Data + Fill, b, kShortRun);
+      Fill += static_cast<uint32_t>(n);
+      return;
+    }
+    PutRunSlow(b, n);
+  }
+  static constexpr size_t kShortRun = 32;
+  void PutRunSlow(uint8_t b, size_t n);
   // Appends the `n` bytes at `bytes`, as PutByte would one by one; Column
   // and LastEmitted are the caller's.
   void PutBytes(const uint8_t* bytes, size_t n) {

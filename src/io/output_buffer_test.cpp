@@ -94,6 +94,28 @@ TEST_F(OutputBufferTest, PutRunFillsAcrossTheBlockSeam) {
   EXPECT_EQ(written_.find_first_not_of('-', kBlockSize + 2), std::string::npos);
 }
 
+// Short runs are stored in one fixed-size piece: near the end of the block
+// they must still come out whole, in order, and flush where byte after byte
+// would.
+TEST_F(OutputBufferTest, ShortRunsNearTheBlockEndKeepTheBytesAndTheFlushPoint) {
+  for (const uint32_t left : {1u, 2u, 31u, 32u, 33u, 34u, 40u}) {
+    for (const size_t n : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}}) {
+      written_.clear();
+      out_.WriteTo(&written_, storage_.data());
+      for (uint32_t i = 0; i < kBlockSize - left; ++i) out_.PutByte('a');
+      out_.PutRun(' ', n);
+      out_.PutByte('x');
+      const size_t total = kBlockSize - left + n + 1;
+      EXPECT_EQ(written_.size(), total >= kBlockSize ? kBlockSize : 0u)
+          << left << " " << n;
+      EXPECT_EQ(out_.Fill, total % kBlockSize) << left << " " << n;
+      out_.Flush();
+      EXPECT_EQ(written_, std::string(kBlockSize - left, 'a') + std::string(n, ' ') + "x")
+          << left << " " << n;
+    }
+  }
+}
+
 TEST_F(OutputBufferTest, EmitNewlineWritesCrLfAndStartsANewLine) {
   out_.WriteTo(&written_, storage_.data());
   out_.EmitRaw('a');
