@@ -230,11 +230,10 @@ void FormatWordInFull(Formatter& f) {
   word.CurrentWordAsWritten = {};
 }
 
-}  // namespace
-
-// The steps are those of FormatWordInFull; the word's text is taken where it
-// lies, and ChooseSpelling's choice is made from the word table entry.
-void FormatWord(Formatter& f) {
+// FormatWord for one word; false when it went the full way. The steps are
+// those of FormatWordInFull; the word's text is taken where it lies, and
+// ChooseSpelling's choice is made from the word table entry.
+bool FormatShortWord(Formatter& f) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
@@ -247,7 +246,7 @@ void FormatWord(Formatter& f) {
   // short scan cannot take; the input has not moved yet.
   if (n == 0 || (hash == f.SubstituteFromHash && key == f.Settings.SubstituteFrom)) {
     FormatWordInFull(f);
-    return;
+    return false;
   }
   const WordEntry* entry =
       n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.Find(key, hash);
@@ -282,6 +281,27 @@ void FormatWord(Formatter& f) {
   }
   CloseAfter(f, role);
   if (role & kRuleKeyword) OpenAfterEmit(f);
+  return true;
+}
+
+// Whether a single blank and then a word follow the word just formatted, on
+// the same output line and within the input block: the commonest gap
+// between two words, which FormatWord writes itself before it takes the
+// next word, as the main loop's single-character case would.
+bool BlankThenWord(const InputWindow& in, const OutputBuffer& out) {
+  const uint8_t* p = in.Block + in.Pos;
+  return p[0] == ' ' && in.Count - in.Pos >= 2 && IsWordStart(p[1]) &&
+         out.LastEmitted != 10 && out.Fill + 1 < kBlockSize;
+}
+
+}  // namespace
+
+void FormatWord(Formatter& f) {
+  for (;;) {
+    if (!FormatShortWord(f) || !BlankThenWord(f.In, f.Out)) return;
+    f.Out.EmitRaw(' ');
+    ++f.In.Pos;
+  }
 }
 
 }  // namespace zol
