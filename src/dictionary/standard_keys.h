@@ -71,6 +71,7 @@ struct StandardEntry {
   char Text[24];
 };
 static_assert(offsetof(StandardEntry, Text) == sizeof(WordEntry));
+static_assert(sizeof(StandardEntry::Text) >= kShortText);  // zero-padded as any entry
 
 // Entry i is that of StandardIdentifiers[i]; entry 0 is unused.
 inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>

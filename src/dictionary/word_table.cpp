@@ -46,14 +46,18 @@ WordTable::~WordTable() {
 }
 
 WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
-  const size_t bytes = sizeof(WordEntry) + text.size();
-  if (text.size() > UINT32_MAX || bytes < text.size()) OutOfMemory();
+  // A short word's text is zero-padded to kShortText characters.
+  const size_t room = text.size() < kShortText ? kShortText : text.size();
+  const size_t bytes = sizeof(WordEntry) + room;
+  if (text.size() > UINT32_MAX || bytes < room) OutOfMemory();
   void* block = memory_->Take(bytes, alignof(WordEntry));
   if (block == nullptr) OutOfMemory();
   auto* entry = static_cast<WordEntry*>(block);
   entry->Length = static_cast<uint32_t>(text.size());
   entry->Number = number;
-  if (!text.empty()) std::memcpy(entry + 1, text.data(), text.size());
+  auto* to = reinterpret_cast<char*>(entry + 1);
+  if (!text.empty()) std::memcpy(to, text.data(), text.size());
+  if (text.size() < room) std::memset(to + text.size(), 0, room - text.size());
   return entry;
 }
 

@@ -35,7 +35,10 @@ namespace zol {
 
 // An entry holds one copy of its word: the spelling as first written for a
 // remembered word, the upper-case form for a standard identifier. The key is
-// that text upper-cased, so it is not stored again.
+// that text upper-cased, so it is not stored again. The text of a word
+// shorter than kShortText characters is followed by zero bytes up to that
+// many, so that it can be compared kShortText bytes at a time.
+inline constexpr size_t kShortText = 16;
 struct WordEntry {
   uint32_t Length;
   uint16_t Number;  // StandardIdentifiers number; 0 for a remembered word
@@ -138,17 +141,15 @@ class WordTable {
   // Entries come from `memory` from now on.
   void Use(RunMemory& memory) { memory_ = &memory; }
 
-  // Find for a word of at most 16 characters, whose upper-case form is at
-  // `key16` followed by zero bytes up to sixteen. Sixteen bytes of each
-  // candidate entry are compared at once, without branching on the length;
-  // the run memory lets them be read past a short entry's end.
+  // Find for a word of at most kShortText characters, whose upper-case form
+  // is at `key16` followed by zero bytes up to kShortText. The zero-padded
+  // text of each candidate entry is compared at once, without branching on
+  // the length.
   const WordEntry* FindShort(const char* key16, size_t n, uint32_t hash) const {
 #if defined(__SSE2__)
+    static_assert(kShortText == 16);
     if (slots_ == nullptr) return nullptr;
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
-    const __m128i index =
-        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
@@ -159,8 +160,7 @@ class WordTable {
       const __m128i lower =
           _mm_cmplt_epi8(_mm_sub_epi8(text, _mm_set1_epi8(static_cast<char>('a' + 128))),
                          _mm_set1_epi8(static_cast<char>(26 - 128)));
-      text = _mm_and_si128(_mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20))),
-                           kept);
+      text = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, key)) == 0xFFFF) return slot.Entry;
     }
 #else
