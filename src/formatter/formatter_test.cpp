@@ -166,6 +166,10 @@ TEST(MainLoop, LineEnds) {
       {"LF-only lines, unindented", "a := b;\nc := d;\n", "a := b;\r\n\nc := d;\r\n\n"},
       {"LF-only lines, indented", "begin\nx := 1;\ny := 2;\nend.\n",
        "BEGIN\r\n  \n  x := 1;\r\n  \n  y := 2;\r\n  \nEND.\n"},
+      {"after an LF the column starts again: RECORD's fields follow its own column",
+       "type t = packed\nrecord a: integer;\nb: char end;\n",
+       "TYPE t = PACKED\n  RECORD\r\n    a : INTEGER;\r\n    \n    b : CHAR END;\r\n  "
+       "\n"},
       {"a lone CR starts no line", "begin\r\nx\r   y;\r\nend.",
        "BEGIN\r\n  x\r   y;\r\nEND."},
       {"a lone CR after a statement end", "x := 1;\ry := 2;", "x := 1;\ry := 2;"},
@@ -238,7 +242,8 @@ TEST(MainLoop, BlockBoundaries) {
                                               "begin",
                                               "a:=b;  ",
                                               "x;(y)",
-                                              "Ab1c ab1c"};
+                                              "Ab1c ab1c",
+                                              "a.b,c:d e"};
   const std::vector<Options> settings = {Options{}, WithoutBraceComments(),
                                          WithoutParenComments()};
   for (const Options& options : settings) {

@@ -284,22 +284,23 @@ bool FormatShortWord(Formatter& f) {
   return true;
 }
 
-// Whether a single blank and then a word follow the word just formatted, on
-// the same output line and within the input block: the commonest gap
-// between two words, which FormatWord writes itself before it takes the
-// next word, as the main loop's single-character case would.
-bool BlankThenWord(const InputWindow& in, const OutputBuffer& out) {
+// Whether a single character of the main loop's single-character case and
+// then a word follow the word just formatted, on the same output line and
+// within the input block: the commonest gaps between two words (a blank,
+// ".", ","), which FormatWord writes itself before it takes the next word,
+// as the main loop would. An LF is not one of them: a line start follows it.
+bool CharacterThenWord(const InputWindow& in, const OutputBuffer& out) {
   const uint8_t* p = in.Block + in.Pos;
-  return p[0] == ' ' && in.Count - in.Pos >= 2 && IsWordStart(p[1]) &&
-         out.LastEmitted != 10 && out.Fill + 1 < kBlockSize;
+  return in.Count - in.Pos >= 2 && (kCharClass[p[0]] & kPlain) && p[0] != 10 &&
+         IsWordStart(p[1]) && out.LastEmitted != 10 && out.Fill + 2 < kBlockSize;
 }
 
 }  // namespace
 
 void FormatWord(Formatter& f) {
   for (;;) {
-    if (!FormatShortWord(f) || !BlankThenWord(f.In, f.Out)) return;
-    f.Out.EmitRaw(' ');
+    if (!FormatShortWord(f) || !CharacterThenWord(f.In, f.Out)) return;
+    EmitSpaced(f.Out, f.In.Current());
     ++f.In.Pos;
   }
 }

@@ -5,9 +5,10 @@
 // looks it up, applies the closing rules B1 to B5, indents the word when it
 // starts an output line, writes it in its chosen spelling, then applies the
 // closing rules A1 to A7 and the opening rules. Keywords are recognised only
-// by their KeywordIds numbers. When a single blank and another word follow
-// on the same output line, FormatWord writes the blank and goes on with that
-// word, as the main loop would, and leaves the input after the last one.
+// by their KeywordIds numbers. When a single character such as a blank, "."
+// or "," and another word follow on the same output line, FormatWord writes
+// the character and goes on with that word, as the main loop would, and
+// leaves the input after the last word.
 #ifndef ZOL_FORMATTER_KEYWORD_RULES_H_
 #define ZOL_FORMATTER_KEYWORD_RULES_H_
 
