@@ -6,9 +6,10 @@
 // `end - from` bytes are readable; `upper` has room for kShortWord + 16
 // bytes, the first sixteen of them zero. ScanShortWord returns the word's
 // length, with its upper-case form in `upper` (zero-padded to sixteen bytes
-// and to a multiple of eight) and its WordHash in `*hash`; it returns 0 when the word
-// does not end within kShortWord characters or runs too close to `end` to read eight
-// bytes at a time, and the caller then takes the word the long way.
+// and to a multiple of eight) and its WordHash in `*hash`; it returns 0
+// when the word does not end within kShortWord characters or runs too close
+// to `end` to read eight bytes at a time, and the caller then takes the word
+// the long way.
 #ifndef ZOL_FORMATTER_WORD_SCAN_H_
 #define ZOL_FORMATTER_WORD_SCAN_H_
 

@@ -30,8 +30,8 @@ RunMemory::~RunMemory() {
 }
 
 RunMemory::Chunk* RunMemory::AddChunk(size_t payload) {
-  if (payload > SIZE_MAX - sizeof(Chunk) - kReadSlack) return nullptr;
-  const size_t bytes = sizeof(Chunk) + payload + kReadSlack;
+  if (payload > SIZE_MAX - sizeof(Chunk)) return nullptr;
+  const size_t bytes = sizeof(Chunk) + payload;
   void* raw = std::malloc(bytes);
   if (raw == nullptr) return nullptr;
   BytesHeld += bytes;

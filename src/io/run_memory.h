@@ -7,9 +7,6 @@
 // message. Blocks are never freed one by one: they all go back when the
 // RunMemory is destroyed at the end of the run. Small blocks are cut from
 // larger chunks, so a word table entry costs no call into the system heap.
-// Every chunk ends in kReadSlack bytes that no block is given, so the
-// kReadSlack bytes after any block can be read (not written) without
-// leaving the heap: short words are compared sixteen bytes at a time.
 #ifndef ZOL_IO_RUN_MEMORY_H_
 #define ZOL_IO_RUN_MEMORY_H_
 
@@ -54,8 +51,6 @@ class RunMemory {
   // Counts an allocation that the caller makes and frees itself (a table
   // that grows); false when the FailAt hook makes it fail.
   bool Count() { return ++Taken != FailAt; }
-
-  static constexpr size_t kReadSlack = 16;
 
   uint64_t FailAt = 0;   // test hook: the allocation with this number fails
   uint64_t Taken = 0;    // allocations asked for so far, failed ones included
