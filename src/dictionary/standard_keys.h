@@ -96,7 +96,8 @@ inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
     size_t at = kStandardKeys[i].Hash & (kFirstWordSlots - 1);
     while (used[at]) at = (at + 1) & (kFirstWordSlots - 1);
     used[at] = true;
-    slots[at] = WordSlot{kStandardKeys[i].Hash, &kStandardEntries[i].Head};
+    slots[at] = WordSlot{kStandardKeys[i].Hash, i, SlotLength(kStandardKeys[i].Length),
+                         &kStandardEntries[i].Head};
   }
   return slots;
 }();

@@ -97,7 +97,7 @@ void WordTable::Start(const WordSlot* image, size_t size) {
 void WordTable::Insert(const WordEntry* entry, uint32_t hash) {
   size_t i = hash & mask_;
   while (own_[i].Entry != nullptr) i = (i + 1) & mask_;
-  own_[i] = WordSlot{hash, entry};
+  own_[i] = WordSlot{hash, entry->Number, SlotLength(entry->Length), entry};
   ++size_;
 }
 

@@ -13,9 +13,13 @@
 // sequences short. When memory cannot be had, the run stops with
 // "zol:  out of memory".
 //
-// Calling rules: Find takes a word already in upper case together with its
-// WordHash; Remember is called only for a word that Find has just failed to
-// find, with the same hash.
+// Each slot repeats its entry's number, so the formatter's lookups (FindShort,
+// FindSlot) answer with the slot, which is valid until the next addition;
+// Find answers with the entry.
+//
+// Calling rules: the lookups take a word already in upper case together
+// with its WordHash; Remember is called only for a word that a lookup has
+// just failed to find, with the same hash.
 #ifndef ZOL_DICTIONARY_WORD_TABLE_H_
 #define ZOL_DICTIONARY_WORD_TABLE_H_
 
@@ -47,11 +51,21 @@ struct WordEntry {
   std::string_view Spelling() const { return {Text(), Length}; }
 };
 
-// One slot of the table: an empty slot has no entry.
+// One slot of the table: an empty slot has no entry. It repeats its entry's
+// number and length (up to kSlotLength), so that a lookup decides on them
+// without waiting for the entry itself.
+inline constexpr uint16_t kSlotLength = 0xFFFF;
 struct WordSlot {
   uint32_t Hash;
+  uint16_t Number;
+  uint16_t Length;  // the entry's Length, or kSlotLength for any longer
   const WordEntry* Entry;
 };
+static_assert(sizeof(WordSlot) == 16);
+
+constexpr uint16_t SlotLength(size_t length) {
+  return length < kSlotLength ? static_cast<uint16_t>(length) : kSlotLength;
+}
 
 // The table starts with this many slots and doubles whenever an addition
 // would fill more than half of them.
@@ -144,40 +158,47 @@ class WordTable {
   // Find for a word of at most kShortText characters, whose upper-case form
   // is at `key16` followed by zero bytes up to kShortText. The zero-padded
   // text of each candidate entry is compared at once, without branching on
-  // the length.
-  const WordEntry* FindShort(const char* key16, size_t n, uint32_t hash) const {
+  // the length. Returns the word's slot, or null; a slot stays valid until
+  // the next addition.
+  const WordSlot* FindShort(const char* key16, size_t n, uint32_t hash) const {
 #if defined(__SSE2__)
     static_assert(kShortText == 16);
     if (slots_ == nullptr) return nullptr;
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // Most words are found in their first slot: that one is tested on its
+    // own, and the probe loop is left to the rest. An empty slot's length
+    // is 0, which no word has.
+    const size_t at = hash & mask_;
+    const WordSlot& first = slots_[at];
+    if (first.Hash == hash && first.Length == n && SameShort(first.Entry, key))
+      return &first;
+    for (size_t i = at;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
-      if (slot.Hash != hash || slot.Entry->Length != n) continue;
-      __m128i text =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.Entry->Text()));
-      // a to z are the bytes whose value less 'a' + 128 is below 26 - 128.
-      const __m128i lower =
-          _mm_cmplt_epi8(_mm_sub_epi8(text, _mm_set1_epi8(static_cast<char>('a' + 128))),
-                         _mm_set1_epi8(static_cast<char>(26 - 128)));
-      text = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, key)) == 0xFFFF) return slot.Entry;
+      if (slot.Hash == hash && slot.Length == n && SameShort(slot.Entry, key))
+        return &slot;
     }
 #else
-    return Find(std::string_view(key16, n), hash);
+    return FindSlot(std::string_view(key16, n), hash);
 #endif
   }
 
-  const WordEntry* Find(std::string_view upper, uint32_t hash) const {
+  // The slot of the word `upper`, or null; valid until the next addition.
+  const WordSlot* FindSlot(std::string_view upper, uint32_t hash) const {
     if (slots_ == nullptr) return nullptr;
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
-      if (slot.Hash == hash && slot.Entry->Length == upper.size() &&
+      if (slot.Hash == hash && slot.Length == SlotLength(upper.size()) &&
+          slot.Entry->Length == upper.size() &&
           SameUpperCase(slot.Entry->Text(), upper.data(), upper.size())) {
-        return slot.Entry;
+        return &slot;
       }
     }
+  }
+  const WordEntry* Find(std::string_view upper, uint32_t hash) const {
+    const WordSlot* slot = FindSlot(upper, hash);
+    return slot != nullptr ? slot->Entry : nullptr;
   }
   // Starts an empty table from the kFirstWordSlots slots of `image`, whose
   // `size` entries, and the image itself, outlive the table. Nothing is
@@ -203,6 +224,19 @@ class WordTable {
   // the image it started from, or one of twice the size when the addition
   // would fill half of the slots. Counts as one allocation.
   void MakeRoom();
+
+#if defined(__SSE2__)
+  // Whether the zero-padded text of `entry`, upper-cased, is `key`.
+  static bool SameShort(const WordEntry* entry, __m128i key) {
+    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry->Text()));
+    // a to z are the bytes whose value less 'a' + 128 is below 26 - 128.
+    const __m128i lower =
+        _mm_cmplt_epi8(_mm_sub_epi8(text, _mm_set1_epi8(static_cast<char>('a' + 128))),
+                       _mm_set1_epi8(static_cast<char>(26 - 128)));
+    text = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(text, key)) == 0xFFFF;
+  }
+#endif
 
   RunMemory* memory_ = nullptr;
   const WordSlot* slots_ = nullptr;  // what lookups read

@@ -248,32 +248,37 @@ bool FormatShortWord(Formatter& f) {
     FormatWordInFull(f);
     return false;
   }
-  const WordEntry* entry =
-      n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.Find(key, hash);
+  // The slot answers the word's number; the entry is needed only for its
+  // text.
+  const WordSlot* slot =
+      n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.FindSlot(key, hash);
+  const WordEntry* entry = slot != nullptr ? slot->Entry : nullptr;
   in.Pos += static_cast<uint32_t>(n);
 
   WordState& word = f.Word;
   word.PreviousKeyword = word.CurrentKeyword;
-  const uint16_t w = entry != nullptr ? entry->Number : 0;
+  const uint16_t w = slot != nullptr ? slot->Number : 0;
   word.CurrentKeyword = w;
   const uint8_t role = f.Roles[w];
   CloseBefore(f, role);
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
   // The text to write, and whether sixteen bytes can be read from it: the
   // input block and the run memory allow that, the table of mixed-case
-  // spellings does not.
-  std::string_view text;
+  // spellings does not. Every spelling of the word has its length `n`,
+  // which the output position then depends on, rather than on a load.
+  const char* spelling;
   bool wide = true;
   if (entry == nullptr) {
-    text = std::string_view(reinterpret_cast<const char*>(from), n);
+    spelling = reinterpret_cast<const char*>(from);
     wide = end - from >= 16;
-    f.Dict.Words.Remember(text, hash);
-  } else if (w != 0 && !f.Settings.UpperCaseKeywords) {
-    text = StandardIdentifiers[w];
+    f.Dict.Words.Remember(std::string_view(spelling, n), hash);
+  } else if (!f.Settings.UpperCaseKeywords && w != 0) {
+    spelling = StandardIdentifiers[w].data();
     wide = false;
   } else {
-    text = entry->Spelling();  // a standard identifier's entry holds its upper case
+    spelling = entry->Text();  // a standard identifier's entry holds its upper case
   }
+  const std::string_view text(spelling, n);
   if (wide) {
     EmitShortWord(f.Out, text);
   } else {
