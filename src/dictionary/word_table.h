@@ -157,26 +157,21 @@ class WordTable {
 
   // Find for a word of at most kShortText characters, whose upper-case form
   // is at `key16` followed by zero bytes up to kShortText. The zero-padded
-  // text of each candidate entry is compared at once, without branching on
-  // the length. Returns the word's slot, or null; a slot stays valid until
-  // the next addition.
+  // text of each candidate entry is compared sixteen bytes at once. Returns the word's
+  // slot, or null; a slot stays valid until the next addition.
   const WordSlot* FindShort(const char* key16, size_t n, uint32_t hash) const {
 #if defined(__SSE2__)
     static_assert(kShortText == 16);
     if (slots_ == nullptr) return nullptr;
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
-    // Most words are found in their first slot: that one is tested on its
-    // own, and the probe loop is left to the rest. An empty slot's length
-    // is 0, which no word has.
-    const size_t at = hash & mask_;
-    const WordSlot& first = slots_[at];
-    if (first.Hash == hash && first.Length == n && SameShort(first.Entry, key))
-      return &first;
-    for (size_t i = at;; i = (i + 1) & mask_) {
+    // Most words are found in their first slot, so a match is tested before
+    // the end of the probe sequence. An empty slot's length is 0, which no
+    // word has, so it never matches.
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
-      if (slot.Entry == nullptr) return nullptr;
       if (slot.Hash == hash && slot.Length == n && SameShort(slot.Entry, key))
         return &slot;
+      if (slot.Entry == nullptr) return nullptr;
     }
 #else
     return FindSlot(std::string_view(key16, n), hash);
