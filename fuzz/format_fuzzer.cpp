@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "engine/run.h"
 #include "zol/zol.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/run.h"
+#include "engine/run.h"
 #include "zol/zol.h"
 #include "zol_process.h"
 

@@ -40,11 +40,6 @@ struct Outcome {
 // out before it stopped.
 Outcome Format(std::string_view input, const Options& options, std::string* output);
 
-// Runs the command-line tool: `args` are the arguments without the program's
-// own name. Reads and writes the named files or the standard streams, writes
-// any message line to standard output, and returns the exit status.
-int RunCommandLine(int argc, const char* const* args);
-
 }  // namespace zol
 
 #endif  // ZOL_ZOL_H_

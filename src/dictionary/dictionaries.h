@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "dictionary/word_table.h"
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 
 namespace zol {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dictionary/standard_identifiers.h"
-#include "driver/stop.h"
-#include "io/run_memory.h"
+#include "base/stop.h"
+#include "base/run_memory.h"
 
 namespace zol {
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "driver/stop.h"
+#include "base/stop.h"
 
 namespace zol {
 

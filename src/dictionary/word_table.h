@@ -29,7 +29,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

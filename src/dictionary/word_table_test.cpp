@@ -8,7 +8,7 @@
 
 #include "dictionary/dictionaries.h"
 #include "dictionary/standard_identifiers.h"
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 
 namespace zol {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "dictionary/dictionaries.h"
 #include "formatter/word_state.h"
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 #include "zol/zol.h"
 
 namespace zol {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "driver/stop.h"
+#include "base/stop.h"
 
 namespace zol {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/stop.h"
+#include "base/stop.h"
 
 namespace zol {
 

@@ -1,11 +1,11 @@
-#include "driver/file_naming.h"
+#include "zol/file_naming.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include "driver/stop.h"
+#include "base/stop.h"
 
 namespace zol {
 

@@ -1,7 +1,7 @@
 // The help screen, shown when the command line holds no argument at all:
 // 19 lines ended by CR LF, with one extra LF before lines 1, 3, 11 and 13.
-#ifndef ZOL_DRIVER_HELP_SCREEN_H_
-#define ZOL_DRIVER_HELP_SCREEN_H_
+#ifndef ZOL_ZOL_HELP_SCREEN_H_
+#define ZOL_ZOL_HELP_SCREEN_H_
 
 #include <string_view>
 
@@ -11,4 +11,4 @@ extern const std::string_view kHelpScreen;
 
 }  // namespace zol
 
-#endif  // ZOL_DRIVER_HELP_SCREEN_H_
+#endif  // ZOL_ZOL_HELP_SCREEN_H_

@@ -4,8 +4,8 @@
 // RunCommandLine), which hands its message and status to the caller. Nothing
 // is cleaned up on the way: what the output buffer holds is not written.
 // The normal end of the input is not a Stop but io's EndOfInput.
-#ifndef ZOL_DRIVER_STOP_H_
-#define ZOL_DRIVER_STOP_H_
+#ifndef ZOL_BASE_STOP_H_
+#define ZOL_BASE_STOP_H_
 
 #include <string>
 
@@ -34,4 +34,4 @@ Stop SystemErrorStop(int error);
 
 }  // namespace zol
 
-#endif  // ZOL_DRIVER_STOP_H_
+#endif  // ZOL_BASE_STOP_H_

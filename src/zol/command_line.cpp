@@ -1,7 +1,6 @@
-#include "driver/command_line.h"
+#include "zol/command_line.h"
 
-#include "dictionary/dictionaries.h"
-#include "driver/stop.h"
+#include "base/stop.h"
 
 namespace zol {
 
@@ -16,12 +15,6 @@ bool IsOptionGroup(std::string_view arg) {
 bool HasLetter(std::string_view group, char lower) {
   return group.find(lower) != std::string_view::npos ||
          group.find(static_cast<char>(lower - 32)) != std::string_view::npos;
-}
-
-std::string UpperCased(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
-  return upper;
 }
 
 }  // namespace
@@ -47,11 +40,6 @@ Options ScanOptions(const Arguments& args) {
     }
   }
   return options;
-}
-
-void UpperCaseSubstitutionWords(Options& options) {
-  options.SubstituteFrom = UpperCased(options.SubstituteFrom);
-  options.SubstituteTo = UpperCased(options.SubstituteToAsWritten);
 }
 
 FileNames ScanFileNames(const Arguments& args, const Options& options) {

@@ -1,4 +1,4 @@
-#include "driver/help_screen.h"
+#include "zol/help_screen.h"
 
 namespace zol {
 

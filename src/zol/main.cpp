@@ -1,7 +1,7 @@
 // The zol command: formats one Pascal source file, or standard input.
 #include <csignal>
 
-#include "zol/zol.h"
+#include "zol/start_up.h"
 
 int main(int argc, char** argv) {
   // A closed pipe or a file-size limit must come back as a failed write, so

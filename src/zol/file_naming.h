@@ -6,13 +6,13 @@
 // the run; the only changes they make are, in this order, the erasing of an
 // earlier backup, the renaming of the input and the creation of the output.
 // The input file is never erased or emptied before it is read.
-#ifndef ZOL_DRIVER_FILE_NAMING_H_
-#define ZOL_DRIVER_FILE_NAMING_H_
+#ifndef ZOL_ZOL_FILE_NAMING_H_
+#define ZOL_ZOL_FILE_NAMING_H_
 
 #include <string>
 #include <string_view>
 
-#include "driver/command_line.h"
+#include "zol/command_line.h"
 #include "zol/zol.h"
 
 namespace zol {
@@ -54,4 +54,4 @@ OpenedFiles OpenFiles(const FileNames& names);
 
 }  // namespace zol
 
-#endif  // ZOL_DRIVER_FILE_NAMING_H_
+#endif  // ZOL_ZOL_FILE_NAMING_H_

@@ -1,11 +1,12 @@
-#include "driver/command_line.h"
+#include "zol/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/stop.h"
+#include "base/stop.h"
+#include "engine/run.h"
 #include "zol/zol.h"
 
 namespace zol {

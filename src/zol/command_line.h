@@ -1,12 +1,12 @@
-// The command line of one run: the option scan, the upper-casing of the -s
-// words and the choice of the file names.
+// The command line of one run: the option scan and the choice of the file
+// names.
 //
 // Calling rules: ScanOptions first (it may stop the run), then
-// UpperCaseSubstitutionWords, then ScanFileNames with the same arguments.
+// ScanFileNames with the same arguments.
 // An empty argument is neither an option group nor a file name, except as
 // one of the two words after -s, which are taken whatever they hold.
-#ifndef ZOL_DRIVER_COMMAND_LINE_H_
-#define ZOL_DRIVER_COMMAND_LINE_H_
+#ifndef ZOL_ZOL_COMMAND_LINE_H_
+#define ZOL_ZOL_COMMAND_LINE_H_
 
 #include <string>
 #include <string_view>
@@ -30,14 +30,10 @@ struct FileNames {
 // without enough parameters." (status 1) when -s lacks its two words.
 Options ScanOptions(const Arguments& args);
 
-// SubstituteFrom is upper-cased in place; SubstituteTo becomes the
-// upper-cased copy of SubstituteToAsWritten.
-void UpperCaseSubstitutionWords(Options& options);
-
 // Picks InputName and OutputName from the arguments that are not options;
 // BackupName is left empty.
 FileNames ScanFileNames(const Arguments& args, const Options& options);
 
 }  // namespace zol
 
-#endif  // ZOL_DRIVER_COMMAND_LINE_H_
+#endif  // ZOL_ZOL_COMMAND_LINE_H_

@@ -1,14 +1,10 @@
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
-
-#include "driver/run.h"
-#include "zol/zol.h"
 
 namespace zol {
 namespace {
@@ -88,56 +84,6 @@ TEST(RunMemory, CountsTheBytesItHolds) {
   for (int i = 0; i < 1000; ++i) memory.Take(16);
   EXPECT_GE(memory.BytesHeld - held, 16000u);
   EXPECT_LE(memory.BytesHeld - held, 16000u + 2 * 65536);
-}
-
-constexpr char kOutOfMemory[] = "zol:  out of memory";
-constexpr char kNoBuffers[] =
-    "zol: There is not enough free conventional memory for zol to run.";
-
-// Every allocation of a small run is made to fail in turn, up to the first
-// number at which the run goes through: the two buffers, then the copies of
-// the input's identifiers and the word table's slots. Each failure ends the
-// run with its message and status 1 and writes nothing.
-TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
-  const std::string input =
-      "program p;\r\nvar abc: integer;\r\nbegin abc := abc + 1 end.\r\n";
-  std::string normal;
-  ASSERT_EQ(Format(input, {}, &normal).Status, 0);
-
-  std::vector<uint64_t> buffer_failures;
-  uint64_t fail_at = 1;
-  for (; fail_at < 10000; ++fail_at) {
-    std::string output;
-    const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, fail_at);
-    if (outcome.Status == 0 && outcome.Message.empty()) {
-      EXPECT_EQ(output, normal);
-      break;
-    }
-    EXPECT_EQ(outcome.Status, 1) << "allocation " << fail_at;
-    if (outcome.Message == kNoBuffers) {
-      buffer_failures.push_back(fail_at);
-    } else {
-      EXPECT_EQ(outcome.Message, kOutOfMemory) << "allocation " << fail_at;
-    }
-    EXPECT_EQ(output, "") << "allocation " << fail_at;
-  }
-  // The standard identifiers take no memory (their word table entries and
-  // first slots are made by the compiler), so the buffers come first; the
-  // identifiers p and abc take at least their copies and the table's own
-  // slots after.
-  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1, 2}));
-  EXPECT_GE(fail_at, 6u);
-  EXPECT_LT(fail_at, 10000u);
-}
-
-// What earlier flushes wrote stays written; what the buffer holds is lost.
-TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
-  const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
-  std::string output;
-  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 3);
-  EXPECT_EQ(outcome.Status, 1);
-  EXPECT_EQ(outcome.Message, kOutOfMemory);
-  EXPECT_EQ(output, input.substr(0, 65535));
 }
 
 }  // namespace

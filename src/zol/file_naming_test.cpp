@@ -1,4 +1,4 @@
-#include "driver/file_naming.h"
+#include "zol/file_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "driver/stop.h"
+#include "base/stop.h"
 #include "zol/zol.h"
 
 namespace zol {

@@ -7,8 +7,8 @@
 // message. Blocks are never freed one by one: they all go back when the
 // RunMemory is destroyed at the end of the run. Small blocks are cut from
 // larger chunks, so a word table entry costs no call into the system heap.
-#ifndef ZOL_IO_RUN_MEMORY_H_
-#define ZOL_IO_RUN_MEMORY_H_
+#ifndef ZOL_BASE_RUN_MEMORY_H_
+#define ZOL_BASE_RUN_MEMORY_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -71,4 +71,4 @@ class RunMemory {
 
 }  // namespace zol
 
-#endif  // ZOL_IO_RUN_MEMORY_H_
+#endif  // ZOL_BASE_RUN_MEMORY_H_

@@ -1,4 +1,4 @@
-#include "io/run_memory.h"
+#include "base/run_memory.h"
 
 #include <cstdlib>
 #include <new>

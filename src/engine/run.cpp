@@ -1,0 +1,96 @@
+#include "engine/run.h"
+
+#include <memory>
+#include <new>
+
+#include "base/stop.h"
+#include "formatter/formatter.h"
+
+namespace zol {
+
+namespace {
+
+const char kOutOfMemory[] = "zol:  out of memory";
+
+std::string UpperCased(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
+  return upper;
+}
+
+}  // namespace
+
+void UpperCaseSubstitutionWords(Options& options) {
+  options.SubstituteFrom = UpperCased(options.SubstituteFrom);
+  options.SubstituteTo = UpperCased(options.SubstituteToAsWritten);
+}
+
+Outcome RunGuarded(Run& run, const std::function<void()>& body) {
+  try {
+    try {
+      body();
+    } catch (const EndOfInput&) {
+      FinishRun(run);
+    }
+  } catch (const Stop& stop) {
+    return Outcome{stop.Status, stop.Message};
+  } catch (const std::bad_alloc&) {
+    return Outcome{kFailureStatus, kOutOfMemory};
+  }
+  return Outcome{};
+}
+
+void BuildRunDictionaries(Run& run) {
+  BuildDictionaries(run.Dict, run.Memory);
+}
+
+void AllocateBuffers(Run& run) {
+  run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize));
+  run.OutputStorage =
+      run.InputStorage ? static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kOutputSlack))
+                       : nullptr;
+  if (run.OutputStorage == nullptr) {
+    ThrowFailure("zol: There is not enough free conventional memory for zol to run.");
+  }
+}
+
+void FormatInput(Run& run) {
+  run.Out.Column = 0;
+  run.Out.LastEmitted = 0;
+  run.In.Refill();
+  run.Ids = ResolveKeywordIds(run.Dict);
+  // The formatter state is large (two stacks of 257 entries); keep it off
+  // the caller's stack.
+  auto formatter = std::unique_ptr<Formatter>(
+      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}});
+  formatter->SubstituteHash = WordHash(run.Settings.SubstituteTo);
+  formatter->SubstituteFromHash = WordHash(run.Settings.SubstituteFrom);
+  StartFormatter(*formatter);
+  RunMainLoop(*formatter);
+}
+
+void FinishRun(Run& run) {
+  run.Out.Flush();
+  run.In.CloseFile();
+}
+
+Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
+                                    std::string* output, uint64_t fail_at) {
+  auto run = std::make_unique<Run>();
+  run->Memory.FailAt = fail_at;
+  run->Settings = options;
+  return RunGuarded(*run, [&] {
+    BuildRunDictionaries(*run);
+    UpperCaseSubstitutionWords(run->Settings);
+    AllocateBuffers(*run);
+    run->In.ReadFrom(input);
+    run->Out.WriteTo(output, run->OutputStorage);
+    FormatInput(*run);
+  });
+}
+
+Outcome Format(std::string_view input, const Options& options, std::string* output) {
+  return FormatWithFailingAllocation(input, options, output, 0);
+}
+
+}  // namespace zol

@@ -1,0 +1,65 @@
+// Run: everything one run owns, from the dictionaries to the output buffer,
+// and the steps that every entry point (Format, the programs) shares. This is
+// the one place that knows how the parts are wired together.
+//
+// Calling rules, in the order of the start-up sequence, all inside
+// RunGuarded: BuildRunDictionaries, then (after the options and the files
+// are settled) UpperCaseSubstitutionWords and AllocateBuffers, then
+// FormatInput, which ends by throwing EndOfInput or a Stop; RunGuarded
+// calls FinishRun after EndOfInput, which writes what is buffered and
+// closes the input. Memory that cannot be had stops the run with the
+// system's own message.
+#ifndef ZOL_ENGINE_RUN_H_
+#define ZOL_ENGINE_RUN_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/run_memory.h"
+#include "dictionary/dictionaries.h"
+#include "dictionary/keyword_ids.h"
+#include "io/input_window.h"
+#include "io/output_buffer.h"
+#include "zol/zol.h"
+
+namespace zol {
+
+struct Run {
+  RunMemory Memory;
+  Dictionaries Dict;
+  Options Settings;
+  KeywordIds Ids{};
+  InputWindow In;
+  OutputBuffer Out;
+  uint8_t* InputStorage = nullptr;
+  uint8_t* OutputStorage = nullptr;
+};
+
+// Runs `body`, which ends in EndOfInput or a Stop, and turns the way it
+// ended into an Outcome: the normal end flushes the output first; a Stop
+// gives its message and status; memory the C++ run-time cannot allocate
+// gives "zol:  out of memory" with status 1.
+Outcome RunGuarded(Run& run, const std::function<void()>& body);
+
+void BuildRunDictionaries(Run& run);
+// SubstituteFrom is upper-cased in place; SubstituteTo becomes the
+// upper-cased copy of SubstituteToAsWritten.
+void UpperCaseSubstitutionWords(Options& options);
+// Takes the two 65535-byte blocks; stops with "zol: There is not enough free
+// conventional memory for zol to run." when either cannot be had.
+void AllocateBuffers(Run& run);
+// Loads the first block, resolves the keyword numbers and runs the formatter
+// over the input. Never returns normally.
+[[noreturn]] void FormatInput(Run& run);
+void FinishRun(Run& run);
+
+// Format with a test hook: the allocation of run memory numbered `fail_at`
+// (1-based) fails.
+Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
+                                    std::string* output, uint64_t fail_at);
+
+}  // namespace zol
+
+#endif  // ZOL_ENGINE_RUN_H_

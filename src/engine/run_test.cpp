@@ -1,0 +1,122 @@
+#include "engine/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zol/zol.h"
+
+namespace zol {
+namespace {
+
+std::string Formatted(const std::string& input, const Options& options = {}) {
+  std::string output;
+  const Outcome outcome = Format(input, options, &output);
+  EXPECT_EQ(outcome.Status, 0);
+  EXPECT_EQ(outcome.Message, "");
+  return output;
+}
+
+TEST(Run, InputWithNothingButBlanksGivesAnEmptyOutput) {
+  const std::string inputs[] = {"", " ", "\r\n", "  \t\r\n\r\n \x01\x1f ",
+                                std::string(70000, ' ')};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.size());
+    EXPECT_EQ(Formatted(input), "");
+  }
+}
+
+TEST(Run, LeadingBlanksAreDropped) {
+  EXPECT_EQ(Formatted(" \t\r\n\r\n  begin\r\nend.\r\n"), "BEGIN\r\nEND.\r\n");
+}
+
+// The -s words are given as the user writes them; the run upper-cases the
+// word to be replaced and derives the upper-case replacement itself.
+TEST(Run, SubstitutionWordsAreTakenAsWritten) {
+  Options options;
+  options.SubstituteFrom = "oLd";
+  options.SubstituteToAsWritten = "Fresh";
+  EXPECT_EQ(Formatted("old;\r\nOLD;\r\n", options), "Fresh;\r\nFresh;\r\n");
+}
+
+// Each run starts with empty dictionaries: a spelling remembered in one run
+// does not reach the next.
+TEST(Run, RunsAreIndependent) {
+  EXPECT_EQ(Formatted("MyVar;\r\nmyvar;\r\n"), "MyVar;\r\nMyVar;\r\n");
+  EXPECT_EQ(Formatted("myvar;\r\n"), "myvar;\r\n");
+  Options first;
+  first.SubstituteFrom.assign(1, 'a');
+  first.SubstituteToAsWritten.assign(1, 'b');
+  EXPECT_EQ(Formatted("a;\r\n", first), "b;\r\n");
+  EXPECT_EQ(Formatted("a;\r\n"), "a;\r\n");
+}
+
+// The standard-stream flags belong to the command line; an in-memory run
+// formats its bytes whatever they say.
+TEST(Run, InMemoryRunIgnoresTheStreamFlags) {
+  Options options;
+  options.UseStdin = true;
+  options.UseStdout = true;
+  EXPECT_EQ(Formatted("begin\r\nend.\r\n", options), "BEGIN\r\nEND.\r\n");
+}
+
+TEST(Run, OutputIsAppended) {
+  std::string output = "kept";
+  EXPECT_EQ(Format("begin\r\nend.\r\n", {}, &output).Status, 0);
+  EXPECT_EQ(output, "keptBEGIN\r\nEND.\r\n");
+}
+
+constexpr char kOutOfMemory[] = "zol:  out of memory";
+constexpr char kNoBuffers[] =
+    "zol: There is not enough free conventional memory for zol to run.";
+
+// Every allocation of a small run is made to fail in turn, up to the first
+// number at which the run goes through: the two buffers, then the copies of
+// the input's identifiers and the word table's slots. Each failure ends the
+// run with its message and status 1 and writes nothing.
+TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
+  const std::string input =
+      "program p;\r\nvar abc: integer;\r\nbegin abc := abc + 1 end.\r\n";
+  std::string normal;
+  ASSERT_EQ(Format(input, {}, &normal).Status, 0);
+
+  std::vector<uint64_t> buffer_failures;
+  uint64_t fail_at = 1;
+  for (; fail_at < 10000; ++fail_at) {
+    std::string output;
+    const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, fail_at);
+    if (outcome.Status == 0 && outcome.Message.empty()) {
+      EXPECT_EQ(output, normal);
+      break;
+    }
+    EXPECT_EQ(outcome.Status, 1) << "allocation " << fail_at;
+    if (outcome.Message == kNoBuffers) {
+      buffer_failures.push_back(fail_at);
+    } else {
+      EXPECT_EQ(outcome.Message, kOutOfMemory) << "allocation " << fail_at;
+    }
+    EXPECT_EQ(output, "") << "allocation " << fail_at;
+  }
+  // The standard identifiers take no memory (their word table entries and
+  // first slots are made by the compiler), so the buffers come first; the
+  // identifiers p and abc take at least their copies and the table's own
+  // slots after.
+  EXPECT_EQ(buffer_failures, (std::vector<uint64_t>{1, 2}));
+  EXPECT_GE(fail_at, 6u);
+  EXPECT_LT(fail_at, 10000u);
+}
+
+// What earlier flushes wrote stays written; what the buffer holds is lost.
+TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
+  const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
+  std::string output;
+  const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 3);
+  EXPECT_EQ(outcome.Status, 1);
+  EXPECT_EQ(outcome.Message, kOutOfMemory);
+  EXPECT_EQ(output, input.substr(0, 65535));
+}
+
+}  // namespace
+}  // namespace zol
