@@ -14,6 +14,16 @@
 
 namespace zol {
 
+// The language a text is written in. Free Pascal differs from Turbo Pascal
+// only where Turbo Pascal's rules would break Free Pascal code: "//"
+// comments, the operators += -= *= /= ** >< << >>, asm blocks, "&" before
+// a word, and the spelling of names the linker sees.
+enum class PascalDialect { TurboPascal, FreePascal };
+
+// The line ends of the output: CR LF, LF, or LF when the input holds no CR
+// and CR LF otherwise.
+enum class LineEndStyle { CrLf, Lf, Auto };
+
 // The settings of one run, as the command line sets them.
 struct Options {
   bool EmitBraceComments = true;  // -b clears it: { } comments are dropped
@@ -26,6 +36,8 @@ struct Options {
   std::string SubstituteFrom;
   std::string SubstituteTo;
   std::string SubstituteToAsWritten;
+  PascalDialect Dialect = PascalDialect::TurboPascal;
+  LineEndStyle LineEnds = LineEndStyle::CrLf;
 };
 
 // How a run ended. Status 0 with an empty Message is the normal end of the
