@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package with cpack into a temporary folder and checks its
-# fields and file list. As root, and when no zol is installed already, it
-# also installs the package with apt-get, uses the installed zol, zol-check
-# and CMake package, and removes the package again.
+# Builds the two Debian packages with cpack into a temporary folder, checks
+# their fields and file lists, runs lintian on both, and unpacks them into a
+# temporary folder (dpkg-deb -x) to use the programs, the manual pages and
+# the CMake package from there. Nothing is installed into the system.
 #
 # Arguments: build folder, source folder, project version, then the
 # configure arguments of the consumer project (generator, compiler, flags).
@@ -17,107 +17,107 @@ fail() {
 }
 
 command -v dpkg-deb >/dev/null || { echo "SKIP: not a Debian system"; exit 77; }
-as_root=0
-[ "$(id -u)" -eq 0 ] && as_root=1
 
 work=$(mktemp -d)
-installed=0
-cleanup() {
-  if [ $installed -eq 1 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 zol \
-      >/dev/null || echo "could not remove the zol package" >&2
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# apt reads a local package as an unprivileged user: let it into the folder.
-chmod 755 "$work"
-
-# dpkg-shlibdeps (dpkg-dev) computes the package's dependencies.
-if ! command -v dpkg-shlibdeps >/dev/null && [ $as_root -eq 1 ]; then
-  "$source/scripts/ensure-packages" dpkg-dev >&2
-fi
+trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-shopt -s nullglob
-packages=("$work"/zol_*.deb)
-[ ${#packages[@]} -eq 1 ] || fail "expected one zol_*.deb, found: ${packages[*]:-none}"
-deb=${packages[0]}
-[ "$(basename "$deb")" = "zol_${version}_$(dpkg --print-architecture).deb" ] ||
-  fail "unexpected package file name $(basename "$deb")"
-chmod 644 "$deb"
-
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = zol ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Maintainer)" = "zol developers" ] || fail "Maintainer: $(field Maintainer)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
-  fail "Architecture: $(field Architecture)"
-depends=$(field Depends)
-for library in libc6 libstdc++6; do
-  [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+arch=$(dpkg --print-architecture)
+runtime=$work/zol_${version}_$arch.deb
+development=$work/zol-dev_${version}_$arch.deb
+for deb in "$runtime" "$development"; do
+  [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(cd "$work" && ls ./*.deb)"
 done
 
-# The file list: everything under /usr, nothing of the build or test tree.
-dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$work/contents"
-expect_file() {
-  grep -qx -- "$1 ./usr/$2" "$work/contents" || fail "package lacks $1 /usr/$2"
+field() { dpkg-deb -f "$1" "$2"; }
+expect_field() {
+  local deb=$1 name=$2 expected=$3
+  [ "$(field "$deb" "$name")" = "$expected" ] ||
+    fail "$(basename "$deb") $name: $(field "$deb" "$name"), expected $expected"
 }
-expect_file -rwxr-xr-x bin/zol
-expect_file -rwxr-xr-x bin/zol-check
-expect_file -rw-r--r-- share/man/man1/zol.1
-expect_file -rw-r--r-- share/man/man1/zol-check.1
-expect_file -rw-r--r-- share/bash-completion/completions/zol
-expect_file -rw-r--r-- share/bash-completion/completions/zol-check
-expect_file -rw-r--r-- share/doc/zol/README.md
-expect_file -rw-r--r-- include/zol/zol.h
-expect_file -rw-r--r-- lib/libzol.a
-expect_file -rw-r--r-- lib/cmake/zol/zolConfig.cmake
-expect_file -rw-r--r-- lib/cmake/zol/zolConfigVersion.cmake
-expect_file -rw-r--r-- lib/cmake/zol/zolTargets.cmake
-if awk '$2 !~ /^\.\/(usr\/.*)?$/' "$work/contents" | grep -q .; then
-  fail "files outside /usr: $(awk '$2 !~ /^\.\/(usr\/.*)?$/' "$work/contents")"
-fi
-if grep -Eq 'gtest|gmock|_test|bench|fuzz' "$work/contents"; then
-  fail "test or benchmark files in the package"
-fi
-echo "package fields and file list: ok"
+for deb in "$runtime" "$development"; do
+  expect_field "$deb" Version "$version"
+  expect_field "$deb" Architecture "$arch"
+  expect_field "$deb" Maintainer "zol developers <zol-developers@users.noreply.invalid>"
+done
+expect_field "$runtime" Package zol
+expect_field "$development" Package zol-dev
+depends=$(field "$runtime" Depends)
+for library in libc6 libstdc++6; do
+  [[ $depends == *"$library"* ]] || fail "zol Depends lacks $library: $depends"
+done
 
-if [ $as_root -eq 0 ]; then
-  echo "not root: the package was not installed"
-  exit 0
+# The file lists: everything under /usr, the programs in one package and the
+# library in the other, nothing of the build or test tree.
+check_contents() {
+  local deb=$1 list=$2
+  shift 2
+  dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$list"
+  local entry
+  for entry in "$@"; do
+    grep -qx -- "${entry% *} ./usr/${entry#* }" "$list" ||
+      fail "$(basename "$deb") lacks ${entry% *} /usr/${entry#* }"
+  done
+  if awk '$2 !~ /^\.\/(usr\/.*)?$/' "$list" | grep -q .; then
+    fail "files outside /usr in $(basename "$deb")"
+  fi
+  if grep -Eq 'gtest|gmock|_test|bench|fuzz' "$list"; then
+    fail "test or benchmark files in $(basename "$deb")"
+  fi
+}
+check_contents "$runtime" "$work/runtime.list" \
+  "-rwxr-xr-x bin/zol" "-rwxr-xr-x bin/zol-check" \
+  "-rw-r--r-- share/man/man1/zol.1.gz" "-rw-r--r-- share/man/man1/zol-check.1.gz" \
+  "-rw-r--r-- share/bash-completion/completions/zol" \
+  "-rw-r--r-- share/bash-completion/completions/zol-check" \
+  "-rw-r--r-- share/doc/zol/README.md" "-rw-r--r-- share/doc/zol/copyright" \
+  "-rw-r--r-- share/doc/zol/changelog.gz"
+check_contents "$development" "$work/development.list" \
+  "-rw-r--r-- include/zol/zol.h" "-rw-r--r-- lib/libzol.a" \
+  "-rw-r--r-- lib/cmake/zol/zolConfig.cmake" "-rw-r--r-- lib/cmake/zol/zolConfigVersion.cmake" \
+  "-rw-r--r-- lib/cmake/zol/zolTargets.cmake" \
+  "-rw-r--r-- share/doc/zol-dev/copyright" "-rw-r--r-- share/doc/zol-dev/changelog.gz"
+if grep -Eq 'include/|\.a$|cmake/' "$work/runtime.list"; then
+  fail "development files in the zol package: $(grep -E 'include/|\.a$|cmake/' "$work/runtime.list")"
 fi
-if dpkg-query -W zol >/dev/null 2>&1 || [ -e /usr/bin/zol ] || [ -e /usr/bin/zol-check ]; then
-  echo "a zol is already installed on this system: the package was not installed"
-  exit 0
+if grep -Eq 'bin/|man/' "$work/development.list"; then
+  fail "runtime files in the zol-dev package"
+fi
+echo "package fields and file lists: ok"
+
+# lintian: no error and no warning on either package.
+if command -v lintian >/dev/null; then
+  if ! lintian --fail-on error,warning "$runtime" "$development" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian"
+  fi
+  echo "lintian: ok"
+else
+  echo "lintian is not installed (scripts/test installs it): not run"
 fi
 
-(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-  -o DPkg::Lock::Timeout=300 ./zol_*.deb) >"$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log" >&2; fail "apt-get install ./zol_*.deb"; }
-installed=1
-
+# The unpacked packages work from where they lie.
+root=$work/root
+dpkg-deb -x "$runtime" "$root"
+dpkg-deb -x "$development" "$root"
 sample=$source/samples/hello.pas
-/usr/bin/zol -io <"$sample" >"$work/installed.out" || fail "installed zol exited $?"
+"$root/usr/bin/zol" -io <"$sample" >"$work/unpacked.out" || fail "unpacked zol exited $?"
 "$build/zol" -io <"$sample" >"$work/built.out"
-cmp "$work/installed.out" "$work/built.out" || fail "installed zol formats differently"
-(cd "$work" && env -u ZOL /usr/bin/zol-check installed.out) ||
-  fail "installed zol-check rejects a formatted file"
+cmp "$work/unpacked.out" "$work/built.out" || fail "unpacked zol formats differently"
+(cd "$work" && env -u ZOL PATH=/usr/bin:/bin "$root/usr/bin/zol-check" unpacked.out) ||
+  fail "unpacked zol-check rejects a formatted file"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  MANWIDTH=80 man -P cat -l "$page" >/dev/null 2>"$work/man.log" ||
+    fail "man -l $page: $(cat "$work/man.log")"
+done
 
-# The package's CMake files work from /usr without any hint.
+# The package's CMake files work from the unpacked tree.
 if ! cmake -S "$source/tests/install/consumer" -B "$work/consumer" "${consumer_args[@]}" \
-  -DZOL_VERSION="$version" >"$work/consumer.log" 2>&1 ||
+  -DCMAKE_PREFIX_PATH="$root/usr" -DZOL_VERSION="$version" >"$work/consumer.log" 2>&1 ||
   ! cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1; then
   cat "$work/consumer.log" >&2
-  fail "building the consumer against /usr"
+  fail "building the consumer against the unpacked zol-dev"
 fi
-"$work/consumer/zol_consumer" || fail "the consumer built against /usr"
-
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 zol \
-  >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get purge zol"; }
-installed=0
-if [ -e /usr/bin/zol ] || [ -e /usr/lib/cmake/zol ]; then
-  fail "files left after removing the package"
-fi
-echo "package installed, used and removed: ok"
+"$work/consumer/zol_consumer" || fail "the consumer built against the unpacked zol-dev"
+echo "unpacked packages used: ok"

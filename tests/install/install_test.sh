@@ -26,7 +26,7 @@ for path in bin/zol bin/zol-check; do
   [ -x "$prefix/$path" ] || fail "$path is missing or not executable"
 done
 for path in \
-  share/man/man1/zol.1 share/man/man1/zol-check.1 \
+  share/man/man1/zol.1.gz share/man/man1/zol-check.1.gz \
   share/bash-completion/completions/zol share/bash-completion/completions/zol-check \
   share/doc/zol/README.md include/zol/zol.h lib/libzol.a \
   lib/cmake/zol/zolConfig.cmake lib/cmake/zol/zolConfigVersion.cmake \

@@ -13,13 +13,9 @@ fail() {
 }
 
 if ! command -v man >/dev/null || ! command -v groff >/dev/null; then
-  # man-db brings groff-base along.
-  if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
-    "$source/scripts/ensure-packages" man-db >&2
-  else
-    echo "SKIP: man and groff are not installed and cannot be installed here"
-    exit 77
-  fi
+  # scripts/test installs man-db (which brings groff-base); a test installs nothing.
+  echo "SKIP: man and groff are not installed"
+  exit 77
 fi
 
 work=$(mktemp -d)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion of zol and zol-check: option letters, directories and
-# .pas files in any letter case, names with blanks, nothing for the two words
-# after -s.
+# Pascal files (.pas .pp .inc .lpr .dpr) in any letter case, names with
+# blanks, ~ and $VARIABLE expanded, nothing for the two words after -s; all
+# of it once on its own and once with the bash-completion package loaded.
 #
 # Argument: the source folder.
 set -euo pipefail
@@ -16,7 +17,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir units "old units"
-touch a.pas B.PAS c.Pas notes.txt "my prog.pas" units/io.pas
+touch a.pas B.PAS c.Pas notes.txt "my prog.pas" units/io.pas units/x.pp units/Y.INC \
+  units/z.lpr units/w.Dpr units/v.pasx
+mkdir -p home/src
+touch home/src/main.lpr home/src/readme
 
 # shellcheck source=/dev/null
 . "$source/completion/zol"
@@ -34,33 +38,60 @@ expect() {
   COMP_CWORD=$(($# - 1))
   [ "$1" = zol-check ] && function=_zol_check
   COMPREPLY=()
-  "$function"
+  "$function" || true  # bash ignores what a completion function returns
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | sed '/^$/d')
   [ "$got" = "$expected" ] ||
     fail "completing '$*': got [${got//$'\n'/, }], expected [${expected//$'\n'/, }]"
 }
 
-all=$'B.PAS\na.pas\nc.Pas\nmy prog.pas\nold units\nunits'
-expect "$all" zol ""
-expect "$all" zol -m ""
-expect $'-b\n-i\n-m\n-o\n-p\n-s' zol -
-expect "-s" zol -s
-expect "my prog.pas" zol m
-expect "my prog.pas" zol 'my\ p'
-expect "my prog.pas" zol '"my'
-expect "units/io.pas" zol units/
-expect "old units" zol o
-expect "" zol nothing
-# The two substitution words are identifiers, also after a grouped -ms; the
-# word after them is a file again.
-expect "" zol -s ""
-expect "" zol -s a ""
-expect "" zol -ms a ""
-expect "$all" zol -s a b ""
-expect "--diff" zol-check --d
-expect "--lf" zol-check --l
-expect "" zol-check -s x ""
-expect "$all" zol-check --diff ""
+run_cases() {
+  all=$'B.PAS\na.pas\nc.Pas\nhome\nmy prog.pas\nold units\nunits'
+  expect "$all" zol ""
+  expect "$all" zol -m ""
+  expect $'-b\n-i\n-m\n-o\n-p\n-s' zol -
+  expect "-s" zol -s
+  expect "my prog.pas" zol m
+  expect "my prog.pas" zol 'my\ p'
+  expect "my prog.pas" zol '"my'
+  expect $'units/Y.INC\nunits/io.pas\nunits/w.Dpr\nunits/x.pp\nunits/z.lpr' zol units/
+  expect "old units" zol o
+  expect "" zol nothing
+  # The two substitution words are identifiers, also after a grouped -ms; the
+  # word after them is a file again.
+  expect "" zol -s ""
+  expect "" zol -s a ""
+  expect "" zol -ms a ""
+  expect "$all" zol -s a b ""
+  expect "--diff" zol-check --d
+  expect "--lf" zol-check --l
+  expect "" zol-check -s x ""
+  expect "$all" zol-check --diff ""
+}
 
-echo "bash completion: ok"
+run_cases
+export HOME=$work/home
+home_cases() {
+  expect "$HOME/src/main.lpr" zol '~/src/m'
+  expect "$HOME/src/main.lpr" zol '$HOME/src/'
+  expect "$HOME/src/main.lpr" zol '${HOME}/src/'
+  expect "$HOME/src/main.lpr" zol-check --diff '~/src/'
+  expect "" zol '$NO_SUCH_VARIABLE_HERE/src/'
+}
+home_cases
+echo "bash completion on its own: ok"
+
+# With bash-completion's helpers loaded: the same cases.
+helpers=/usr/share/bash-completion/bash_completion
+if [ ! -f "$helpers" ]; then
+  echo "bash-completion is not installed (scripts/test installs it): not tested with it"
+  exit 0
+fi
+set +eu
+# shellcheck source=/dev/null
+. "$helpers"
+. "$source/completion/zol"
+set -eu
+run_cases
+home_cases
+echo "bash completion with bash-completion loaded: ok"
