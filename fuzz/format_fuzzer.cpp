@@ -9,12 +9,19 @@
 //   with bit 4    two bytes, the number of the allocation that fails;
 //   the rest      the source text.
 //
-// Checks beyond the sanitizers' own: a run ends normally; two runs give the
-// same output; no input character other than blanks and the comments that
-// -b and -p drop is lost or added (the output and the expected text agree
-// once blanks are removed and letters upper-cased, with the -s word replaced
-// in the expected text); a run whose allocation fails stops with a memory
-// message and has written a prefix of the full output.
+// Checks beyond the sanitizers' own:
+//   - a run ends normally, and two runs give the same output;
+//   - no input character other than blanks and the comments that -b and -p
+//     drop is lost or added (the output and the expected text agree once
+//     blanks are removed and letters upper-cased, with the -s word replaced
+//     in the expected text);
+//   - with the default options or -m alone, the output of an input without
+//     "//" is a fixed point: formatted again, it comes out unchanged. -b and
+//     -p leave a dropped comment's blanks for a second pass to change, -s is
+//     not meant to be applied twice, and the dialect has no line comments,
+//     so an input that holds "//" is left out;
+//   - a run whose allocation fails stops with a memory message and has
+//     written a prefix of the full output.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -155,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string second;
   zol::Outcome again = zol::Format(input, options, &second);
   if (again.Status != 0 || second != first) Fail("a second run differs", second, first);
+
+  const bool fixed_point_due =
+      (flags & (1 | 2 | 8)) == 0 && input.find("//") == std::string_view::npos;
+  if (fixed_point_due) {
+    std::string reformatted;
+    zol::Outcome outcome_again = zol::Format(first, options, &reformatted);
+    if (outcome_again.Status != 0 || reformatted != first) {
+      Fail("formatting the output again changes it", reformatted, first);
+    }
+  }
 
   const std::string got = Content(first);
   const std::string want = Content(Reference(input, options));

@@ -112,6 +112,31 @@ TEST(MainLoop, LineStarts) {
   });
 }
 
+// After a ";" or a breaking keyword, the blanks before a "(" or "{" on the
+// same line go out as they stood, and the last of them spaces what follows
+// as any blank would: a "(" after a space gets no second one, a "(" after a
+// TAB still gets its space. Each output comes out the same when formatted
+// again.
+TEST(MainLoop, BlanksBeforeAParenthesisAfterABreak) {
+  const std::vector<TextCase> cases = {
+      {"two spaces after \";\"", "x;  (y);", "x;  (y);"},
+      {"no blank after \";\"", "x;(y)", "x; (y)"},
+      {"a TAB after \";\"", "x;\t(y)", "x;\t (y)"},
+      {"a TAB then a space after \";\"", "x;\t (y)", "x;\t (y)"},
+      {"a space after OF", "type s = set of (a, b);", "TYPE s = SET OF (a, b);"},
+      {"two spaces after OF", "type s = set of  ( a);", "TYPE s = SET OF  ( a);"},
+      {"spaces after BEGIN", "begin  (x) end", "BEGIN  (x) END"},
+      {"spaces before a brace comment", "x;  {c}", "x;  {c}"},
+      {"spaces before a parenthesis comment", "x;  (*c*)", "x;  (*c*)"},
+      {"a TAB before a parenthesis comment", "x;\t(*c*)", "x;\t(*c*)"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Formatted(c.input), c.output);
+    EXPECT_EQ(Formatted(c.output), c.output);
+  }
+}
+
 TEST(MainLoop, Comments) {
   ExpectFormatted({
       {"comment after a statement stays on its line", "x := 1;  { note }\r\ny;",

@@ -12,8 +12,13 @@ void BreakStatement(InputWindow& in, OutputBuffer& out) {
   const uint8_t c = in.Current();
   if (c == 13) return;
   if (c == '(' || c == '{') {
-    for (uint32_t i = 0; i < kept; ++i) out.PutByte(blanks[i]);
+    // The blanks go out as the main loop emits blanks: the last one is the
+    // last character emitted, so a "(" after a space gets no second space
+    // and a formatted line comes out the same when formatted again.
+    if (kept == 0) return;
+    out.PutBytes(blanks, kept);
     out.Column = static_cast<uint16_t>(out.Column + kept);
+    out.LastEmitted = blanks[kept - 1];
     return;
   }
   out.EmitNewline();

@@ -189,8 +189,8 @@ inline void EmitWord(OutputBuffer& out, std::string_view word) {
 
 // Works on the input just after a ";" or keyword: steps over line blanks
 // (keeping at most 255 of them), then emits nothing before a CR, the kept
-// blanks before "(" or "{", and a line break before anything else. The
-// character found is not consumed.
+// blanks before "(" or "{" (the last of them becomes LastEmitted), and a
+// line break before anything else. The character found is not consumed.
 void BreakStatement(InputWindow& in, OutputBuffer& out);
 
 inline void EmitShortWord(OutputBuffer& out, std::string_view word) {

@@ -326,9 +326,10 @@ TEST(Spacing, BreakStatement) {
     EXPECT_EQ(e.Text(), c.output);
     EXPECT_EQ(in.Pos, c.rest);
     if (c.output.empty() || c.output[0] != '\r') {
-      // No break: the blanks are counted, LastEmitted stays.
+      // No break: the blanks are counted, and the last one put back is the
+      // last character emitted (";" stays when none was).
       EXPECT_EQ(e.out.Column, 10 + c.output.size());
-      EXPECT_EQ(e.out.LastEmitted, ';');
+      EXPECT_EQ(e.out.LastEmitted, c.output.empty() ? ';' : c.output.back());
     } else {
       EXPECT_EQ(e.out.Column, 0);
       EXPECT_EQ(e.out.LastEmitted, 10);
