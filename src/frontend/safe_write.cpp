@@ -1,0 +1,146 @@
+#include "frontend/safe_write.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace zol {
+
+namespace {
+
+// The longest part of the target's own name kept in the new file's name,
+// so that the suffix never makes a name longer than a folder allows.
+constexpr size_t kNameKept = 200;
+constexpr int kNameAttempts = 100;
+
+std::string RandomSuffix() {
+  static constexpr char kChars[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != sizeof bytes) {
+    // No entropy yet: the process id and the clock still make collisions
+    // rare, and O_EXCL turns one into another attempt.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                        (static_cast<unsigned long>(::getpid()) << 20);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+    }
+  }
+  std::string suffix(sizeof bytes, ' ');
+  for (size_t i = 0; i < sizeof bytes; ++i) suffix[i] = kChars[bytes[i] % 62];
+  return suffix;
+}
+
+// Gives the new file like's owner and group where the system permits, then
+// like's permission bits (after the owner, which clears set-id bits).
+int TakeOwnerAndMode(int fd, const struct stat& like) {
+  if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+  }
+  if (::fchmod(fd, like.st_mode & 07777) != 0 && errno != EPERM && errno != EOPNOTSUPP) {
+    return errno;
+  }
+  return 0;
+}
+
+int CloseOnce(int& fd) {
+  const int closing = fd;
+  fd = -1;
+  return ::close(closing) == 0 || errno == EINTR ? 0 : errno;
+}
+
+}  // namespace
+
+int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile& file) {
+  AbandonSafeWrite(file);
+  file.Target = std::string(target);
+  const size_t slash = target.rfind('/');
+  const size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string stem(target.substr(0, name_at));
+  stem += target.substr(name_at, kNameKept);
+  stem += ".zol-";
+  const mode_t mode = like != nullptr ? 0600 : 0666;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = stem + RandomSuffix();
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    file.Fd = fd;
+    file.Temporary = std::move(name);
+    const int error = like != nullptr ? TakeOwnerAndMode(fd, *like) : 0;
+    if (error != 0) AbandonSafeWrite(file);
+    return error;
+  }
+  return EEXIST;
+}
+
+int CommitSafeWrite(PendingFile& file) {
+  int error = 0;
+  if (file.Fd < 0 || file.Temporary.empty()) error = EBADF;
+  // The data reaches the disk before the name moves, so that a crash never
+  // leaves the name on an empty file.
+  if (error == 0 && ::fsync(file.Fd) != 0 && errno != EINVAL) error = errno;
+  if (error == 0) error = CloseOnce(file.Fd);
+  if (error == 0 && ::rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    AbandonSafeWrite(file);
+    return error;
+  }
+  file.Temporary.clear();
+  return 0;
+}
+
+void AbandonSafeWrite(PendingFile& file) {
+  if (file.Fd >= 0) (void)CloseOnce(file.Fd);
+  if (!file.Temporary.empty()) {
+    (void)::unlink(file.Temporary.c_str());
+    file.Temporary.clear();
+  }
+}
+
+SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  struct stat st;
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                     &std::free);
+    if (real == nullptr || ::stat(real.get(), &st) != 0) {
+      return {errno, SafeWriteStep::Create};
+    }
+    target = real.get();
+  }
+  PendingFile file;
+  if (int error = BeginSafeWrite(target, exists ? &st : nullptr, file); error != 0) {
+    return {error, SafeWriteStep::Create};
+  }
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(file.Fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error = put == 0 ? ENOSPC : errno;
+      AbandonSafeWrite(file);
+      return {error, SafeWriteStep::Write};
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  if (int error = CommitSafeWrite(file); error != 0) return {error, SafeWriteStep::Write};
+  return {};
+}
+
+}  // namespace zol

@@ -1,0 +1,64 @@
+// Safe writes: a result is written to a new file beside its target and takes
+// the target's name only once it is complete, so that the name always holds
+// either the old file or the whole new one.
+//
+// The new file is created in the target's folder under a name of its own
+// (the target's name with ".zol-" and six random characters), exclusively
+// (O_EXCL | O_NOFOLLOW): never through an existing name or a symbolic link.
+// It is created private (0600) and then given the permission bits, and
+// where the system permits the owner and group, of the file it stands in
+// for, so the process's umask takes nothing away. Commit writes the file's
+// data to the disk (fsync), closes it and renames it over the target;
+// Abandon closes and removes it. After a failed step the new file is gone.
+//
+// Calling rules: BeginSafeWrite, then write through Fd, then exactly one of
+// CommitSafeWrite or AbandonSafeWrite (Abandon is harmless on a file that
+// was never begun or is already finished). Every function returns 0 or the
+// errno of the step that failed. Abandon allocates nothing, so it may run
+// on a stop's way out when memory is short.
+#ifndef ZOL_FRONTEND_SAFE_WRITE_H_
+#define ZOL_FRONTEND_SAFE_WRITE_H_
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+namespace zol {
+
+struct PendingFile {
+  int Fd = -1;
+  std::string Target;     // the name the result takes on commit
+  std::string Temporary;  // the new file; empty when none is held
+};
+
+// Creates the new file for `target`. With `like`, the file takes like's
+// permission bits (st_mode & 07777) and, where permitted, its owner and
+// group; without it, the file is created as any new file (0666 less the
+// umask). The target itself is neither opened nor followed.
+int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile& file);
+
+// fsync, close and rename over the target. On failure the new file is
+// removed and the target is left as it was.
+int CommitSafeWrite(PendingFile& file);
+
+// Closes and removes the new file; the target is left as it was.
+void AbandonSafeWrite(PendingFile& file);
+
+// Which step of WriteFileSafely failed.
+enum class SafeWriteStep { None, Create, Write };
+
+struct SafeWriteError {
+  int Error = 0;  // errno, 0 when the write succeeded
+  SafeWriteStep Step = SafeWriteStep::None;
+};
+
+// Replaces the file at `path` by `bytes` in one step. A symbolic link stays
+// a link: the file it leads to is rewritten, in that file's folder. The
+// result keeps the permission bits, owner and group of the file it
+// replaces; a file that does not exist yet is created as any new file.
+SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes);
+
+}  // namespace zol
+
+#endif  // ZOL_FRONTEND_SAFE_WRITE_H_

@@ -1,0 +1,172 @@
+#include "frontend/safe_write.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace zol {
+namespace {
+
+// A fresh folder, removed with its contents at the end of the test.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zol-safe-write-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string At(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes, mode_t mode) const {
+    std::ofstream(At(name), std::ios::binary) << bytes;
+    EXPECT_EQ(::chmod(At(name).c_str(), mode), 0);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(At(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Sets the process's umask for one scope.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+TEST(SafeWrite, ReplacesTheFileKeepingItsModeWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    Umask umask(mask);
+    Folder folder;
+    folder.Write("FOO.PAS", "old", 0664);
+    EXPECT_EQ(WriteFileSafely(folder.At("FOO.PAS"), "new text").Error, 0);
+    EXPECT_EQ(folder.Read("FOO.PAS"), "new text");
+    EXPECT_EQ(ModeOf(folder.At("FOO.PAS")), 0664u) << "umask " << std::oct << mask;
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"FOO.PAS"});
+  }
+}
+
+TEST(SafeWrite, NewFileIsCreatedAsAnyNewFile) {
+  Umask umask(027);
+  Folder folder;
+  EXPECT_EQ(WriteFileSafely(folder.At("NEW.PAS"), "text").Error, 0);
+  EXPECT_EQ(folder.Read("NEW.PAS"), "text");
+  EXPECT_EQ(ModeOf(folder.At("NEW.PAS")), 0640u);
+}
+
+// A symbolic link stays a link, and the file it leads to (in another
+// folder) is rewritten with its own mode.
+TEST(SafeWrite, SymbolicLinkStaysALinkAndItsFileIsRewritten) {
+  Folder folder;
+  ASSERT_EQ(::mkdir(folder.At("real").c_str(), 0755), 0);
+  folder.Write("real/FOO.PAS", "old", 0640);
+  ASSERT_EQ(::symlink("real/FOO.PAS", folder.At("LINK.PAS").c_str()), 0);
+  EXPECT_EQ(WriteFileSafely(folder.At("LINK.PAS"), "new").Error, 0);
+  struct stat link;
+  ASSERT_EQ(::lstat(folder.At("LINK.PAS").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(folder.Read("real/FOO.PAS"), "new");
+  EXPECT_EQ(ModeOf(folder.At("real/FOO.PAS")), 0640u);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"LINK.PAS", "real"}));
+}
+
+TEST(SafeWrite, OwnerAndGroupAreKeptWhenPermitted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
+  Folder folder;
+  folder.Write("FOO.PAS", "old", 0660);
+  ASSERT_EQ(::chown(folder.At("FOO.PAS").c_str(), 4321, 4322), 0);
+  EXPECT_EQ(WriteFileSafely(folder.At("FOO.PAS"), "new").Error, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(folder.At("FOO.PAS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+// Until the commit the target is untouched and the new file lies beside
+// it; abandoning removes it. A symbolic link planted at the target is
+// replaced by the commit, never followed.
+TEST(SafeWrite, PendingFileIsCommittedOverALinkOrAbandoned) {
+  Folder folder;
+  folder.Write("VICTIM", "secret", 0600);
+  ASSERT_EQ(::symlink("VICTIM", folder.At("FOO.PAS").c_str()), 0);
+  struct stat like {};
+  like.st_mode = S_IFREG | 0644;
+  like.st_uid = ::geteuid();
+  like.st_gid = ::getegid();
+  PendingFile file;
+  ASSERT_EQ(BeginSafeWrite(folder.At("FOO.PAS"), &like, file), 0);
+  EXPECT_EQ(folder.Names().size(), 3u);
+  EXPECT_EQ(file.Temporary.rfind(folder.At("FOO.PAS.zol-"), 0), 0u) << file.Temporary;
+  ASSERT_EQ(::write(file.Fd, "result", 6), 6);
+  EXPECT_EQ(folder.Read("VICTIM"), "secret");
+  ASSERT_EQ(CommitSafeWrite(file), 0);
+  EXPECT_EQ(folder.Read("FOO.PAS"), "result");
+  EXPECT_EQ(ModeOf(folder.At("FOO.PAS")), 0644u);
+  EXPECT_EQ(folder.Read("VICTIM"), "secret");
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"FOO.PAS", "VICTIM"}));
+
+  PendingFile dropped;
+  ASSERT_EQ(BeginSafeWrite(folder.At("FOO.PAS"), nullptr, dropped), 0);
+  ASSERT_EQ(::write(dropped.Fd, "half", 4), 4);
+  AbandonSafeWrite(dropped);
+  AbandonSafeWrite(dropped);
+  EXPECT_EQ(dropped.Fd, -1);
+  EXPECT_EQ(folder.Read("FOO.PAS"), "result");
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"FOO.PAS", "VICTIM"}));
+}
+
+// Each failing step reports its error and leaves no new file behind.
+TEST(SafeWrite, FailuresLeaveNothingBehind) {
+  Folder folder;
+  const SafeWriteError missing = WriteFileSafely(folder.At("no/such/FOO.PAS"), "x");
+  EXPECT_EQ(missing.Error, ENOENT);
+  EXPECT_EQ(missing.Step, SafeWriteStep::Create);
+
+  ASSERT_EQ(::mkdir(folder.At("DIR.PAS").c_str(), 0755), 0);
+  folder.Write("DIR.PAS/inside", "", 0644);
+  const SafeWriteError over_folder = WriteFileSafely(folder.At("DIR.PAS"), "x");
+  EXPECT_NE(over_folder.Error, 0);
+  EXPECT_EQ(over_folder.Step, SafeWriteStep::Write);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"DIR.PAS"});
+
+  ASSERT_EQ(::symlink("nowhere", folder.At("DANGLING").c_str()), 0);
+  const SafeWriteError dangling = WriteFileSafely(folder.At("DANGLING"), "x");
+  EXPECT_EQ(dangling.Error, ENOENT);
+  EXPECT_EQ(dangling.Step, SafeWriteStep::Create);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"DANGLING", "DIR.PAS"}));
+}
+
+}  // namespace
+}  // namespace zol
