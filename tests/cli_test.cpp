@@ -213,8 +213,9 @@ TEST(Stops, EachWritesItsMessageAndChangesNothing) {
   }
 }
 
-// A file operation that fails without a check of its own: one line
-// "zol:  " with the system's text of the error, and its number as status.
+// A file operation that fails without a check of its own: one line that
+// names the operation and the file, the system's text of the error, and its
+// number as status.
 TEST(Stops, OutputThatCannotBeCreatedIsTheErrorStop) {
   const std::vector<std::string> lines[] = {{"-i", "NODIR/OUT"}, {"FOO", "NODIR/OUT"}};
   for (const std::vector<std::string>& args : lines) {
@@ -223,12 +224,8 @@ TEST(Stops, OutputThatCannotBeCreatedIsTheErrorStop) {
     dir.Write("FOO.PAS", kSource);
     const ZolResult result = Zol(dir, args, kSource);
     EXPECT_EQ(result.Status, ENOENT);
-    const std::string& line = result.Stdout;
-    EXPECT_EQ(line.rfind(std::string("zol:  ") + std::strerror(ENOENT), 0), 0u) << line;
-    EXPECT_NE(line.find(std::to_string(ENOENT)), std::string::npos) << line;
-    ASSERT_GE(line.size(), 2u);
-    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+    EXPECT_EQ(result.Stdout, std::string("zol:  cannot create NODIR/OUT.PAS: ") +
+                                 std::strerror(ENOENT) + " (error 2)\r\n");
     EXPECT_EQ(dir.Files(), (Files{{"FOO.PAS", kSource}}));
   }
 }
@@ -569,10 +566,13 @@ TEST(FullOutput, FileSizeLimitKeepsEveryAcceptedByte) {
   }
 }
 
-TEST(FullOutput, FileSizeLimitInPlaceKeepsTheBackup) {
+// In place, the incomplete result is removed and the original renamed back
+// to its own name (the earlier backup is gone), so a rerun formats it.
+TEST(FullOutput, FileSizeLimitInPlacePutsTheOriginalBack) {
   const std::string input = DigitLines(150000);
   ScratchDir dir;
   dir.Write("FOO.PAS", input);
+  dir.Write("FOO.BAK", "an earlier backup");
   ZolRun run;
   run.Args = {"FOO"};
   run.WorkDir = dir.Path();
@@ -580,8 +580,10 @@ TEST(FullOutput, FileSizeLimitInPlaceKeepsTheBackup) {
   const ZolResult result = RunZol(run);
   EXPECT_EQ(result.Stdout, kCannotFinish);
   EXPECT_EQ(result.Status, 1);
-  EXPECT_TRUE(dir.Read("FOO.BAK") == input);
-  EXPECT_TRUE(dir.Read("FOO.PAS") == input.substr(0, 100000));
+  EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}}));
+  const ZolResult rerun = Zol(dir, {"FOO"});
+  EXPECT_EQ(rerun.Status, 0);
+  EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}, {"FOO.BAK", input}}));
 }
 
 // An output that fits the limit exactly is complete.

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -439,14 +440,15 @@ TEST(Faults, ClosedStandardOutputAndBrokenPipe) {
 
 // With standard output closed, a named output file takes its descriptor;
 // the files are closed before the message is written, so the message of a
-// failing read (standard input is a directory here) has nowhere to go and
-// never lands inside the output file.
+// failing read (standard input is a directory here) cannot be written to
+// standard output, goes to standard error instead, and never lands inside
+// the output file. The status is the read's error, which the message names.
 TEST(Faults, MessageNeverLandsInTheOutputWhenStandardOutputIsClosed) {
   ScratchDir dir;
   const Ending ending = Wait(Spawn({"-i", "OUT"}, dir.Path(), -1, dir.Path()));
   EXPECT_FALSE(ending.TimedOut);
   EXPECT_TRUE(ending.Exited);
-  EXPECT_EQ(ending.Status, EBADF);
+  EXPECT_EQ(ending.Status, EISDIR);
   EXPECT_EQ(dir.Read("OUT.PAS"), "");
 }
 
@@ -473,10 +475,21 @@ off_t FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+// The size of the largest file other than the backup in `dir`.
+off_t LargestFile(const ScratchDir& dir) {
+  off_t largest = -1;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    if (entry.path().extension() == ".BAK") continue;
+    largest = std::max(largest, FileSize(entry.path().string()));
+  }
+  return largest;
+}
+
 // A run killed while it writes its result in place leaves the original
-// byte for byte under the backup name. The kill comes once the result has
-// its first megabyte; a run that ends before (a very fast machine) is tried
-// again with twice the input.
+// byte for byte under the backup name and nothing under its own. The kill
+// comes once the result (still under a name of its own) has its first
+// megabyte; a run that ends before (a very fast machine) is tried again with
+// twice the input.
 TEST(Faults, KilledHalfwayThroughAnInPlaceFormat) {
   ScratchDir dir;
   std::string input =
@@ -486,11 +499,11 @@ TEST(Faults, KilledHalfwayThroughAnInPlaceFormat) {
   bool interrupted = false;
   for (int attempt = 0; attempt < 3 && !interrupted; ++attempt) {
     SCOPED_TRACE("input of " + std::to_string(input.size()) + " bytes");
+    for (const auto& [name, bytes] : dir.Files()) ::unlink(dir.At(name).c_str());
     dir.Write("BIG.PAS", input);
-    ::unlink(dir.At("BIG.BAK").c_str());
     const pid_t pid = Spawn({"BIG"}, dir.Path(), null);
     while (FileSize(dir.At("BIG.BAK")) != static_cast<off_t>(input.size()) ||
-           FileSize(dir.At("BIG.PAS")) < (1 << 20)) {
+           LargestFile(dir) < (1 << 20)) {
       if (::waitpid(pid, nullptr, WNOHANG) != 0) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -500,6 +513,9 @@ TEST(Faults, KilledHalfwayThroughAnInPlaceFormat) {
     const std::optional<std::string> backup = dir.Read("BIG.BAK");
     ASSERT_TRUE(backup.has_value());
     EXPECT_TRUE(*backup == input) << "the backup differs from the original";
+    if (interrupted) {
+      EXPECT_FALSE(dir.Read("BIG.PAS").has_value());
+    }
     input += input;
   }
   ::close(null);

@@ -224,7 +224,7 @@ void FormatWordInFull(Formatter& f) {
   CloseAfter(f, role);
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
-  if (!more_input) throw EndOfInput{};
+  if (!more_input) ThrowEndOfInput();
   if (role & kRuleKeyword) OpenAfterEmit(f);
   word.CurrentWord.clear();
   word.CurrentWordAsWritten = {};

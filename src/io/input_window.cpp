@@ -3,9 +3,24 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "base/descriptor_wait.h"
 #include "base/stop.h"
+#include "base/stop_reserve.h"
 
 namespace zol {
+
+namespace {
+
+std::string_view InputName(std::string_view name) {
+  return name.empty() ? "standard input" : name;
+}
+
+}  // namespace
+
+void ThrowEndOfInput() {
+  ReleaseStopReserve();
+  throw EndOfInput{};
+}
 
 void InputWindow::ReadFrom(int fd, uint8_t* storage) {
   Fd = fd;
@@ -33,18 +48,18 @@ void InputWindow::Refill() {
     ssize_t got;
     do {
       got = ::read(Fd, Storage, kBlockSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) ThrowSystemError(errno);
+    } while (got < 0 && RetryAfter(errno, Fd, false));
+    if (got < 0) ThrowFileError(errno, "read", InputName(Name));
     Count = static_cast<uint32_t>(got);
   }
-  if (Count == 0) throw EndOfInput{};
+  if (Count == 0) ThrowEndOfInput();
 }
 
 void InputWindow::CloseFile() {
   if (Fd < 0 || !CloseAtEnd) return;
   int fd = Fd;
   Fd = -1;
-  if (::close(fd) != 0) ThrowSystemError(errno);
+  if (::close(fd) != 0) ThrowFileError(errno, "close", InputName(Name));
 }
 
 }  // namespace zol

@@ -22,6 +22,8 @@ inline constexpr uint32_t kBlockSize = 65535;
 
 // Thrown by Refill when the input is exhausted: the normal end of a run.
 struct EndOfInput {};
+// Throws EndOfInput, letting the stop reserve go first.
+[[noreturn]] void ThrowEndOfInput();
 
 struct InputWindow {
   const uint8_t* Block = nullptr;
@@ -33,7 +35,8 @@ struct InputWindow {
     if (++Pos >= Count) Refill();
   }
   // Loads the next block; throws EndOfInput when there is none, or the
-  // system error stop when a read fails.
+  // system error stop ("cannot read NAME") when a read fails. A read that
+  // finds a non-blocking input not ready waits for it.
   void Refill();
 
   // Reads the file descriptor `fd` into `storage` (kBlockSize bytes).
@@ -45,6 +48,9 @@ struct InputWindow {
   void CloseFile();
 
   int Fd = -1;
+  // The input as messages name it; empty for standard input. Must outlive
+  // the run.
+  std::string_view Name;
   bool CloseAtEnd = false;  // false for standard input and for memory
   uint8_t* Storage = nullptr;
   const uint8_t* Memory = nullptr;

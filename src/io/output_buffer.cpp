@@ -1,9 +1,12 @@
 #include "io/output_buffer.h"
 
 #include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include "base/descriptor_wait.h"
 #include "base/stop.h"
 
 namespace zol {
@@ -14,6 +17,7 @@ void OutputBuffer::WriteTo(int fd, bool named, uint8_t* data) {
   Memory = nullptr;
   Data = data;
   Fill = 0;
+  Written = 0;
 }
 
 void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
@@ -54,20 +58,25 @@ void OutputBuffer::Flush() {
     Fill = 0;
     return;
   }
+  size_t end = Fill;
+  const bool kill = KillAt != 0 && KillAt - Written <= Fill;
+  if (kill) end = static_cast<size_t>(KillAt - Written);
   size_t done = 0;
-  while (done < Fill) {
-    ssize_t put = ::write(Fd, Data + done, Fill - done);
+  while (done < end) {
+    ssize_t put = ::write(Fd, Data + done, end - done);
     if (put > 0) {
       done += static_cast<size_t>(put);
       continue;
     }
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && RetryAfter(errno, Fd, true)) continue;
     int error = put == 0 ? ENOSPC : errno;
     if (Named && (error == ENOSPC || error == EFBIG || error == EDQUOT)) {
       ThrowFailure("zol:  Cannot finish outputting (out of disk space?)");
     }
-    ThrowSystemError(error);
+    ThrowFileError(error, "write", Name.empty() ? "standard output" : Name);
   }
+  if (kill) std::raise(SIGKILL);
+  Written += Fill;
   Fill = 0;
 }
 

@@ -9,7 +9,8 @@
 // the same sense.
 //
 // The output is a file descriptor, where a short write is retried until
-// every byte is taken or the system reports an error, or a string in memory.
+// every byte is taken or the system reports an error (a non-blocking output
+// that is not ready is waited for), or a string in memory.
 #ifndef ZOL_IO_OUTPUT_BUFFER_H_
 #define ZOL_IO_OUTPUT_BUFFER_H_
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "io/input_window.h"
 
@@ -84,7 +86,7 @@ struct OutputBuffer {
   // Writes out what the buffer holds. A named output file that cannot take
   // every byte (no space left, file too large) stops the run with
   // "zol:  Cannot finish outputting (out of disk space?)"; any other failed
-  // write is the system error stop.
+  // write is the system error stop ("cannot write NAME").
   void Flush();
 
   void EmitRaw(uint8_t c) {
@@ -106,7 +108,15 @@ struct OutputBuffer {
 
   int Fd = -1;
   bool Named = false;
+  // The output as messages name it; empty for standard output. Must outlive
+  // the run.
+  std::string_view Name;
   std::string* Memory = nullptr;
+  // Test hook: with a non-zero KillAt, the process kills itself (SIGKILL)
+  // once KillAt bytes have been written, as a run killed at that point
+  // would end. Written counts the bytes written so far.
+  uint64_t KillAt = 0;
+  uint64_t Written = 0;
 };
 
 }  // namespace zol

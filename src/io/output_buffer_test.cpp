@@ -164,8 +164,8 @@ TEST_F(OutputBufferTest, FailedWriteToStandardOutputIsTheErrorStop) {
   out_.PutByte('x');
   const Stop stop = StopOfFlush(out_);
   EXPECT_EQ(stop.Status, ENOSPC);
-  EXPECT_EQ(stop.Message.rfind(std::string("zol:  ") + std::strerror(ENOSPC), 0), 0u)
-      << stop.Message;
+  EXPECT_EQ(stop.Message, std::string("zol:  cannot write standard output: ") +
+                              std::strerror(ENOSPC) + " (error 28)");
   ::close(fd);
 }
 

@@ -1,6 +1,7 @@
 #include "zol/file_naming.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -36,6 +37,39 @@ int OpenForReading(const std::string& name) {
   return fd;
 }
 
+bool IsSymbolicLink(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Opens and locks the input of an in-place run; -1 when it cannot be
+// opened. The lock belongs to the file that was opened: when another run
+// renamed that file away meanwhile and another took its name, the name is
+// opened again. A file system that keeps no locks (ENOLCK, EOPNOTSUPP and
+// the like) gives a file without one, and the run goes on unlocked.
+int LockOriginal(const std::string& name) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int fd = OpenForReading(name);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK) {
+      ::close(fd);
+      break;
+    }
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  ThrowFailure("zol:  ", ShownName(name), " is being formatted by another run of zol.");
+}
+
 }  // namespace
 
 SplitName SplitPath(std::string_view name) {
@@ -69,68 +103,103 @@ bool BackupDue(const FileNames& names, const Options& options) {
          SameFile(names.InputName, names.OutputName);
 }
 
-void MakeBackup(FileNames& names) {
-  const int test = OpenForReading(names.InputName);
-  if (test >= 0) ::close(test);
-  if (test < 0 || names.BackupName == names.InputName ||
-      SameFile(names.BackupName, names.InputName)) {
-    ThrowFailure("zol:  cannot rename original file, " + names.InputName + ", to " +
-                 names.BackupName + ".");
+void RefuseStandardInputAsOutput(const FileNames& names, const Options& options) {
+  if (!options.UseStdin || names.OutputName.empty()) return;
+  struct stat in, out;
+  if (::fstat(0, &in) != 0 || !S_ISREG(in.st_mode)) return;
+  if (::stat(names.OutputName.c_str(), &out) != 0) return;
+  if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+    ThrowFailure("zol:  cannot write ", ShownName(names.OutputName),
+                 ": standard input reads from it.");
   }
+}
+
+void MakeBackup(FileNames& names, InPlace& in_place) {
+  const int lock = LockOriginal(names.InputName);
+  if (lock < 0 || names.BackupName == names.InputName ||
+      SameFile(names.BackupName, names.InputName)) {
+    if (lock >= 0) ::close(lock);
+    ThrowFailure("zol:  cannot rename original file, ", ShownName(names.InputName),
+                 ", to ", ShownName(names.BackupName), ".");
+  }
+  in_place.LockFd = lock;
   struct stat st;
   if (::lstat(names.BackupName.c_str(), &st) == 0) {
-    if (::unlink(names.BackupName.c_str()) != 0) ThrowSystemError(errno);
+    if (::unlink(names.BackupName.c_str()) != 0) {
+      ThrowFileError(errno, "erase", ShownName(names.BackupName));
+    }
   }
   if (::rename(names.InputName.c_str(), names.BackupName.c_str()) != 0) {
-    ThrowSystemError(errno);
+    const int error = errno;
+    ThrowFileError(error, "rename",
+                   ShownName(names.InputName) + " to " + ShownName(names.BackupName));
   }
+  in_place.BackedUp = true;
+  in_place.Original = names.InputName;
+  in_place.Backup = names.BackupName;
   const std::string given_output = names.OutputName;
   names.OutputName = names.InputName;
   names.InputName = names.BackupName;
-  // Another name of the input was given as the output: the result goes under
-  // that name. If it still names the backup (a hard link), that name is
-  // removed first, so that creating the output cannot empty the input. A
-  // backup that is itself a symbolic link cannot be parted from the output
-  // that way; the result then goes under the input's own name.
+  // Another name of the input was given as the output. A hard link: the
+  // result is renamed over that name, which parts it from the backup. A
+  // symbolic link leads to the input's own name, so the result goes there;
+  // and when the backup itself is a link to the given output, writing there
+  // would change what the backup holds, so the result goes under the
+  // input's own name too.
   if (given_output.empty() || given_output == names.OutputName) return;
-  if (SameFile(given_output, names.InputName)) {
-    struct stat backup;
-    if (::lstat(names.InputName.c_str(), &backup) != 0 || !S_ISREG(backup.st_mode))
-      return;
-    if (::unlink(given_output.c_str()) != 0) ThrowSystemError(errno);
-  }
+  if (IsSymbolicLink(given_output)) return;
+  if (IsSymbolicLink(names.InputName) && SameFile(given_output, names.InputName)) return;
   names.OutputName = given_output;
 }
 
-OpenedFiles OpenFiles(const FileNames& names) {
+OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
   OpenedFiles files;
   if (!names.InputName.empty()) {
     files.InputFd = OpenForReading(names.InputName);
     if (files.InputFd < 0) {
-      ThrowFailure("zol:  cannot open input file, " + names.InputName);
+      ThrowFailure("zol:  cannot open input file, ", ShownName(names.InputName));
     }
     files.CloseInput = true;
   }
-  if (!names.OutputName.empty()) {
-    // A new output takes the permission bits of a named input, as cp does,
-    // so that a private file formatted in place does not become readable by
-    // others.
-    mode_t mode = 0666;
-    struct stat st;
-    if (files.CloseInput && ::fstat(files.InputFd, &st) == 0) mode = st.st_mode & 0777;
-    int fd;
+  if (names.OutputName.empty()) return files;
+  // The output takes the permission bits of a named input, as cp does, so
+  // that a private file formatted in place does not become readable by
+  // others; in place it takes the original's owner and group as well.
+  struct stat st;
+  const bool have_input = files.CloseInput && ::fstat(files.InputFd, &st) == 0;
+  int error = 0;
+  if (in_place != nullptr) {
+    error =
+        BeginSafeWrite(names.OutputName, have_input ? &st : nullptr, in_place->Result);
+    files.OutputFd = in_place->Result.Fd;
+  } else {
+    const mode_t mode = have_input ? st.st_mode & 0777 : 0666;
     do {
-      fd = ::open(names.OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      const int error = errno;
-      if (files.CloseInput) ::close(files.InputFd);
-      ThrowSystemError(error);
-    }
-    files.OutputFd = fd;
+      files.OutputFd = ::open(names.OutputName.c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    } while (files.OutputFd < 0 && errno == EINTR);
+    if (files.OutputFd < 0) error = errno;
+  }
+  if (error != 0) {
+    if (files.CloseInput) ::close(files.InputFd);
+    ThrowFileError(error, "create", ShownName(names.OutputName));
   }
   return files;
+}
+
+int CommitInPlace(InPlace& in_place) {
+  const int error = CommitSafeWrite(in_place.Result);
+  if (error == 0) in_place.BackedUp = false;
+  return error;
+}
+
+void UndoInPlace(InPlace& in_place) {
+  AbandonSafeWrite(in_place.Result);
+  if (in_place.BackedUp) {
+    // Should the rename fail, the original stays under the backup name.
+    (void)::rename(in_place.Backup.c_str(), in_place.Original.c_str());
+    in_place.BackedUp = false;
+  }
 }
 
 }  // namespace zol

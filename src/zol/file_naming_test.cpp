@@ -59,9 +59,11 @@ class ScratchDir {
   std::string path_;
 };
 
-Stop StopOf(void (*step)(FileNames&), FileNames& names) {
+// The stop of MakeBackup on `names`; the run's lock is let go afterwards.
+Stop BackupStop(FileNames& names) {
+  InPlace in_place;
   try {
-    step(names);
+    MakeBackup(names, in_place);
   } catch (const Stop& stop) {
     return stop;
   }
@@ -197,10 +199,13 @@ TEST(MakeBackup, RenamesTheInputAndSwapsTheNames) {
   const std::string original("begin\r\n\0\xff end.\r\n", 17);
   dir.Write("FOO.PAS", original);
   FileNames names{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
-  MakeBackup(names);
+  InPlace in_place;
+  MakeBackup(names, in_place);
   EXPECT_EQ(names.InputName, dir.At("FOO.BAK"));
   EXPECT_EQ(names.OutputName, dir.At("FOO.PAS"));
   EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", original}}));
+  EXPECT_TRUE(in_place.BackedUp);
+  ::close(in_place.LockFd);
 }
 
 TEST(MakeBackup, ReplacesAnEarlierBackup) {
@@ -208,10 +213,12 @@ TEST(MakeBackup, ReplacesAnEarlierBackup) {
   dir.Write("FOO.PAS", "new");
   dir.Write("FOO.BAK", "an earlier, longer backup");
   FileNames names{dir.At("FOO.PAS"), dir.At("FOO.PAS"), dir.At("FOO.BAK")};
-  MakeBackup(names);
+  InPlace in_place;
+  MakeBackup(names, in_place);
   EXPECT_EQ(names.InputName, dir.At("FOO.BAK"));
   EXPECT_EQ(names.OutputName, dir.At("FOO.PAS"));
   EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", "new"}}));
+  ::close(in_place.LockFd);
 }
 
 TEST(MakeBackup, ImpossibleBackupStopsAndChangesNothing) {
@@ -236,7 +243,7 @@ TEST(MakeBackup, ImpossibleBackupStopsAndChangesNothing) {
     ASSERT_EQ(::symlink("POINTED.PAS", dir.At("POINTED.BAK").c_str()), 0);
     const auto before = dir.Entries();
     FileNames names{dir.At(c.Input), "", dir.At(c.Backup)};
-    const Stop stop = StopOf(MakeBackup, names);
+    const Stop stop = BackupStop(names);
     EXPECT_EQ(stop.Status, 1);
     EXPECT_EQ(stop.Message, "zol:  cannot rename original file, " + dir.At(c.Input) +
                                 ", to " + dir.At(c.Backup) + ".");
@@ -252,40 +259,121 @@ TEST(MakeBackup, BackupThatCannotBeReplacedIsTheErrorStop) {
   ASSERT_EQ(::mkdir(dir.At("FOO.BAK").c_str(), 0777), 0);
   dir.Write("FOO.BAK/inside", "x");
   FileNames names{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
-  const Stop stop = StopOf(MakeBackup, names);
+  const Stop stop = BackupStop(names);
   EXPECT_NE(stop.Status, 0);
   EXPECT_NE(stop.Status, 1);
-  EXPECT_EQ(stop.Message.rfind(std::string("zol:  ") + std::strerror(stop.Status), 0), 0u)
-      << stop.Message;
-  EXPECT_NE(stop.Message.find(std::to_string(stop.Status)), std::string::npos);
+  EXPECT_EQ(stop.Message, "zol:  cannot erase " + dir.At("FOO.BAK") + ": " +
+                              std::strerror(stop.Status) + " (error " +
+                              std::to_string(stop.Status) + ")");
   EXPECT_EQ(dir.Read("FOO.PAS"), "source");
   EXPECT_EQ(dir.Read("FOO.BAK/inside"), "x");
 }
 
 // A second name of the input given as the output: the result goes under the
-// output's name, and creating it must not empty the backup it is read from.
-TEST(MakeBackup, HardLinkAsOutputIsWrittenWithoutEmptyingTheBackup) {
+// output's name, renamed over it once complete, so the backup it is read
+// from keeps the original.
+TEST(MakeBackup, HardLinkAsOutputIsReplacedWithoutTouchingTheBackup) {
   ScratchDir dir;
   dir.Write("FOO.PAS", "source");
   ASSERT_EQ(::link(dir.At("FOO.PAS").c_str(), dir.At("LINK.PAS").c_str()), 0);
   FileNames names{dir.At("FOO.PAS"), dir.At("LINK.PAS"), dir.At("FOO.BAK")};
   ASSERT_TRUE(BackupDue(names, {}));
-  MakeBackup(names);
+  InPlace in_place;
+  MakeBackup(names, in_place);
   EXPECT_EQ(names.InputName, dir.At("FOO.BAK"));
   EXPECT_EQ(names.OutputName, dir.At("LINK.PAS"));
-  const OpenedFiles files = OpenFiles(names);
+  const OpenedFiles files = OpenFiles(names, &in_place);
   EXPECT_EQ(ReadFd(files.InputFd), "source");
   ::close(files.InputFd);
-  ::close(files.OutputFd);
-  EXPECT_EQ(dir.Read("FOO.BAK"), "source");
-  EXPECT_EQ(dir.Read("LINK.PAS"), "");
+  EXPECT_EQ(::write(files.OutputFd, "result", 6), 6);
+  EXPECT_EQ(dir.Read("LINK.PAS"), "source");
+  EXPECT_EQ(CommitInPlace(in_place), 0);
+  ::close(in_place.LockFd);
+  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", "source"},
+                                                               {"LINK.PAS", "result"}}));
+}
+
+// A stop after the backup: the result is removed and the original stands
+// under its own name again, with the earlier backup gone.
+TEST(MakeBackup, UndoPutsTheOriginalBack) {
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "source");
+  dir.Write("FOO.BAK", "earlier");
+  FileNames names{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
+  InPlace in_place;
+  MakeBackup(names, in_place);
+  const OpenedFiles files = OpenFiles(names, &in_place);
+  ::close(files.InputFd);
+  EXPECT_EQ(::write(files.OutputFd, "half", 4), 4);
+  EXPECT_EQ(dir.Entries().size(), 2u) << "the backup and the new file";
+  UndoInPlace(in_place);
+  UndoInPlace(in_place);
+  ::close(in_place.LockFd);
+  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
+}
+
+// While one run holds the original, a second one stops without touching
+// anything, and a lock on a file that has since been renamed away is not
+// taken for the lock of the name.
+TEST(MakeBackup, SecondRunOnALockedFileStops) {
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "source");
+  dir.Write("FOO.BAK", "earlier");
+  FileNames first{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
+  InPlace holder;
+  MakeBackup(first, holder);
+  ASSERT_EQ(::rename(dir.At("FOO.BAK").c_str(), dir.At("FOO.PAS").c_str()), 0);
+  FileNames second{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
+  const Stop stop = BackupStop(second);
+  EXPECT_EQ(stop.Status, 1);
+  EXPECT_EQ(stop.Message,
+            "zol:  " + dir.At("FOO.PAS") + " is being formatted by another run of zol.");
+  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
+
+  // Another file under the name: the lock of the first is not its lock.
+  ASSERT_EQ(::unlink(dir.At("FOO.PAS").c_str()), 0);
+  dir.Write("FOO.PAS", "replaced");
+  FileNames third{dir.At("FOO.PAS"), "", dir.At("FOO.BAK")};
+  InPlace in_place;
+  MakeBackup(third, in_place);
+  EXPECT_EQ(dir.Read("FOO.BAK"), "replaced");
+  ::close(in_place.LockFd);
+  ::close(holder.LockFd);
+}
+
+TEST(RefuseStandardInputAsOutput, OutputThatStandardInputReadsStops) {
+  ScratchDir dir;
+  dir.Write("IN.PAS", "source");
+  ASSERT_EQ(::symlink("IN.PAS", dir.At("LINK.PAS").c_str()), 0);
+  const int saved = ::dup(0);
+  const int in = ::open(dir.At("IN.PAS").c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  ASSERT_EQ(::dup2(in, 0), 0);
+  Options stdin_input;
+  stdin_input.UseStdin = true;
+  for (const char* name : {"IN.PAS", "LINK.PAS"}) {
+    try {
+      RefuseStandardInputAsOutput({"", dir.At(name), ""}, stdin_input);
+      ADD_FAILURE() << "no stop for " << name;
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Status, 1);
+      EXPECT_EQ(stop.Message,
+                "zol:  cannot write " + dir.At(name) + ": standard input reads from it.");
+    }
+  }
+  RefuseStandardInputAsOutput({"", dir.At("OTHER.PAS"), ""}, stdin_input);
+  RefuseStandardInputAsOutput({dir.At("IN.PAS"), dir.At("IN.PAS"), ""}, Options{});
+  ::dup2(saved, 0);
+  ::close(saved);
+  ::close(in);
+  EXPECT_EQ(dir.Read("IN.PAS"), "source");
 }
 
 TEST(OpenFiles, OpensTheInputAndCreatesOrEmptiesTheOutput) {
   ScratchDir dir;
   dir.Write("IN.PAS", "input bytes");
   dir.Write("OUT.PAS", "old output");
-  const OpenedFiles files = OpenFiles({dir.At("IN.PAS"), dir.At("OUT.PAS"), ""});
+  const OpenedFiles files = OpenFiles({dir.At("IN.PAS"), dir.At("OUT.PAS"), ""}, nullptr);
   EXPECT_TRUE(files.CloseInput);
   EXPECT_EQ(ReadFd(files.InputFd), "input bytes");
   EXPECT_EQ(dir.Read("OUT.PAS"), "");
@@ -294,7 +382,7 @@ TEST(OpenFiles, OpensTheInputAndCreatesOrEmptiesTheOutput) {
   ::close(files.OutputFd);
   EXPECT_EQ(dir.Read("OUT.PAS"), "new");
 
-  const OpenedFiles created = OpenFiles({"", dir.At("NEW.PAS"), ""});
+  const OpenedFiles created = OpenFiles({"", dir.At("NEW.PAS"), ""}, nullptr);
   EXPECT_EQ(created.InputFd, 0);
   EXPECT_FALSE(created.CloseInput);
   ::close(created.OutputFd);
@@ -302,7 +390,7 @@ TEST(OpenFiles, OpensTheInputAndCreatesOrEmptiesTheOutput) {
 }
 
 TEST(OpenFiles, EmptyNamesAreTheStandardStreams) {
-  const OpenedFiles files = OpenFiles({"", "", "BAK"});
+  const OpenedFiles files = OpenFiles({"", "", "BAK"}, nullptr);
   EXPECT_EQ(files.InputFd, 0);
   EXPECT_EQ(files.OutputFd, 1);
   EXPECT_FALSE(files.CloseInput);
@@ -311,7 +399,7 @@ TEST(OpenFiles, EmptyNamesAreTheStandardStreams) {
 TEST(OpenFiles, MissingInputStopsWithItsMessage) {
   ScratchDir dir;
   try {
-    OpenFiles({dir.At("MISSING.PAS"), dir.At("OUT.PAS"), ""});
+    OpenFiles({dir.At("MISSING.PAS"), dir.At("OUT.PAS"), ""}, nullptr);
     ADD_FAILURE() << "no stop";
   } catch (const Stop& stop) {
     EXPECT_EQ(stop.Status, 1);
@@ -323,13 +411,12 @@ TEST(OpenFiles, MissingInputStopsWithItsMessage) {
 TEST(OpenFiles, OutputThatCannotBeCreatedIsTheErrorStop) {
   ScratchDir dir;
   try {
-    OpenFiles({"", dir.At("NODIR/OUT.PAS"), ""});
+    OpenFiles({"", dir.At("NODIR/OUT.PAS"), ""}, nullptr);
     ADD_FAILURE() << "no stop";
   } catch (const Stop& stop) {
     EXPECT_EQ(stop.Status, ENOENT);
-    EXPECT_EQ(stop.Message.rfind(std::string("zol:  ") + std::strerror(ENOENT), 0), 0u)
-        << stop.Message;
-    EXPECT_NE(stop.Message.find(std::to_string(ENOENT)), std::string::npos);
+    EXPECT_EQ(stop.Message, "zol:  cannot create " + dir.At("NODIR/OUT.PAS") + ": " +
+                                std::strerror(ENOENT) + " (error 2)");
   }
 }
 

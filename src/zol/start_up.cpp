@@ -1,9 +1,11 @@
 #include "zol/start_up.h"
 
 #include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 
+#include "base/descriptor_wait.h"
 #include "base/stop.h"
 #include "engine/run.h"
 #include "zol/command_line.h"
@@ -14,53 +16,85 @@ namespace zol {
 
 namespace {
 
-// Writes all of `text` to standard output.
-bool WriteAll(int fd, std::string_view text) {
+// Writes all of `text` to `fd`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0 && RetryAfter(errno, fd, true)) continue;
+    if (put <= 0) return put == 0 ? ENOSPC : errno;
     text.remove_prefix(static_cast<size_t>(put));
   }
-  return true;
+  return 0;
+}
+
+// Writes the message line of a stop and returns the exit status: the
+// stop's own, or the error of standard output when the line can be written
+// neither there nor to standard error.
+int Report(const Outcome& outcome) {
+  if (outcome.Message.empty()) return outcome.Status;
+  const int error = WriteAll(1, outcome.Message + "\r\n");
+  if (error == 0) return outcome.Status;
+  return WriteAll(2, outcome.Message + "\r\n") == 0 ? outcome.Status : error;
+}
+
+Outcome OutcomeOf(const Stop& stop) {
+  return Outcome{stop.Status, stop.Message};
 }
 
 }  // namespace
 
-int RunCommandLine(int argc, const char* const* argv) {
-  if (argc == 0) return WriteAll(1, kHelpScreen) ? 0 : (errno != 0 ? errno : 1);
+int RunCommandLine(int argc, const char* const* argv, const TestHooks& hooks) {
+  if (argc == 0) {
+    const int error = WriteAll(1, kHelpScreen);
+    if (error == 0) return 0;
+    return Report(OutcomeOf(FileErrorStop(error, "write", "standard output")));
+  }
   Arguments args(argv, argv + argc);
   auto run = std::make_unique<Run>();
+  // These outlive the run: the input window and the output buffer name
+  // their files by them, and the finish of the run comes after the body.
+  FileNames names;
+  std::string shown_input, shown_output;
+  InPlace in_place;
   int output_fd = -1;
   Outcome outcome = RunGuarded(*run, [&] {
     BuildRunDictionaries(*run);
     run->Settings = ScanOptions(args);
     UpperCaseSubstitutionWords(run->Settings);
-    FileNames names = ScanFileNames(args, run->Settings);
+    names = ScanFileNames(args, run->Settings);
     CompleteFileNames(names);
-    if (BackupDue(names, run->Settings)) MakeBackup(names);
-    OpenedFiles files = OpenFiles(names);
+    RefuseStandardInputAsOutput(names, run->Settings);
+    const bool backup = BackupDue(names, run->Settings);
+    if (backup) MakeBackup(names, in_place);
+    OpenedFiles files = OpenFiles(names, backup ? &in_place : nullptr);
     if (!names.OutputName.empty()) output_fd = files.OutputFd;
+    // In place, messages name the file the user named, which holds the
+    // original again after a stop.
+    shown_input = ShownName(backup ? in_place.Original : names.InputName);
+    shown_output = ShownName(names.OutputName);
     run->In.CloseAtEnd = files.CloseInput;
     run->In.Fd = files.InputFd;
     AllocateBuffers(*run);
     run->In.ReadFrom(files.InputFd, run->InputStorage);
+    run->In.Name = shown_input;
     run->Out.WriteTo(files.OutputFd, output_fd >= 0, run->OutputStorage);
+    run->Out.Name = shown_output;
+    run->Out.KillAt = hooks.KillAtOutputByte;
     FormatInput(*run);
   });
   // The files are closed here rather than left to the end of the process,
   // so that a caller in the same process keeps no descriptor; a named output
   // that fails to close after a complete run has not been written safely.
   if (run->In.CloseAtEnd && run->In.Fd >= 0) ::close(run->In.Fd);
-  if (output_fd >= 0 && ::close(output_fd) != 0 && outcome.Status == 0) {
-    Stop stop = SystemErrorStop(errno);
-    outcome = Outcome{stop.Status, stop.Message};
+  if (in_place.Result.Fd >= 0) {
+    const int error = outcome.Status == 0 ? CommitInPlace(in_place) : 0;
+    if (error != 0) outcome = OutcomeOf(FileErrorStop(error, "write", shown_output));
+  } else if (output_fd >= 0 && ::close(output_fd) != 0 && outcome.Status == 0) {
+    outcome = OutcomeOf(FileErrorStop(errno, "write", shown_output));
   }
-  if (!outcome.Message.empty()) {
-    std::string line = outcome.Message + "\r\n";
-    if (!WriteAll(1, line)) return errno != 0 ? errno : 1;
-  }
-  return outcome.Status;
+  if (outcome.Status != 0) UndoInPlace(in_place);
+  if (in_place.LockFd >= 0) ::close(in_place.LockFd);
+  return Report(outcome);
 }
 
 }  // namespace zol

@@ -3,12 +3,20 @@
 #ifndef ZOL_ZOL_START_UP_H_
 #define ZOL_ZOL_START_UP_H_
 
+#include <cstdint>
+
 namespace zol {
+
+// Hooks for the tests of the program; the zol binary sets none.
+struct TestHooks {
+  uint64_t KillAtOutputByte = 0;  // see OutputBuffer::KillAt
+};
 
 // Runs the command-line tool: `args` are the arguments without the program's
 // own name. Reads and writes the named files or the standard streams, writes
-// any message line to standard output, and returns the exit status.
-int RunCommandLine(int argc, const char* const* args);
+// any message line to standard output (to standard error when standard
+// output cannot take it), and returns the exit status.
+int RunCommandLine(int argc, const char* const* args, const TestHooks& hooks = {});
 
 }  // namespace zol
 
