@@ -1,0 +1,583 @@
+// Formatting in place never loses the original: runs killed or stopped at
+// chosen output bytes, concurrent runs, a link planted at the output name,
+// permissions and owners, standard input as the output, and the limits of
+// memory and of the output streams, each followed by the check that the
+// original (or a complete result) is there and a rerun is safe.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zol/zol.h"
+#include "zol_process.h"
+
+extern char** environ;
+
+namespace zol_test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+constexpr char kCannotFinish[] =
+    "zol:  Cannot finish outputting (out of disk space?)\r\n";
+constexpr char kCannotRename[] =
+    "zol:  cannot rename original file, FOO.PAS, to FOO.BAK.\r\n";
+constexpr char kBusy[] = "zol:  FOO.PAS is being formatted by another run of zol.\r\n";
+
+// One zol process with the settings a test needs beyond RunZol's. Its
+// standard output and error are pipes read after it ends, so only short
+// messages may be written there, unless StdoutPath names a file for it.
+struct Child {
+  std::vector<std::string> Args;
+  std::string WorkDir;
+  std::string Binary = ZolBinary();
+  std::string StdinPath = "/dev/null";
+  std::string StdoutPath;         // a pipe when empty
+  uint64_t KillAtOutputByte = 0;  // the tests' binary only
+  std::optional<mode_t> Umask;
+  std::optional<rlim_t> AddressSpace;  // bytes
+  std::optional<rlim_t> FileSize;      // bytes; SIGXFSZ is ignored by zol
+};
+
+struct Ended {
+  bool Exited = false;
+  int Status = -1;
+  int Signal = 0;
+  std::string Stdout;
+  std::string Stderr;
+};
+
+std::string Drain(int fd) {
+  std::string bytes;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(block, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Starts `child`; only async-signal-safe calls between fork and exec.
+pid_t Start(const Child& child, int out[2], int err[2]) {
+  std::vector<std::string> words = {child.Binary};
+  words.insert(words.end(), child.Args.begin(), child.Args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_words;
+  for (char** e = environ; *e != nullptr; ++e) env_words.push_back(*e);
+  if (child.KillAtOutputByte != 0) {
+    env_words.push_back("ZOL_TEST_KILL_AT_OUTPUT_BYTE=" +
+                        std::to_string(child.KillAtOutputByte));
+  }
+  std::vector<char*> envp;
+  for (std::string& word : env_words) envp.push_back(word.data());
+  envp.push_back(nullptr);
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid != 0) {
+    ::close(out[1]);
+    ::close(err[1]);
+    return pid;
+  }
+  const int in = ::open(child.StdinPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = child.StdoutPath.empty()
+                     ? out[1]
+                     : ::open(child.StdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 ||
+      ::dup2(err[1], 2) < 0 ||
+      (!child.WorkDir.empty() && ::chdir(child.WorkDir.c_str()) != 0)) {
+    ::_exit(126);
+  }
+  if (child.Umask) ::umask(*child.Umask);
+  if (child.AddressSpace) {
+    const struct rlimit limit = {*child.AddressSpace, *child.AddressSpace};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+  }
+  if (child.FileSize) {
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = *child.FileSize;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(127);
+}
+
+Ended Finish(pid_t pid, int out, int err) {
+  Ended ended;
+  ended.Stdout = Drain(out);
+  ended.Stderr = Drain(err);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    ended.Exited = true;
+    ended.Status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    ended.Signal = WTERMSIG(status);
+  }
+  return ended;
+}
+
+Ended RunChild(const Child& child) {
+  int out[2], err[2];
+  const pid_t pid = Start(child, out, err);
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << child.Binary << ": " << std::strerror(errno);
+    return {};
+  }
+  return Finish(pid, out[0], err[0]);
+}
+
+Child InPlaceRun(const ScratchDir& dir) {
+  Child child;
+  child.Args = {"FOO"};
+  child.WorkDir = dir.Path();
+  return child;
+}
+
+std::string Formatted(const std::string& input) {
+  std::string output;
+  const zol::Outcome outcome = zol::Format(input, {}, &output);
+  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
+  return output;
+}
+
+// A source of about `size` bytes whose formatted text formats to itself,
+// so that a run on an earlier run's result gives the same result.
+std::string Source(size_t size) {
+  const std::string unit =
+      "procedure p;\r\n{ a brace comment }\r\nvar i: integer;\r\nbegin\r\n"
+      "for i := 1 to 10 do\r\nbegin\r\nif i mod 2 = 0 then writeln('even ', i) "
+      "else writeln('odd'); (* remark *)\r\nend\r\nend;\r\n";
+  std::string text;
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+// The files a killed run leaves besides the backup: its unfinished result,
+// under the output name with ".zol-" and a suffix.
+std::vector<std::string> Unfinished(const Files& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) {
+    if (name.rfind("FOO.PAS.zol-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Killed and stopped runs.
+
+// A run killed at any output byte, in the first block, at a block's seam or
+// near the end, leaves the original under the backup name and nothing under
+// its own; the rerun changes nothing; the original is recovered by renaming
+// the backup back, and then formats completely.
+TEST(InPlace, KilledAtAnyOutputByteLeavesTheOriginalAsTheBackup) {
+  const std::string input = Source(200'000);
+  const std::string result = Formatted(input);
+  ASSERT_GT(result.size(), 3u * 65535);
+  for (const uint64_t at : {uint64_t{1}, uint64_t{4096}, uint64_t{65535}, uint64_t{65536},
+                            uint64_t{131071}, uint64_t{result.size() - 1}}) {
+    SCOPED_TRACE("killed at output byte " + std::to_string(at));
+    ScratchDir dir;
+    dir.Write("FOO.PAS", input);
+    dir.Write("FOO.BAK", "an earlier backup");
+    Child killed = InPlaceRun(dir);
+    killed.Binary = ZOL_WITH_TEST_HOOKS;
+    killed.KillAtOutputByte = at;
+    const Ended ended = RunChild(killed);
+    EXPECT_EQ(ended.Signal, SIGKILL);
+    Files files = dir.Files();
+    EXPECT_TRUE(files["FOO.BAK"] == input) << "the original is not the backup";
+    EXPECT_EQ(files.count("FOO.PAS"), 0u);
+    const std::vector<std::string> unfinished = Unfinished(files);
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(files[unfinished[0]].size(), at);
+    EXPECT_TRUE(result.compare(0, at, files[unfinished[0]]) == 0);
+
+    const Ended rerun = RunChild(InPlaceRun(dir));
+    EXPECT_EQ(rerun.Status, 1);
+    EXPECT_EQ(rerun.Stdout, kCannotRename);
+    EXPECT_TRUE(dir.Files() == files) << "the rerun changed a file";
+
+    ASSERT_EQ(::rename(dir.At("FOO.BAK").c_str(), dir.At("FOO.PAS").c_str()), 0);
+    ASSERT_EQ(::unlink(dir.At(unfinished[0]).c_str()), 0);
+    EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+    EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", result}, {"FOO.BAK", input}}));
+  }
+}
+
+// A run that stops with its own message (here a file-size limit, as on a
+// full disk) at a chosen output byte removes its unfinished result and
+// renames the backup back: the original stands under its own name, and the
+// rerun formats it.
+TEST(InPlace, StoppedAtAnyOutputBytePutsTheOriginalBack) {
+  const std::string input = Source(200'000);
+  const std::string result = Formatted(input);
+  for (const rlim_t limit : {rlim_t{1}, rlim_t{65535}, rlim_t{65536}, rlim_t{150'000}}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    ScratchDir dir;
+    dir.Write("FOO.PAS", input);
+    dir.Write("FOO.BAK", "an earlier backup");
+    Child limited = InPlaceRun(dir);
+    limited.FileSize = limit;
+    const Ended ended = RunChild(limited);
+    EXPECT_TRUE(ended.Exited) << "signal " << ended.Signal;
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Stdout, kCannotFinish);
+    EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}}));
+    EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+    EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", result}, {"FOO.BAK", input}}));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One run per file.
+
+TEST(InPlace, FileLockedByAnotherRunIsLeftAlone) {
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "begin end.");
+  dir.Write("FOO.BAK", "earlier");
+  const int held = ::open(dir.At("FOO.PAS").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Ended ended = RunChild(InPlaceRun(dir));
+  ::close(held);
+  EXPECT_EQ(ended.Status, 1);
+  EXPECT_EQ(ended.Stdout, kBusy);
+  EXPECT_EQ(dir.Files(), (Files{{"FOO.PAS", "begin end."}, {"FOO.BAK", "earlier"}}));
+}
+
+// Three runs at once on one large file, many times over: every run either
+// formats it, finds it locked, or finds it renamed away; a complete result
+// or the original is always there and no unfinished file is left.
+TEST(InPlace, ConcurrentRunsNeverLoseTheFile) {
+  const std::string input = Source(3'000'000);
+  const std::string result = Formatted(input);
+  ASSERT_EQ(Formatted(result), result) << "the source must format to itself";
+  constexpr int kRounds = 12;
+  constexpr int kRuns = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScratchDir dir;
+    dir.Write("FOO.PAS", input);
+    struct Started {
+      pid_t Pid;
+      int Out[2], Err[2];
+    } runs[kRuns];
+    for (Started& run : runs) run.Pid = Start(InPlaceRun(dir), run.Out, run.Err);
+    int formatted = 0;
+    for (Started& run : runs) {
+      ASSERT_GT(run.Pid, 0);
+      const Ended ended = Finish(run.Pid, run.Out[0], run.Err[0]);
+      ASSERT_TRUE(ended.Exited) << "signal " << ended.Signal;
+      if (ended.Status == 0) {
+        EXPECT_EQ(ended.Stdout, "");
+        ++formatted;
+      } else {
+        EXPECT_EQ(ended.Status, 1);
+        EXPECT_TRUE(ended.Stdout == kBusy || ended.Stdout == kCannotRename)
+            << ended.Stdout;
+      }
+    }
+    const Files files = dir.Files();
+    EXPECT_GE(formatted, 1);
+    ASSERT_EQ(files.count("FOO.PAS"), 1u);
+    EXPECT_TRUE(files.at("FOO.PAS") == result) << "FOO.PAS is not the result";
+    ASSERT_EQ(files.count("FOO.BAK"), 1u);
+    EXPECT_TRUE(files.at("FOO.BAK") == input || files.at("FOO.BAK") == result);
+    EXPECT_EQ(files.size(), 2u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A symbolic link planted at the output name.
+
+// A watcher plants a link to a private file at FOO.PAS the moment the run
+// renames FOO.PAS away. The result replaces the link; the file it leads to
+// is never written.
+TEST(InPlace, LinkPlantedAtTheOutputNameIsReplacedNotFollowed) {
+  const std::string input = Source(2'000'000);
+  const std::string result = Formatted(input);
+  constexpr int kRounds = 5;
+  int planted = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ScratchDir dir;
+    dir.Write("VICTIM", "secret");
+    ASSERT_EQ(::chmod(dir.At("VICTIM").c_str(), 0600), 0);
+    dir.Write("FOO.PAS", input);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_MOVED_FROM), 0);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      alignas(struct inotify_event) char events[4096];
+      while (!done) {
+        struct pollfd ready = {watch, POLLIN, 0};
+        if (::poll(&ready, 1, 10) <= 0) continue;
+        const ssize_t got = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+          const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+          if (event->len > 0 && std::strcmp(event->name, "FOO.PAS") == 0 &&
+              ::symlink("VICTIM", dir.At("FOO.PAS").c_str()) == 0) {
+            ++planted;
+          }
+          at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+      }
+    });
+    const Ended ended = RunChild(InPlaceRun(dir));
+    done = true;
+    watcher.join();
+    ::close(watch);
+    EXPECT_EQ(ended.Status, 0) << ended.Stdout;
+    EXPECT_TRUE(dir.Files() ==
+                (Files{{"FOO.PAS", result}, {"FOO.BAK", input}, {"VICTIM", "secret"}}));
+  }
+  EXPECT_GT(planted, 0) << "the watcher never planted its link in time";
+}
+
+// ---------------------------------------------------------------------------
+// Permissions, owner and group.
+
+TEST(InPlace, ResultKeepsModeWhateverTheUmask) {
+  for (const mode_t umask : {mode_t{022}, mode_t{077}}) {
+    for (const mode_t mode : {mode_t{0664}, mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
+      SCOPED_TRACE(testing::Message()
+                   << std::oct << "umask " << umask << ", mode " << mode);
+      ScratchDir dir;
+      dir.Write("FOO.PAS", "begin end.");
+      ASSERT_EQ(::chmod(dir.At("FOO.PAS").c_str(), mode), 0);
+      Child child = InPlaceRun(dir);
+      child.Umask = umask;
+      EXPECT_EQ(RunChild(child).Status, 0);
+      struct stat st;
+      ASSERT_EQ(::stat(dir.At("FOO.PAS").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+  }
+}
+
+TEST(InPlace, ResultKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "begin end.");
+  ASSERT_EQ(::chown(dir.At("FOO.PAS").c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(dir.At("FOO.PAS").c_str(), 0664), 0);
+  EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.At("FOO.PAS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(dir.Read("FOO.PAS"), "BEGIN\r\nEND.");
+}
+
+// ---------------------------------------------------------------------------
+// Standard input as the output, messages and the standard streams.
+
+TEST(Streams, OutputThatStandardInputReadsIsRefused) {
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "begin end.");
+  ASSERT_EQ(::symlink("FOO.PAS", dir.At("LINK.PAS").c_str()), 0);
+  ASSERT_EQ(::link(dir.At("FOO.PAS").c_str(), dir.At("HARD.PAS").c_str()), 0);
+  for (const char* name : {"FOO", "LINK", "HARD.PAS"}) {
+    SCOPED_TRACE(name);
+    Child child;
+    child.Args = {"-i", name};
+    child.WorkDir = dir.Path();
+    child.StdinPath = dir.At("FOO.PAS");
+    const Ended ended = RunChild(child);
+    EXPECT_EQ(ended.Status, 1);
+    const std::string shown =
+        std::string(name) == "HARD.PAS" ? name : std::string(name) + ".PAS";
+    EXPECT_EQ(ended.Stdout,
+              "zol:  cannot write " + shown + ": standard input reads from it.\r\n");
+    EXPECT_EQ(dir.Files(), (Files{{"FOO.PAS", "begin end."},
+                                  {"HARD.PAS", "begin end."},
+                                  {"LINK.PAS", "-> FOO.PAS"}}));
+  }
+}
+
+// Control characters in a name are shown C-style, so the message stays one
+// line; a backslash is doubled only then.
+TEST(Streams, NamesInMessagesStayOnOneLine) {
+  ScratchDir dir;
+  struct Case {
+    std::string Name;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {"a\nb", "a\\nb"},
+      {"tab\there\x1b", "tab\\there\\x1b"},
+      {"back\\slash\r", "back\\\\slash\\r"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const Case& c : cases) {
+    Child child;
+    child.Args = {"-o", c.Name + ".PAS"};
+    child.WorkDir = dir.Path();
+    const Ended ended = RunChild(child);
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Stdout, "zol:  cannot open input file, " + c.Shown + ".PAS\r\n");
+  }
+}
+
+// A message that standard output cannot take goes to standard error, and
+// the status stays the number of the error the message names.
+TEST(Streams, MessageThatStandardOutputCannotTakeGoesToStandardError) {
+  struct stat st;
+  if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir;
+  dir.Write("BIG.PAS", Source(300'000));
+  Child child;
+  child.Args = {"-i", "-o"};
+  child.StdinPath = dir.At("BIG.PAS");
+  child.StdoutPath = "/dev/full";
+  const Ended ended = RunChild(child);
+  EXPECT_EQ(ended.Status, ENOSPC);
+  EXPECT_EQ(ended.Stderr, std::string("zol:  cannot write standard output: ") +
+                              std::strerror(ENOSPC) + " (error 28)\r\n");
+}
+
+// A non-blocking standard input or output is waited for: a pipe that is
+// fed, or read, slowly gives every byte.
+TEST(Streams, NonBlockingStandardStreamsAreWaitedFor) {
+  const std::string input = Source(400'000);
+  const std::string result = Formatted(input);
+  for (const bool output_side : {true, false}) {
+    SCOPED_TRACE(output_side ? "standard output" : "standard input");
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    int* nonblocking = output_side ? &out[1] : &in[0];
+    ASSERT_EQ(::fcntl(*nonblocking, F_SETFL, ::fcntl(*nonblocking, F_GETFL) | O_NONBLOCK),
+              0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::execl(ZolBinary(), ZolBinary(), "-i", "-o", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(in[0]);
+    ::close(out[1]);
+    std::thread feeder([&] {
+      for (size_t at = 0; at < input.size(); at += 50'000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(output_side ? 0 : 5));
+        const std::string piece = input.substr(at, 50'000);
+        for (size_t put = 0; put < piece.size();) {
+          const ssize_t n = ::write(in[1], piece.data() + put, piece.size() - put);
+          if (n <= 0) return;
+          put += static_cast<size_t>(n);
+        }
+      }
+      ::close(in[1]);
+    });
+    std::string got;
+    char block[4096];
+    for (;;) {
+      if (output_side) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const ssize_t n = ::read(out[0], block, sizeof block);
+      if (n <= 0) break;
+      got.append(block, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    feeder.join();
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(got == result) << got.size() << " of " << result.size() << " bytes";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Memory.
+
+// Under every address-space limit from the least at which the program
+// starts to the least at which it formats a file with many identifiers, an
+// in-place run either formats it or stops with a memory message and status
+// 1, the original back under its own name; never a signal. Limits below
+// that make the loader refuse the program (status 127). Not for sanitizer
+// builds, whose shadow memory needs far more address space.
+TEST(Memory, AddressSpaceSweepNeverEndsInASignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit tried";
+#else
+  std::string input;
+  for (int i = 0; i < 20'000; ++i) input += "Ident" + std::to_string(i) + " := x;\r\n";
+  const std::string result = Formatted(input);
+  ScratchDir dir;
+  auto attempt = [&](rlim_t limit) {
+    dir.Write("FOO.PAS", input);
+    ::unlink(dir.At("FOO.BAK").c_str());
+    Child child = InPlaceRun(dir);
+    child.AddressSpace = limit;
+    return RunChild(child);
+  };
+  // The least limit that formats the file, and the least at which the
+  // program is started at all (below it the kernel cannot even map it), to
+  // 16 KB; between them every 16 KB.
+  constexpr rlim_t kStep = 16 << 10;
+  auto least = [&](rlim_t low, rlim_t high, auto good) {
+    while (high - low > kStep) {
+      const rlim_t mid = low + (high - low) / 2;
+      (good(attempt(mid)) ? high : low) = mid;
+    }
+    return high;
+  };
+  const rlim_t formats =
+      least(1 << 20, rlim_t{1} << 32, [](const Ended& e) { return e.Status == 0; });
+  const rlim_t starts = least(kStep, formats, [](const Ended& e) { return e.Exited; });
+  int stops = 0, started = 0;
+  for (rlim_t limit = starts; limit <= formats + kStep; limit += kStep) {
+    SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KB");
+    const Ended ended = attempt(limit);
+    ASSERT_TRUE(ended.Exited) << "ended by signal " << ended.Signal << ", "
+                              << ended.Stderr;
+    if (ended.Status == 127) {
+      EXPECT_EQ(ended.Stdout, "");
+      continue;
+    }
+    ++started;
+    if (ended.Status == 0) {
+      EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", result}, {"FOO.BAK", input}}));
+      continue;
+    }
+    ++stops;
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_TRUE(
+        ended.Stdout == "zol:  out of memory\r\n" ||
+        ended.Stdout ==
+            "zol: There is not enough free conventional memory for zol to run.\r\n")
+        << ended.Stdout;
+    EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}})) << "the original moved";
+  }
+  EXPECT_GT(stops, 0);
+  EXPECT_GT(started, stops);
+#endif
+}
+
+}  // namespace
+}  // namespace zol_test
