@@ -9,8 +9,13 @@
 //   with bit 4    two bytes, the number of the allocation that fails;
 //   the rest      the source text.
 //
+// The fuzz build makes the engine's blocks 61 bytes long (ZOL_BLOCK_SIZE),
+// so every input crosses seams of the input window and the output buffer.
+//
 // Checks beyond the sanitizers' own:
 //   - a run ends normally, and two runs give the same output;
+//   - a run that reads the input from a file descriptor in short reads of
+//     changing sizes (packets of a socket pair) gives the same output;
 //   - no input character other than blanks and the comments that -b and -p
 //     drop is lost or added (the output and the expected text agree once
 //     blanks are removed and letters upper-cased, with the -s word replaced
@@ -22,12 +27,17 @@
 //     so an input that holds "//" is left out;
 //   - a run whose allocation fails stops with a memory message and has
 //     written a prefix of the full output.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/run.h"
 #include "zol/zol.h"
@@ -118,6 +128,34 @@ std::string Reference(std::string_view in, const zol::Options& options) {
   std::abort();
 }
 
+// Formats `input` read from a socket pair whose packets are 1 to 97 bytes
+// long, and never longer than a block (a read would drop the rest of a
+// longer one), so that each read of the input window takes one packet: the
+// reads are short and their sizes change from one to the next.
+std::string FormatInShortReads(std::string_view input, const zol::Options& options) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
+  std::thread writer([&input, fd = pair[1]] {
+    size_t at = 0;
+    for (uint32_t n = static_cast<uint32_t>(input.size()); at < input.size();) {
+      n = n * 1103515245u + 12345u;
+      const size_t longest = std::min<size_t>(97, zol::kBlockSize);
+      const size_t size = std::min<size_t>(1 + (n >> 16) % longest, input.size() - at);
+      if (::write(fd, input.data() + at, size) != static_cast<ssize_t>(size))
+        std::abort();
+      at += size;
+    }
+    ::close(fd);
+  });
+  std::string output;
+  const zol::Outcome outcome = zol::FormatDescriptor(pair[0], options, &output);
+  writer.join();
+  ::close(pair[0]);
+  if (outcome.Status != 0)
+    Fail("a run in short reads did not end normally", outcome.Message, "");
+  return output;
+}
+
 // Takes the bytes up to the next LF (at most 64) as a word.
 std::string TakeLine(std::string_view& rest) {
   size_t lf = rest.find('\n');
@@ -172,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("formatting the output again changes it", reformatted, first);
     }
   }
+
+  const std::string in_short_reads = FormatInShortReads(input, options);
+  if (in_short_reads != first)
+    Fail("a run in short reads differs", in_short_reads, first);
 
   const std::string got = Content(first);
   const std::string want = Content(Reference(input, options));

@@ -74,8 +74,12 @@ void FinishRun(Run& run) {
   run.In.CloseFile();
 }
 
-Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
-                                    std::string* output, uint64_t fail_at) {
+namespace {
+
+// One run in process, its output appended to `*output`; `read_from` points
+// the input window at the input.
+Outcome RunInProcess(const Options& options, std::string* output, uint64_t fail_at,
+                     const std::function<void(Run&)>& read_from) {
   auto run = std::make_unique<Run>();
   run->Memory.FailAt = fail_at;
   run->Settings = options;
@@ -83,10 +87,23 @@ Outcome FormatWithFailingAllocation(std::string_view input, const Options& optio
     BuildRunDictionaries(*run);
     UpperCaseSubstitutionWords(run->Settings);
     AllocateBuffers(*run);
-    run->In.ReadFrom(input);
+    read_from(*run);
     run->Out.WriteTo(output, run->OutputStorage);
     FormatInput(*run);
   });
+}
+
+}  // namespace
+
+Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
+                                    std::string* output, uint64_t fail_at) {
+  return RunInProcess(options, output, fail_at,
+                      [&](Run& run) { run.In.ReadFrom(input); });
+}
+
+Outcome FormatDescriptor(int fd, const Options& options, std::string* output) {
+  return RunInProcess(options, output, 0,
+                      [&](Run& run) { run.In.ReadFrom(fd, run.InputStorage); });
 }
 
 Outcome Format(std::string_view input, const Options& options, std::string* output) {

@@ -55,6 +55,11 @@ void AllocateBuffers(Run& run);
 [[noreturn]] void FormatInput(Run& run);
 void FinishRun(Run& run);
 
+// Format reading the file descriptor `fd` to its end through the input
+// window (one read per block, each read taking what the descriptor gives),
+// as the programs read their input.
+Outcome FormatDescriptor(int fd, const Options& options, std::string* output);
+
 // Format with a test hook: the allocation of run memory numbered `fail_at`
 // (1-based) fails.
 Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,

@@ -1,5 +1,8 @@
 #include "engine/run.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,6 +79,28 @@ constexpr char kNoBuffers[] =
 // number at which the run goes through: the two buffers, then the copies of
 // the input's identifiers and the word table's slots. Each failure ends the
 // run with its message and status 1 and writes nothing.
+// Reads that each deliver a few bytes (one packet of a socket pair each)
+// give the output of the input in one piece, a word or a comment cut
+// between two reads included.
+TEST(Run, DescriptorWithShortReadsGivesTheSameOutput) {
+  const std::vector<std::string> pieces = {"program p; be", "gin {a com", "ment} wri",
+                                           "teln('x",       "y') e",      "nd."};
+  std::string input;
+  for (const std::string& piece : pieces) input += piece;
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+  for (const std::string& piece : pieces) {
+    ASSERT_EQ(::write(pair[1], piece.data(), piece.size()),
+              static_cast<ssize_t>(piece.size()));
+  }
+  ::close(pair[1]);
+  std::string output;
+  const Outcome outcome = FormatDescriptor(pair[0], {}, &output);
+  ::close(pair[0]);
+  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
+  EXPECT_EQ(output, Formatted(input));
+}
+
 TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
   const std::string input =
       "program p;\r\nvar abc: integer;\r\nbegin abc := abc + 1 end.\r\n";

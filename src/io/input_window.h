@@ -18,7 +18,13 @@
 
 namespace zol {
 
+// The fuzz build makes the blocks small (ZOL_BLOCK_SIZE), so that short
+// inputs cross many seams of the input window and of the output buffer.
+#if defined(ZOL_BLOCK_SIZE)
+inline constexpr uint32_t kBlockSize = ZOL_BLOCK_SIZE;
+#else
 inline constexpr uint32_t kBlockSize = 65535;
+#endif
 
 // Thrown by Refill when the input is exhausted: the normal end of a run.
 struct EndOfInput {};
