@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -465,6 +466,9 @@ TEST(Streams, MessageThatStandardOutputCannotTakeGoesToStandardError) {
 TEST(Streams, NonBlockingStandardStreamsAreWaitedFor) {
   const std::string input = Source(400'000);
   const std::string result = Formatted(input);
+  // A run that ends early must fail the test, not kill it through the
+  // feeder's write to a pipe nobody reads.
+  ::signal(SIGPIPE, SIG_IGN);
   for (const bool output_side : {true, false}) {
     SCOPED_TRACE(output_side ? "standard output" : "standard input");
     int in[2], out[2];
@@ -484,14 +488,12 @@ TEST(Streams, NonBlockingStandardStreamsAreWaitedFor) {
     ::close(in[0]);
     ::close(out[1]);
     std::thread feeder([&] {
-      for (size_t at = 0; at < input.size(); at += 50'000) {
+      for (size_t at = 0; at < input.size();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(output_side ? 0 : 5));
-        const std::string piece = input.substr(at, 50'000);
-        for (size_t put = 0; put < piece.size();) {
-          const ssize_t n = ::write(in[1], piece.data() + put, piece.size() - put);
-          if (n <= 0) return;
-          put += static_cast<size_t>(n);
-        }
+        const size_t size = std::min<size_t>(50'000, input.size() - at);
+        const ssize_t n = ::write(in[1], input.data() + at, size);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
       }
       ::close(in[1]);
     });
