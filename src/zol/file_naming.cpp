@@ -123,6 +123,10 @@ void MakeBackup(FileNames& names, InPlace& in_place) {
                  ", to ", ShownName(names.BackupName), ".");
   }
   in_place.LockFd = lock;
+  // Taken before the rename, so that an allocation that fails afterwards
+  // cannot keep the undo from knowing the names.
+  in_place.Original = names.InputName;
+  in_place.Backup = names.BackupName;
   struct stat st;
   if (::lstat(names.BackupName.c_str(), &st) == 0) {
     if (::unlink(names.BackupName.c_str()) != 0) {
@@ -135,8 +139,6 @@ void MakeBackup(FileNames& names, InPlace& in_place) {
                    ShownName(names.InputName) + " to " + ShownName(names.BackupName));
   }
   in_place.BackedUp = true;
-  in_place.Original = names.InputName;
-  in_place.Backup = names.BackupName;
   const std::string given_output = names.OutputName;
   names.OutputName = names.InputName;
   names.InputName = names.BackupName;
