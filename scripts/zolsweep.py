@@ -67,24 +67,26 @@ def read_list(path):
     return entries
 
 
-def compile_unit(folder, name, text):
+def compile_unit(folder, name, text, options=()):
     """Writes text as folder/name and compiles it there with the compiler's
-    default configuration and no options, so that nothing but the installed
-    units can be found. Returns None on success, else the first error line."""
+    default configuration (the options given add only messages), so that
+    nothing but the installed units can be found. Returns the first error
+    line, or None on success, and the compiler's messages."""
     os.makedirs(folder)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(text)
     try:
-        run = subprocess.run(["fpc", name], cwd=folder, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             timeout=COMPILE_TIMEOUT)
+        run = subprocess.run(["fpc"] + list(options) + [name], cwd=folder,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, timeout=COMPILE_TIMEOUT)
     except subprocess.TimeoutExpired:
-        return "compile timed out after %d s" % COMPILE_TIMEOUT
+        return "compile timed out after %d s" % COMPILE_TIMEOUT, ""
+    messages = run.stdout.decode("latin-1")
     if run.returncode == 0:
-        return None
-    lines = run.stdout.decode("latin-1").splitlines()
+        return None, messages
+    lines = messages.splitlines()
     errors = [l for l in lines if re.search(r"\b(Error|Fatal):", l)]
-    return (errors or lines[-1:] or ["exit %d" % run.returncode])[0].strip()
+    return (errors or lines[-1:] or ["exit %d" % run.returncode])[0].strip(), messages
 
 
 def unit_outputs(folder):
