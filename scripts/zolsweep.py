@@ -103,8 +103,9 @@ def c_string(table, offset):
 
 
 def read_elf(path):
-    """The sections of an object file as (name, type, flags, contents) and its
-    global, weak and undefined symbols as sorted (name, defined) pairs."""
+    """The sections of an object file as (name, type, flags, size, contents)
+    and its global, weak and undefined symbols as sorted (name, defined)
+    pairs."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:6] != b"\x7fELF\x02\x01":
@@ -160,7 +161,7 @@ def first_difference(list_a, list_b):
     return "(nothing)", list_b[len(list_a)]
 
 
-def text(value):
+def as_text(value):
     return value.decode("latin-1") if isinstance(value, bytes) else str(value)
 
 
@@ -168,7 +169,7 @@ def symbol_text(symbol):
     if symbol == "(nothing)":
         return symbol
     name, defined = symbol
-    return "%s (%s)" % (text(name), "defined" if defined else "undefined")
+    return "%s (%s)" % (as_text(name), "defined" if defined else "undefined")
 
 
 def first_offset(x, y, fold_case):
@@ -201,7 +202,7 @@ def compare_objects(name, a, b, contents=True):
         if x == y or (not code and x.lower() == y.lower()):
             continue
         return "%s: %s section %s differs at offset %d" % (
-            name, "code" if code else "data", text(section), first_offset(x, y, not code))
+            name, "code" if code else "data", as_text(section), first_offset(x, y, not code))
     return None
 
 
