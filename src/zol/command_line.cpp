@@ -19,6 +19,16 @@ bool HasLetter(std::string_view group, char lower) {
 
 }  // namespace
 
+InfoRequest FindInfoRequest(const Arguments& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help") return InfoRequest::Help;
+    if (arg == "--version") return InfoRequest::Version;
+    if (IsOptionGroup(arg) && HasLetter(arg, 's')) i += 2;
+  }
+  return InfoRequest::None;
+}
+
 Options ScanOptions(const Arguments& args) {
   Options options;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -25,6 +25,13 @@ struct FileNames {
   std::string BackupName;
 };
 
+// What the command line asks of the program before any formatting: an
+// argument that is exactly "--help" or "--version" (the first one wins),
+// except as one of the two words after an -s option group. Every other
+// option group is read by ScanOptions, unknown letters ignored.
+enum class InfoRequest { None, Help, Version };
+InfoRequest FindInfoRequest(const Arguments& args);
+
 // Reads the option groups (arguments that start with '-') into Options with
 // their defaults. Stops with "zol:  Error.  The -s option has been used
 // without enough parameters." (status 1) when -s lacks its two words.

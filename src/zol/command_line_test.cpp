@@ -122,6 +122,36 @@ TEST(ScanOptions, DashSWithoutTwoWordsStopsWithItsMessage) {
   }
 }
 
+// Only an argument that is exactly --help or --version asks for them, and
+// not as one of the two words after an -s group; the first one wins.
+TEST(FindInfoRequest, TakesOnlyTheExactWordsOutsideTheSubstitution) {
+  struct Case {
+    std::vector<std::string> line;
+    InfoRequest expected;
+  };
+  const Case cases[] = {
+      {{"--help"}, InfoRequest::Help},
+      {{"--version"}, InfoRequest::Version},
+      {{"FOO", "-m", "--help"}, InfoRequest::Help},
+      {{"--version", "--help"}, InfoRequest::Version},
+      {{"--help", "--version"}, InfoRequest::Help},
+      {{"-s", "--help", "x"}, InfoRequest::None},
+      {{"-ms", "a", "--version"}, InfoRequest::None},
+      {{"-s", "a", "b", "--help"}, InfoRequest::Help},
+      {{"--HELP"}, InfoRequest::None},
+      {{"--helpme"}, InfoRequest::None},
+      {{"-help"}, InfoRequest::None},
+      {{"--version=1"}, InfoRequest::None},
+      {{"help"}, InfoRequest::None},
+      {{}, InfoRequest::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.line));
+    const Arguments args(c.line.begin(), c.line.end());
+    EXPECT_EQ(FindInfoRequest(args), c.expected);
+  }
+}
+
 TEST(UpperCaseSubstitutionWords, MapsOnlyTheLettersAToZ) {
   Options options;
   options.SubstituteFrom = "aZ_9\xe9q";

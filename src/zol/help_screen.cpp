@@ -25,4 +25,6 @@ const std::string_view kHelpScreen =
     " -m  Normalize all keywords to Mixed case rather than the default upper case\r\n"
     " -s  Substitute all occurrences of an Original identifier with a Replacement\r\n";
 
+const std::string_view kVersionLine = "zol " ZOL_VERSION "\r\n";
+
 }  // namespace zol

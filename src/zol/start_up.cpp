@@ -44,12 +44,15 @@ Outcome OutcomeOf(const Stop& stop) {
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, const TestHooks& hooks) {
-  if (argc == 0) {
-    const int error = WriteAll(1, kHelpScreen);
+  Arguments args(argv, argv + argc);
+  const InfoRequest info = argc == 0 ? InfoRequest::Help : FindInfoRequest(args);
+  if (info != InfoRequest::None) {
+    // The help screen and the version line touch no file and always end
+    // with status 0 when they can be written.
+    const int error = WriteAll(1, info == InfoRequest::Help ? kHelpScreen : kVersionLine);
     if (error == 0) return 0;
     return Report(OutcomeOf(FileErrorStop(error, "write", "standard output")));
   }
-  Arguments args(argv, argv + argc);
   auto run = std::make_unique<Run>();
   // These outlive the run: the input window and the output buffer name
   // their files by them, and the finish of the run comes after the body.
