@@ -1,0 +1,90 @@
+#include "frontend/file_walk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "frontend/test_folder.h"
+
+namespace zol::frontend {
+namespace {
+
+std::vector<std::string> Walked(const std::string& path, const std::string& base) {
+  std::vector<WalkItem> items;
+  WalkPath(path, &items);
+  std::vector<std::string> shown;
+  for (const WalkItem& item : items) {
+    std::string name = item.Path.substr(base.size());
+    shown.push_back(item.Error.empty() ? name : name + " (" + item.Error + ")");
+  }
+  return shown;
+}
+
+TEST(IsPascalSourceName, TheFiveExtensionsInAnyCase) {
+  for (const char* name : {"a.pas", "B.PAS", "c.Pp", "d.inc", "e.LPR", "f.dpr", ".pas"}) {
+    EXPECT_TRUE(IsPascalSourceName(name)) << name;
+  }
+  for (const char* name : {"a.pa", "pas", "a.pas~", "a.pas.bak", "a.p", "Makefile"}) {
+    EXPECT_FALSE(IsPascalSourceName(name)) << name;
+  }
+}
+
+TEST(WalkPath, SortedRecursiveSkippingDotFoldersAndOtherNames) {
+  TestFolder root;
+  for (const char* name :
+       {"t/b.pas", "t/a.PP", "t/sub/z.inc", "t/sub/a.lpr", "t/B.dpr", "t/readme.txt",
+        "t/.git/x.pas", "t/.hidden.pas", "t/c/d/e.pas"}) {
+    root.Write(name, "x");
+  }
+  EXPECT_EQ(Walked(root.At("t"), root.Path()),
+            (std::vector<std::string>{"/t/.hidden.pas", "/t/B.dpr", "/t/a.PP", "/t/b.pas",
+                                      "/t/c/d/e.pas", "/t/sub/a.lpr", "/t/sub/z.inc"}));
+  // A trailing slash is not doubled.
+  EXPECT_EQ(Walked(root.At("t/sub/"), root.Path()),
+            (std::vector<std::string>{"/t/sub/a.lpr", "/t/sub/z.inc"}));
+}
+
+TEST(WalkPath, LinksToFilesAreTakenLinksToFoldersAreNot) {
+  TestFolder root;
+  root.Write("real/in.pas", "x");
+  root.Write("t/own.pas", "x");
+  ASSERT_EQ(::symlink(root.At("real").c_str(), root.At("t/linked").c_str()), 0);
+  ASSERT_EQ(::symlink(root.At("real").c_str(), root.At("t/folder.pas").c_str()), 0);
+  ASSERT_EQ(::symlink(root.At("real/in.pas").c_str(), root.At("t/file.pas").c_str()), 0);
+  ASSERT_EQ(::symlink(root.At("nowhere").c_str(), root.At("t/gone.pas").c_str()), 0);
+  EXPECT_EQ(Walked(root.At("t"), root.Path()),
+            (std::vector<std::string>{"/t/file.pas", "/t/gone.pas", "/t/own.pas"}));
+  // A link named by the caller is followed.
+  EXPECT_EQ(Walked(root.At("t/linked"), root.Path()),
+            (std::vector<std::string>{"/t/linked/in.pas"}));
+}
+
+TEST(WalkPath, NamedFilesWhateverTheirNameAndMissingPaths) {
+  TestFolder root;
+  root.Write("notes.txt", "x");
+  root.Write(".dot/x.pas", "x");
+  EXPECT_EQ(Walked(root.At("notes.txt"), root.Path()),
+            (std::vector<std::string>{"/notes.txt"}));
+  EXPECT_EQ(Walked(root.At(".dot"), root.Path()),
+            (std::vector<std::string>{"/.dot/x.pas"}));
+  EXPECT_EQ(Walked(root.At("missing"), root.Path()),
+            (std::vector<std::string>{"/missing (No such file or directory)"}));
+}
+
+TEST(WalkPath, AnUnreadableFolderIsAnError) {
+  TestFolder root;
+  root.Write("t/closed/x.pas", "x");
+  root.Write("t/open.pas", "x");
+  ASSERT_EQ(::chmod(root.At("t/closed").c_str(), 0), 0);
+  if (::access(root.At("t/closed").c_str(), R_OK) == 0) {
+    ::chmod(root.At("t/closed").c_str(), 0755);
+    GTEST_SKIP() << "this user reads folders without permission";
+  }
+  EXPECT_EQ(Walked(root.At("t"), root.Path()),
+            (std::vector<std::string>{"/t/closed (Permission denied)", "/t/open.pas"}));
+  ::chmod(root.At("t/closed").c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace zol::frontend

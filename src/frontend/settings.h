@@ -1,0 +1,80 @@
+// Formatting settings of a project: the .zolfmt.toml files and how they
+// combine with the defaults and a command line.
+//
+// A settings file is a TOML table whose keys are the long names of the
+// formatting options:
+//   mixed-case = true                  drop-brace-comments = false
+//   drop-paren-comments = true         substitute = ["cnt", "Count"]
+//   dialect = "fpc" | "tp"             line-ends = "auto" | "crlf" | "lf"
+// Any other key, a value of the wrong type and a value outside its choices
+// is an error naming the file and line ("PATH:LINE: what is wrong").
+//
+// The file that applies to a source file is the nearest .zolfmt.toml in the
+// source's folder or one of its parents; the search stops at the first one
+// found, readable or not. Nothing here keeps state between calls, so every
+// function may be called from any thread.
+#ifndef ZOL_FRONTEND_SETTINGS_H_
+#define ZOL_FRONTEND_SETTINGS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zol/zol.h"
+
+namespace zol::frontend {
+
+inline constexpr char kSettingsFileName[] = ".zolfmt.toml";
+
+// The options one layer sets; an empty member leaves the layer below alone.
+struct FormatSettings {
+  std::optional<bool> MixedCase;
+  std::optional<bool> DropBraceComments;
+  std::optional<bool> DropParenComments;
+  std::optional<std::string> SubstituteFrom;  // set together with SubstituteTo
+  std::optional<std::string> SubstituteTo;
+  std::optional<PascalDialect> Dialect;
+  std::optional<LineEndStyle> LineEnds;
+};
+
+// A settings file as read, or what went wrong with it.
+struct SettingsFile {
+  std::string Path;  // empty when no file applies
+  FormatSettings Settings;
+  std::string Error;  // "PATH:LINE: what is wrong"; empty when all is well
+};
+
+// The options of the programs before any layer: Free Pascal, each file's own
+// line ends, everything else as zol::Options has it.
+Options DefaultFormatOptions();
+
+// Applies the members `layer` sets to `*options`.
+void ApplySettings(const FormatSettings& layer, Options* options);
+
+// Parses the text of a settings file; `path` names it in errors.
+SettingsFile ParseSettings(std::string_view text, const std::string& path);
+
+// The path of the nearest settings file for a source file in `folder`
+// (relative to the current folder, or absolute; empty means the current
+// folder), searched upwards to the root; empty when there is none. The path
+// is absolute.
+std::string FindSettingsFile(const std::string& folder);
+
+// Reads and parses the settings file at `path`.
+SettingsFile ReadSettingsFile(const std::string& path);
+
+// The options for the source file at `source_path`: the defaults, then the
+// nearest settings file, then `overrides` (the command line). On a bad
+// settings file Error is set and the options are the defaults with the
+// overrides.
+struct LoadedSettings {
+  Options Format;
+  std::string SettingsPath;  // the file that applied; empty when none
+  std::string Error;
+};
+LoadedSettings LoadSettingsFor(const std::string& source_path,
+                               const FormatSettings& overrides = {});
+
+}  // namespace zol::frontend
+
+#endif  // ZOL_FRONTEND_SETTINGS_H_

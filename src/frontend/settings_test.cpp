@@ -1,0 +1,111 @@
+#include "frontend/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/test_folder.h"
+
+namespace zol::frontend {
+namespace {
+
+TEST(ParseSettings, EveryKeySetsItsOption) {
+  const SettingsFile file = ParseSettings(
+      "mixed-case = true\n"
+      "drop-brace-comments = true\n"
+      "drop-paren-comments = false\n"
+      "substitute = [\"cnt\", \"Count\"]\n"
+      "dialect = \"tp\"\n"
+      "line-ends = \"lf\"\n",
+      "p/.zolfmt.toml");
+  ASSERT_EQ(file.Error, "");
+  Options options = DefaultFormatOptions();
+  ApplySettings(file.Settings, &options);
+  EXPECT_FALSE(options.UpperCaseKeywords);
+  EXPECT_FALSE(options.EmitBraceComments);
+  EXPECT_TRUE(options.EmitParenComments);
+  EXPECT_EQ(options.SubstituteFrom, "cnt");
+  EXPECT_EQ(options.SubstituteToAsWritten, "Count");
+  EXPECT_EQ(options.Dialect, PascalDialect::TurboPascal);
+  EXPECT_EQ(options.LineEnds, LineEndStyle::Lf);
+}
+
+TEST(ParseSettings, AnEmptyFileKeepsTheDefaults) {
+  const SettingsFile file = ParseSettings("# nothing set\n", "x.toml");
+  ASSERT_EQ(file.Error, "");
+  Options options = DefaultFormatOptions();
+  ApplySettings(file.Settings, &options);
+  EXPECT_TRUE(options.UpperCaseKeywords);
+  EXPECT_TRUE(options.EmitBraceComments);
+  EXPECT_EQ(options.Dialect, PascalDialect::FreePascal);
+  EXPECT_EQ(options.LineEnds, LineEndStyle::Auto);
+}
+
+TEST(ParseSettings, ErrorsNameTheFileAndLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"mixed-case = true\nindent = 2\n", "s.toml:2: unknown key \"indent\""},
+      {"mixed-case = \"yes\"\n", "s.toml:1: mixed-case must be true or false"},
+      {"\n\ndrop-brace-comments = 1\n",
+       "s.toml:3: drop-brace-comments must be true or false"},
+      {"substitute = [\"a\"]\n",
+       "s.toml:1: substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
+      {"substitute = [\"a\", 2]\n",
+       "s.toml:1: substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
+      {"dialect = \"delphi\"\n", "s.toml:1: dialect must be one of \"fpc\", \"tp\""},
+      {"line-ends = true\n",
+       "s.toml:1: line-ends must be one of \"auto\", \"crlf\", \"lf\""},
+      {"[format]\nmixed-case = true\n", "s.toml:1: unknown key \"format\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSettings(c.text, "s.toml").Error, c.error) << c.text;
+  }
+}
+
+TEST(ParseSettings, ASyntaxErrorNamesItsLine) {
+  const std::string error =
+      ParseSettings("mixed-case = true\ndialect = \n", "s.toml").Error;
+  EXPECT_EQ(error.rfind("s.toml:2: ", 0), 0u) << error;
+}
+
+TEST(FindSettingsFile, TheNearestFolderUpwardsWins) {
+  TestFolder root;
+  root.Write("project/.zolfmt.toml", "mixed-case = true\n");
+  root.Write("project/src/deep/a.pas", "");
+  root.Write("project/lib/.zolfmt.toml", "dialect = \"tp\"\n");
+  EXPECT_EQ(FindSettingsFile(root.At("project/src/deep")),
+            root.At("project/.zolfmt.toml"));
+  EXPECT_EQ(FindSettingsFile(root.At("project/lib")),
+            root.At("project/lib/.zolfmt.toml"));
+  EXPECT_EQ(FindSettingsFile(root.At("project/src/deep/../../lib")),
+            root.At("project/lib/.zolfmt.toml"));
+}
+
+TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
+  TestFolder root;
+  root.Write("p/.zolfmt.toml", "mixed-case = true\ndialect = \"tp\"\n");
+  root.Write("p/src/a.pas", "");
+  FormatSettings command_line;
+  command_line.Dialect = PascalDialect::FreePascal;
+  command_line.DropBraceComments = true;
+  const LoadedSettings loaded = LoadSettingsFor(root.At("p/src/a.pas"), command_line);
+  ASSERT_EQ(loaded.Error, "");
+  EXPECT_EQ(loaded.SettingsPath, root.At("p/.zolfmt.toml"));
+  EXPECT_FALSE(loaded.Format.UpperCaseKeywords);                // from the file
+  EXPECT_EQ(loaded.Format.Dialect, PascalDialect::FreePascal);  // the override wins
+  EXPECT_FALSE(loaded.Format.EmitBraceComments);
+  EXPECT_EQ(loaded.Format.LineEnds, LineEndStyle::Auto);  // the default
+}
+
+TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
+  TestFolder root;
+  root.Write(".zolfmt.toml", "tabs = 4\n");
+  FormatSettings command_line;
+  command_line.MixedCase = true;
+  const LoadedSettings loaded = LoadSettingsFor(root.At("a.pas"), command_line);
+  EXPECT_EQ(loaded.Error, root.At(".zolfmt.toml") + ":1: unknown key \"tabs\"");
+  EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
+}
+
+}  // namespace
+}  // namespace zol::frontend
