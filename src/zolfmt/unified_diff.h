@@ -1,0 +1,23 @@
+// The unified diff of one file's text against its formatted text, in the
+// form patch -p0 and git apply -p0 take.
+//
+// Both headers name the file as given ("--- NAME" and "+++ NAME", with a
+// TAB after a name that holds blanks, so that patch reads it whole); each
+// hunk shows up to `context` unchanged lines around its changes, and hunks
+// whose context would meet are joined. A last line without a line end is
+// followed by "\ No newline at end of file".
+#ifndef ZOL_ZOLFMT_UNIFIED_DIFF_H_
+#define ZOL_ZOLFMT_UNIFIED_DIFF_H_
+
+#include <string>
+#include <string_view>
+
+namespace zol::zolfmt {
+
+// Appends the diff to `*out`; nothing when the texts are equal.
+void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
+                       std::string_view new_text, std::string* out, size_t context = 3);
+
+}  // namespace zol::zolfmt
+
+#endif  // ZOL_ZOLFMT_UNIFIED_DIFF_H_

@@ -1,0 +1,138 @@
+#include "zolfmt/zolfmt.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <thread>
+
+#include "frontend/file_walk.h"
+#include "frontend/settings.h"
+#include "zolfmt/command_line.h"
+#include "zolfmt/file_job.h"
+#include "zolfmt/ordered_jobs.h"
+
+namespace zol::zolfmt {
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// The settings of each folder, looked up once per folder and read once per
+// settings file. A bad settings file is reported with the first file it
+// applies to; the other files under it fail without a message of their own.
+class SettingsLookup {
+ public:
+  SettingsLookup(const Command& command) : command_(command) {}
+
+  void Settle(const std::string& folder, FileJob* job) {
+    job->Format = frontend::DefaultFormatOptions();
+    if (!command_.NoConfig) {
+      auto found = folders_.find(folder);
+      if (found == folders_.end()) {
+        found = folders_.emplace(folder, frontend::FindSettingsFile(folder)).first;
+      }
+      if (!found->second.empty()) {
+        auto [file, first] = files_.try_emplace(found->second);
+        if (first) file->second = frontend::ReadSettingsFile(found->second);
+        if (!file->second.Error.empty()) {
+          job->Failed = true;
+          job->Error = first ? file->second.Error : "";
+          return;
+        }
+        frontend::ApplySettings(file->second.Settings, &job->Format);
+      }
+    }
+    frontend::ApplySettings(command_.Overrides, &job->Format);
+  }
+
+ private:
+  const Command& command_;
+  std::map<std::string, std::string> folders_;
+  std::map<std::string, frontend::SettingsFile> files_;
+};
+
+std::string FolderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+std::vector<FileJob> PlanJobs(const Command& command) {
+  SettingsLookup settings(command);
+  std::vector<FileJob> jobs;
+  for (const std::string& path : command.Paths) {
+    if (path == "-") {
+      FileJob job;
+      job.Name = "-";
+      job.ShownName = command.AssumeFileName.empty() ? "-" : command.AssumeFileName;
+      settings.Settle(FolderOf(command.AssumeFileName), &job);
+      jobs.push_back(std::move(job));
+      continue;
+    }
+    std::vector<frontend::WalkItem> items;
+    frontend::WalkPath(path, &items);
+    for (frontend::WalkItem& item : items) {
+      FileJob job;
+      job.Name = item.Path;
+      job.ShownName = item.Path;
+      if (!item.Error.empty()) {
+        job.Failed = true;
+        job.Error = item.Path + ": " + item.Error;
+      } else {
+        settings.Settle(FolderOf(item.Path), &job);
+      }
+      jobs.push_back(std::move(job));
+    }
+  }
+  return jobs;
+}
+
+}  // namespace
+
+int RunZolfmt(const std::vector<std::string>& args) {
+  const ParsedCommand parsed = ParseCommandLine(args);
+  if (parsed.Done) {
+    WriteAll(1, parsed.Stdout);
+    WriteAll(2, parsed.Stderr);
+    return parsed.Status;
+  }
+  const Command& command = parsed.Run;
+  const std::vector<FileJob> jobs = PlanJobs(command);
+  const Mode mode{command.Write, command.List, command.Diff};
+  unsigned threads = command.Jobs;
+  if (threads == 0) threads = std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+
+  int status = 0;
+  RunInOrder(
+      jobs.size(), threads, [&](size_t i) { return RunFileJob(jobs[i], mode); },
+      [&](size_t, FileReport& report) {
+        if (report.Status == FileStatus::Trouble) status = kTroubleStatus;
+        if (report.Status == FileStatus::Differs && !mode.Write &&
+            (mode.List || mode.Diff) && status == 0) {
+          status = 1;
+        }
+        if (!WriteAll(1, report.Stdout)) {
+          const std::string line =
+              std::string("zolfmt: standard output: ") + std::strerror(errno) + "\n";
+          WriteAll(2, line);
+          status = kTroubleStatus;
+          return false;
+        }
+        WriteAll(2, report.Stderr);
+        return true;
+      });
+  return status;
+}
+
+}  // namespace zol::zolfmt
