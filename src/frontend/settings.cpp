@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
@@ -133,17 +134,39 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path) {
 }
 
 std::string FindSettingsFile(const std::string& folder) {
+  std::map<std::string, std::string> known;
+  return FindSettingsFile(folder, &known);
+}
+
+std::string FindSettingsFile(const std::string& folder,
+                             std::map<std::string, std::string>* known) {
   std::error_code error;
   fs::path at = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
   if (error) return "";
   at = at.lexically_normal();
+  if (at.has_relative_path() && !at.has_filename()) at = at.parent_path();  // "a/b/"
+  // Up to the first folder with a settings file or a known answer; every
+  // folder passed on the way gets the same answer.
+  std::vector<std::string> passed;
+  std::string found;
   for (;;) {
+    const auto answer = known->find(at.string());
+    if (answer != known->end()) {
+      found = answer->second;
+      break;
+    }
+    passed.push_back(at.string());
     const fs::path candidate = at / kSettingsFileName;
-    if (fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
+    if (fs::exists(fs::symlink_status(candidate, error))) {
+      found = candidate.string();
+      break;
+    }
     const fs::path parent = at.parent_path();
-    if (parent == at || parent.empty()) return "";
+    if (parent == at || parent.empty()) break;
     at = parent;
   }
+  for (const std::string& folder_passed : passed) (*known)[folder_passed] = found;
+  return found;
 }
 
 SettingsFile ReadSettingsFile(const std::string& path) {

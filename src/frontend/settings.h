@@ -16,6 +16,7 @@
 #ifndef ZOL_FRONTEND_SETTINGS_H_
 #define ZOL_FRONTEND_SETTINGS_H_
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path);
 // folder), searched upwards to the root; empty when there is none. The path
 // is absolute.
 std::string FindSettingsFile(const std::string& folder);
+
+// The same, remembering in `*known` the answer for every absolute folder it
+// looks at, so that a walk over many folders looks at each folder once.
+// `*known` belongs to one caller (one thread) at a time.
+std::string FindSettingsFile(const std::string& folder,
+                             std::map<std::string, std::string>* known);
 
 // Reads and parses the settings file at `path`.
 SettingsFile ReadSettingsFile(const std::string& path);

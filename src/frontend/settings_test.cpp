@@ -79,6 +79,17 @@ TEST(FindSettingsFile, TheNearestFolderUpwardsWins) {
             root.At("project/lib/.zolfmt.toml"));
   EXPECT_EQ(FindSettingsFile(root.At("project/src/deep/../../lib")),
             root.At("project/lib/.zolfmt.toml"));
+  // Remembered answers: the second folder of the same project is answered
+  // from what the first one found, up to the project.
+  std::map<std::string, std::string> known;
+  EXPECT_EQ(FindSettingsFile(root.At("project/src/deep/"), &known),
+            root.At("project/.zolfmt.toml"));
+  EXPECT_EQ(known[root.At("project/src")], root.At("project/.zolfmt.toml"));
+  root.Write("project/src/.zolfmt.toml", "");
+  EXPECT_EQ(FindSettingsFile(root.At("project/src"), &known),
+            root.At("project/.zolfmt.toml"));
+  EXPECT_EQ(FindSettingsFile(root.At("project/src")),
+            root.At("project/src/.zolfmt.toml"));
 }
 
 TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {

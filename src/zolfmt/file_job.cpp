@@ -66,6 +66,7 @@ FileReport RunFileJob(const FileJob& job, const Mode& mode) {
     return Trouble(job.ShownName, std::strerror(error));
   }
   std::string output;
+  output.reserve(input.size() + input.size() / 2);
   const Outcome outcome = Format(input, job.Format, &output);
   if (outcome.Status != 0) return Trouble(job.ShownName, StopWords(outcome.Message));
 

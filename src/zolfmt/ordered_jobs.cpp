@@ -8,6 +8,14 @@
 
 namespace zol::zolfmt {
 
+namespace {
+
+// How many bytes of reports may wait for their turn before the workers
+// pause: plenty for the names of -l, a bound on memory for printed text.
+constexpr size_t kHeldBytes = size_t{64} << 20;
+
+}  // namespace
+
 void RunInOrder(size_t count, unsigned threads,
                 const std::function<FileReport(size_t)>& work,
                 const std::function<bool(size_t, FileReport&)>& deliver) {
@@ -18,49 +26,53 @@ void RunInOrder(size_t count, unsigned threads,
     }
     return;
   }
-  const size_t ahead = static_cast<size_t>(threads) * 4;
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable room;   // a worker may start another job
+  std::condition_variable ready;  // the next job to deliver is done
   std::vector<std::optional<FileReport>> done(count);
   size_t next = 0;       // the next job to start
   size_t delivered = 0;  // jobs handed over so far
+  size_t held = 0;       // bytes of the reports done but not yet delivered
   bool stopped = false;
 
+  // A job may start while the waiting reports are small, and always when it
+  // is the one to be delivered next, so the delivery never waits on itself.
+  const auto may_start = [&] {
+    return stopped || next >= count || next == delivered || held < kHeldBytes;
+  };
   const auto worker = [&] {
-    std::unique_lock<std::mutex> held(lock);
+    std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      changed.wait(held,
-                   [&] { return stopped || next >= count || next < delivered + ahead; });
+      room.wait(hold, may_start);
       if (stopped || next >= count) return;
       const size_t i = next++;
-      held.unlock();
+      hold.unlock();
       FileReport report = work(i);
-      held.lock();
+      hold.lock();
+      held += report.Stdout.size() + report.Stderr.size();
       done[i] = std::move(report);
-      changed.notify_all();
+      if (i == delivered) ready.notify_one();
     }
   };
   std::vector<std::thread> pool;
   const size_t size = threads < count ? threads : count;
   for (size_t t = 0; t < size; ++t) pool.emplace_back(worker);
 
-  std::unique_lock<std::mutex> held(lock);
+  std::unique_lock<std::mutex> hold(lock);
   while (delivered < count) {
-    changed.wait(held, [&] { return done[delivered].has_value(); });
+    ready.wait(hold, [&] { return done[delivered].has_value(); });
     FileReport report = std::move(*done[delivered]);
     done[delivered].reset();
-    held.unlock();
+    held -= report.Stdout.size() + report.Stderr.size();
+    hold.unlock();
     const bool go_on = deliver(delivered, report);
-    held.lock();
+    hold.lock();
     ++delivered;
-    if (!go_on) {
-      stopped = true;
-      changed.notify_all();
-      break;
-    }
-    changed.notify_all();
+    if (!go_on) stopped = true;
+    room.notify_all();
+    if (stopped) break;
   }
-  held.unlock();
+  hold.unlock();
   for (std::thread& thread : pool) thread.join();
 }
 

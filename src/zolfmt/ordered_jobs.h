@@ -6,8 +6,9 @@
 // must be safe to run beside the other calls. `deliver(i, report)` is called
 // on the caller's thread for i = 0, 1, 2, ... in turn, as soon as job i is
 // done; when it returns false, no job that has not started yet is started,
-// and nothing more is delivered. At most a few jobs per thread run ahead of
-// the delivery, so that the reports waiting to be delivered stay few.
+// and nothing more is delivered. Jobs run ahead of the delivery only while
+// the reports waiting for their turn are small (64 MB), so that memory stays
+// bounded when the output is slow or one early job takes long.
 #ifndef ZOL_ZOLFMT_ORDERED_JOBS_H_
 #define ZOL_ZOLFMT_ORDERED_JOBS_H_
 

@@ -39,13 +39,10 @@ class SettingsLookup {
   void Settle(const std::string& folder, FileJob* job) {
     job->Format = frontend::DefaultFormatOptions();
     if (!command_.NoConfig) {
-      auto found = folders_.find(folder);
-      if (found == folders_.end()) {
-        found = folders_.emplace(folder, frontend::FindSettingsFile(folder)).first;
-      }
-      if (!found->second.empty()) {
-        auto [file, first] = files_.try_emplace(found->second);
-        if (first) file->second = frontend::ReadSettingsFile(found->second);
+      const std::string found = frontend::FindSettingsFile(folder, &folders_);
+      if (!found.empty()) {
+        auto [file, first] = files_.try_emplace(found);
+        if (first) file->second = frontend::ReadSettingsFile(found);
         if (!file->second.Error.empty()) {
           job->Failed = true;
           job->Error = first ? file->second.Error : "";
@@ -59,7 +56,7 @@ class SettingsLookup {
 
  private:
   const Command& command_;
-  std::map<std::string, std::string> folders_;
+  std::map<std::string, std::string> folders_;  // absolute folder: its settings file
   std::map<std::string, frontend::SettingsFile> files_;
 };
 
