@@ -22,7 +22,9 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 zol re-indents Pascal source from the nesting of the code, writes the\n\
 standard identifiers in upper or mixed case, keeps the first spelling of\n\
 every other identifier, spaces operators and breaks lines after statements.\n\
-The package also holds zol-check, which lists the files zol would change.")
+The package also holds zolfmt, which formats trees of Free Pascal and\n\
+Turbo Pascal files in place, as a list or as a diff, with project settings,\n\
+and zol-check, which lists the files zol would change.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME zol-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

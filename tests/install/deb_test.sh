@@ -67,10 +67,12 @@ check_contents() {
   fi
 }
 check_contents "$runtime" "$work/runtime.list" \
-  "-rwxr-xr-x bin/zol" "-rwxr-xr-x bin/zol-check" \
+  "-rwxr-xr-x bin/zol" "-rwxr-xr-x bin/zolfmt" "-rwxr-xr-x bin/zol-check" \
   "-rw-r--r-- share/man/man1/zol.1.gz" "-rw-r--r-- share/man/man1/zol-check.1.gz" \
+  "-rw-r--r-- share/man/man1/zolfmt.1.gz" \
   "-rw-r--r-- share/bash-completion/completions/zol" \
   "-rw-r--r-- share/bash-completion/completions/zol-check" \
+  "-rw-r--r-- share/bash-completion/completions/zolfmt" \
   "-rw-r--r-- share/doc/zol/README.md" "-rw-r--r-- share/doc/zol/copyright" \
   "-rw-r--r-- share/doc/zol/changelog.gz"
 check_contents "$development" "$work/development.list" \
@@ -105,8 +107,10 @@ sample=$source/samples/hello.pas
 "$root/usr/bin/zol" -io <"$sample" >"$work/unpacked.out" || fail "unpacked zol exited $?"
 "$build/zol" -io <"$sample" >"$work/built.out"
 cmp "$work/unpacked.out" "$work/built.out" || fail "unpacked zol formats differently"
-(cd "$work" && env -u ZOL PATH=/usr/bin:/bin "$root/usr/bin/zol-check" unpacked.out) ||
+(cd "$work" && env -u ZOLFMT PATH=/usr/bin:/bin "$root/usr/bin/zol-check" unpacked.out) ||
   fail "unpacked zol-check rejects a formatted file"
+"$root/usr/bin/zolfmt" --dialect=tp --line-ends=crlf <"$sample" | cmp - "$work/built.out" ||
+  fail "unpacked zolfmt --dialect=tp --line-ends=crlf differs from zol -io"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   MANWIDTH=80 man -P cat -l "$page" >/dev/null 2>"$work/man.log" ||
     fail "man -l $page: $(cat "$work/man.log")"

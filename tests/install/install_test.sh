@@ -22,12 +22,13 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 
 # The tree a user and a consumer rely on.
-for path in bin/zol bin/zol-check; do
+for path in bin/zol bin/zolfmt bin/zol-check; do
   [ -x "$prefix/$path" ] || fail "$path is missing or not executable"
 done
 for path in \
-  share/man/man1/zol.1.gz share/man/man1/zol-check.1.gz \
+  share/man/man1/zol.1.gz share/man/man1/zol-check.1.gz share/man/man1/zolfmt.1.gz \
   share/bash-completion/completions/zol share/bash-completion/completions/zol-check \
+  share/bash-completion/completions/zolfmt \
   share/doc/zol/README.md include/zol/zol.h lib/libzol.a \
   lib/cmake/zol/zolConfig.cmake lib/cmake/zol/zolConfigVersion.cmake \
   lib/cmake/zol/zolTargets.cmake; do
@@ -47,12 +48,12 @@ grep -q 'INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include"$' \
   "$prefix/lib/cmake/zol/zolTargets.cmake" ||
   fail "zol::engine does not carry exactly the installed include folder"
 
-# The installed program and zol-check work together from the prefix alone:
-# zol-check finds the zol beside it.
+# The installed programs and zol-check work together from the prefix alone:
+# zol-check finds the zolfmt beside it.
 printf 'begin x:=1 end.\r\n' >"$work/unformatted.pas"
 "$prefix/bin/zol" -io <"$work/unformatted.pas" >"$work/formatted.pas"
 status=0
-env -u ZOL PATH=/usr/bin:/bin "$prefix/bin/zol-check" "$work/unformatted.pas" \
+env -u ZOLFMT PATH=/usr/bin:/bin "$prefix/bin/zol-check" "$work/unformatted.pas" \
   "$work/formatted.pas" >"$work/listed" || status=$?
 [ $status -eq 1 ] || fail "installed zol-check exited $status, expected 1"
 [ "$(cat "$work/listed")" = "$work/unformatted.pas" ] ||

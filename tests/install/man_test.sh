@@ -48,12 +48,24 @@ check_page "$source/man/zol.1" 'ZOL' NAME SYNOPSIS DESCRIPTION OPTIONS 'FILE NAM
   BACKUP 'LINE ENDS' 'EXIT STATUS' EXAMPLES 'SEE ALSO'
 check_page "$source/man/zol-check.1" 'ZOL\\-CHECK' NAME SYNOPSIS DESCRIPTION OPTIONS \
   'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE ALSO'
+check_page "$source/man/zolfmt.1" 'ZOLFMT' NAME SYNOPSIS DESCRIPTION OPTIONS \
+  CONFIGURATION 'EXIT STATUS' EXAMPLES 'SEE ALSO'
 
 # Every option letter of zol has its entry in the rendered OPTIONS section.
 LC_ALL=C MANWIDTH=80 man -P cat -l "$source/man/zol.1" 2>/dev/null |
   sed -n '/^OPTIONS$/,/^FILE NAMES$/p' >"$work/options"
 for letter in b p i o m s; do
   grep -Eq "^       -$letter( |$)" "$work/options" || fail "zol.1 does not describe -$letter"
+done
+
+# Every option of zolfmt's help has its entry in zolfmt.1's OPTIONS section.
+LC_ALL=C MANWIDTH=80 man -P cat -l "$source/man/zolfmt.1" 2>/dev/null |
+  sed -n '/^OPTIONS$/,/^CONFIGURATION$/p' >"$work/options"
+for option in -w --write -l --list -d --diff -m --mixed-case -b --drop-brace-comments \
+  -p --drop-paren-comments -s --substitute --dialect= --line-ends= --assume-filename \
+  --no-config -j --jobs --help --version; do
+  grep -Eq "^       (.*, )?$option( |,|$|[a-z])" "$work/options" ||
+    fail "zolfmt.1 does not describe $option"
 done
 
 echo "manual pages render without warnings: ok"

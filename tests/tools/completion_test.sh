@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bash completion of zol and zol-check: option letters, directories and
+# The bash completion of zol, zol-check and zolfmt: option letters, directories and
 # Pascal files (.pas .pp .inc .lpr .dpr) in any letter case, names with
 # blanks, ~ and $VARIABLE expanded, nothing for the two words after -s; all
 # of it once on its own and once with the bash-completion package loaded.
@@ -27,6 +27,7 @@ touch home/src/main.lpr home/src/readme
 complete -p zol | grep -q -- '-F _zol zol$' || fail "zol has no completion"
 complete -p zol-check | grep -q -- '-F _zol_check zol-check$' ||
   fail "zol-check has no completion"
+complete -p zolfmt | grep -q -- '-F _zolfmt zolfmt$' || fail "zolfmt has no completion"
 
 # expect CANDIDATES WORD...: completes the last WORD of the command line
 # WORD... (the command first) and compares the sorted candidates, one per
@@ -37,6 +38,7 @@ expect() {
   COMP_WORDS=("$@")
   COMP_CWORD=$(($# - 1))
   [ "$1" = zol-check ] && function=_zol_check
+  [ "$1" = zolfmt ] && function=_zolfmt
   COMPREPLY=()
   "$function" || true  # bash ignores what a completion function returns
   local got
@@ -67,6 +69,19 @@ run_cases() {
   expect "--lf" zol-check --l
   expect "" zol-check -s x ""
   expect "$all" zol-check --diff ""
+  expect "$all" zolfmt ""
+  expect "$all" zolfmt -l ""
+  expect $'units/Y.INC\nunits/io.pas\nunits/w.Dpr\nunits/x.pp\nunits/z.lpr' zolfmt units/
+  expect $'--dialect=fpc\n--dialect=tp\n--diff\n--drop-brace-comments\n--drop-paren-comments' \
+    zolfmt --d
+  expect $'fpc\ntp' zolfmt --dialect ""
+  expect $'fpc\ntp' zolfmt --dialect = ""
+  expect "tp" zolfmt -l --dialect = t
+  expect "lf" zolfmt --line-ends l
+  expect $'auto\ncrlf\nlf' zolfmt --line-ends =
+  expect "" zolfmt -j ""
+  expect "" zolfmt --substitute a ""
+  expect "$all" zolfmt -s a b ""
 }
 
 run_cases
