@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
 
 namespace zol::frontend {
@@ -164,12 +165,27 @@ std::vector<DiffHunk> DiffLineLists(const std::vector<std::string_view>& old_lin
   for (std::string_view line : new_lines) {
     b.push_back(numbers.emplace(line, static_cast<int>(numbers.size())).first->second);
   }
-  Search search(a, b);
-  search.Compare(0, static_cast<int>(a.size()), 0, static_cast<int>(b.size()));
+  // A line that the other text does not hold at all can only be deleted
+  // (or inserted); only the others go to the search, which stays the same
+  // shortest script but gets much shorter input when most lines changed.
+  std::vector<uint8_t> in_a(numbers.size()), in_b(numbers.size());
+  for (int n : a) in_a[n] = 1;
+  for (int n : b) in_b[n] = 1;
+  std::vector<int> a_kept, b_kept;
+  std::vector<size_t> a_at, b_at;  // the original index of each kept line
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (in_b[a[i]]) a_kept.push_back(a[i]), a_at.push_back(i);
+  }
+  for (size_t j = 0; j < b.size(); ++j) {
+    if (in_a[b[j]]) b_kept.push_back(b[j]), b_at.push_back(j);
+  }
+  Search search(a_kept, b_kept);
+  search.Compare(0, static_cast<int>(a_kept.size()), 0, static_cast<int>(b_kept.size()));
+  std::vector<bool> deleted(a.size(), true), inserted(b.size(), true);
+  for (size_t k = 0; k < a_kept.size(); ++k) deleted[a_at[k]] = search.Deleted()[k];
+  for (size_t k = 0; k < b_kept.size(); ++k) inserted[b_at[k]] = search.Inserted()[k];
 
   std::vector<DiffHunk> hunks;
-  const std::vector<bool>& deleted = search.Deleted();
-  const std::vector<bool>& inserted = search.Inserted();
   size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
     if (i < a.size() && j < b.size() && !deleted[i] && !inserted[j]) {
