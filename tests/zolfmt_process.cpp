@@ -50,7 +50,9 @@ ZolfmtResult RunZolfmt(const ZolfmtRun& run) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
+  const std::string& stdout_path = run.StdoutPath.empty() ? out : run.StdoutPath;
+  posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT,
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
   if (!run.WorkDir.empty())
     posix_spawn_file_actions_addchdir_np(&actions, run.WorkDir.c_str());
@@ -64,7 +66,7 @@ ZolfmtResult RunZolfmt(const ZolfmtRun& run) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    result.Stdout = Slurp(out);
+    if (run.StdoutPath.empty()) result.Stdout = Slurp(out);
     result.Stderr = Slurp(err);
   }
   std::error_code ignored;

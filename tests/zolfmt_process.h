@@ -5,7 +5,8 @@
 // caller's own when empty), with the Stdin bytes on standard input. Standard
 // output and standard error go to files of their own, so neither can block
 // the other, and both come back whole with the exit status. A failure of the
-// harness itself is reported as a test failure.
+// harness itself is reported as a test failure. With StdoutPath, standard
+// output is that file instead, and Stdout comes back empty.
 #ifndef ZOL_TESTS_ZOLFMT_PROCESS_H_
 #define ZOL_TESTS_ZOLFMT_PROCESS_H_
 
@@ -18,6 +19,8 @@ struct ZolfmtRun {
   std::vector<std::string> Args;  // without the program's name
   std::string Stdin;
   std::string WorkDir;
+  std::string StdoutPath;  // a file standard output is opened on (such as
+                           // /dev/full); empty: collected
 };
 
 struct ZolfmtResult {

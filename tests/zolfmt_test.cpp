@@ -77,11 +77,11 @@ std::string LfOf(std::string_view text) {
 
 ZolfmtResult Zolfmt(const ScratchDir& dir, std::vector<std::string> args,
                     std::string stdin_bytes = "") {
-  return RunZolfmt({std::move(args), std::move(stdin_bytes), dir.Path()});
+  return RunZolfmt({std::move(args), std::move(stdin_bytes), dir.Path(), ""});
 }
 
 ZolfmtResult ZolfmtIn(const std::string& folder, std::string stdin_bytes) {
-  return RunZolfmt({{}, std::move(stdin_bytes), folder});
+  return RunZolfmt({{}, std::move(stdin_bytes), folder, ""});
 }
 
 // Runs a shell command in `dir`; its exit status.
@@ -334,6 +334,50 @@ TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
     }
   }
   EXPECT_EQ(dir.Read("a.pas"), kFirst);
+}
+
+// Output that cannot be written ends the run with status 2 and a message;
+// -w still rewrites nothing half-way.
+TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
+  ScratchDir dir;
+  dir.Write("t/a.pas", kFirst);
+  dir.Write("t/b.pas", kSecond);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"t"}, {"-l", "t"}, {"-d", "-j1", "t"}}) {
+    ZolfmtRun run;
+    run.Args = args;
+    run.WorkDir = dir.Path();
+    run.StdoutPath = "/dev/full";
+    const ZolfmtResult result = RunZolfmt(run);
+    EXPECT_EQ(result.Status, 2) << args[0];
+    EXPECT_EQ(result.Stderr, "zolfmt: standard output: No space left on device\n");
+  }
+  EXPECT_EQ(dir.Read("t/a.pas"), kFirst);
+}
+
+// A file that cannot be rewritten (here: past a file-size limit) is named,
+// keeps its old bytes, leaves no new file behind, and the others are done.
+TEST(ZolfmtTrouble, AFileThatCannotBeWritten) {
+  ScratchDir dir;
+  std::string big;
+  while (big.size() < 64 * 1024) big += kSecond;
+  dir.Write("t/a.pas", kFirst);
+  dir.Write("t/big.pas", big);
+  dir.Write("t/c.pas", kSecond);
+  // bash's ulimit -f counts 1024-byte blocks.
+  const std::string command = "ulimit -f 16 && '" + std::string(ZolfmtBinary()) +
+                              "' -w t 2>err.txt; echo \\$? > status.txt";
+  ASSERT_EQ(Shell(dir, "bash -c \"" + command + "\""), 0);
+  EXPECT_EQ(dir.Read("status.txt"), "2\n");
+  EXPECT_EQ(dir.Read("err.txt"),
+            "zolfmt: t/big.pas: cannot write the new file: File too large\n");
+  EXPECT_EQ(dir.Read("t/big.pas"), big);
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("t/c.pas"), Formatted(kSecond, Defaults()));
+  Files files = dir.Files();
+  files.erase("err.txt");
+  files.erase("status.txt");
+  EXPECT_EQ(files.size(), 3u);
 }
 
 TEST(ZolfmtTrouble, AnUnreadableFile) {
