@@ -3,7 +3,8 @@
 # the Vim command and the Emacs function headless (skipped when the editor
 # is not installed), the VS Code task's and Run on Save's shell commands, the
 # Makefile's targets and the git pre-commit hook. Each must format the file
-# as zolfmt does, keep its line ends, and take the settings of its folder.
+# as zolfmt does, keep its line ends, and take the settings of its folder
+# (LF files are tried once the engine writes LF).
 #
 # Arguments: the zolfmt executable, the source folder.
 set -euo pipefail
@@ -48,6 +49,18 @@ formatted() {
   [ "$(od -c <"$project/src/$1")" = "$expected" ] ||
     fail "$2 left: $(od -c <"$project/src/$1" | head -n 3)"
 }
+# The editors keep an LF file in LF too, once the engine writes LF.
+engine_writes_lf=0
+printf 'begin\nend.\n' | zolfmt --line-ends=lf | grep -q $'\r' || engine_writes_lf=1
+lf_unformatted=${unformatted//$'\r'/}
+lf_expected=$(printf '%s' "$lf_unformatted" | zolfmt --assume-filename "$project/src/x.pas" | od -c)
+fresh_lf() {
+  printf '%s' "$lf_unformatted" >"$project/src/$1"
+}
+formatted_lf() {
+  [ "$(od -c <"$project/src/$1")" = "$lf_expected" ] ||
+    fail "$2 left: $(od -c <"$project/src/$1" | head -n 3)"
+}
 
 # --- Vim, from another folder, on a name with a blank.
 if command -v vim >/dev/null; then
@@ -57,6 +70,12 @@ if command -v vim >/dev/null; then
   (cd / && vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
     "$project/src/vim file.pas") </dev/null || fail "vim exited $?"
   formatted "vim file.pas" "the Vim recipe"
+  if [ $engine_writes_lf -eq 1 ]; then
+    fresh_lf "vim lf.pas"
+    vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
+      "$project/src/vim lf.pas" </dev/null || fail "vim exited $?"
+    formatted_lf "vim lf.pas" "the Vim recipe on an LF file"
+  fi
 else
   echo "vim is not installed: the Vim recipe is not run"
 fi
@@ -70,6 +89,13 @@ if command -v emacs >/dev/null; then
     "(progn (find-file \"$project/src/emacs file.pas\") (zolfmt-buffer) (save-buffer))") \
     2>"$work/emacs.log" || { cat "$work/emacs.log" >&2; fail "emacs exited"; }
   formatted "emacs file.pas" "the Emacs recipe"
+  if [ $engine_writes_lf -eq 1 ]; then
+    fresh_lf "emacs lf.pas"
+    emacs --batch -Q -l "$work/zolfmt.el" --eval \
+      "(progn (find-file \"$project/src/emacs lf.pas\") (zolfmt-buffer) (save-buffer))" \
+      2>"$work/emacs.log" || { cat "$work/emacs.log" >&2; fail "emacs exited"; }
+    formatted_lf "emacs lf.pas" "the Emacs recipe on an LF file"
+  fi
   # A failing zolfmt leaves the buffer alone.
   fresh "emacs bad.pas"
   printf 'mixed-case = 1\n' >"$project/src/.zolfmt.toml"
