@@ -34,7 +34,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // applies to; the other files under it fail without a message of their own.
 class SettingsLookup {
  public:
-  SettingsLookup(const Command& command) : command_(command) {}
+  explicit SettingsLookup(const Command& command) : command_(command) {}
 
   void Settle(const std::string& folder, FileJob* job) {
     job->Format = frontend::DefaultFormatOptions();
