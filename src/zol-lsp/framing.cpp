@@ -1,0 +1,83 @@
+#include "zol-lsp/framing.h"
+
+#include <cassert>
+#include <charconv>
+
+namespace zol::lsp {
+
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+FrameStatus FrameDecoder::Next(std::string* body, std::string* error) {
+  // Drop what earlier messages took once it is most of the buffer, so the
+  // buffer does not grow with the session and nothing is moved per message.
+  if (taken_ > 0 && taken_ * 2 >= buffer_.size()) {
+    buffer_.erase(0, taken_);
+    taken_ = 0;
+  }
+  // Stray line ends between messages are passed over.
+  while (taken_ < buffer_.size() && (buffer_[taken_] == '\r' || buffer_[taken_] == '\n'))
+    ++taken_;
+  const std::string_view rest = std::string_view(buffer_).substr(taken_);
+  // The header block ends at the first empty line.
+  size_t line_start = 0;
+  bool valid = false;  // a well-formed Content-Length and no malformed line
+  bool malformed = false;
+  size_t length = 0;
+  while (true) {
+    const size_t line_end = rest.find('\n', line_start);
+    if (line_end == std::string_view::npos) return FrameStatus::NeedMore;
+    const std::string_view line = Trimmed(rest.substr(line_start, line_end - line_start));
+    line_start = line_end + 1;
+    if (line.empty()) break;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      malformed = true;
+      continue;
+    }
+    if (!SameLetters(Trimmed(line.substr(0, colon)), "Content-Length")) continue;
+    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const auto [end, failure] =
+        std::from_chars(value.data(), value.data() + value.size(), length);
+    valid = failure == std::errc() && end == value.data() + value.size();
+    malformed = malformed || !valid;
+  }
+  const std::string_view header = rest.substr(0, line_start);
+  if (!valid || malformed) {
+    taken_ += line_start;
+    *error = "a header without a valid Content-Length: " + std::string(Trimmed(header));
+    return FrameStatus::BadHeader;
+  }
+  if (rest.size() - line_start < length) return FrameStatus::NeedMore;
+  body->assign(rest.substr(line_start, length));
+  taken_ += line_start + length;
+  assert(taken_ <= buffer_.size());
+  return FrameStatus::Message;
+}
+
+std::string Frame(std::string_view body) {
+  std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  framed.append(body);
+  return framed;
+}
+
+}  // namespace zol::lsp
