@@ -26,13 +26,13 @@ void CrLfToLf(std::string* text) {
 }  // namespace
 
 Outcome FormatKeepingLineEnds(std::string_view text, Options options,
-                              std::string* formatted) {
+                              std::string* formatted, FormatFunction format) {
   options.LineEnds = LineEndStyle::Auto;
   formatted->clear();
-  if (text.find('\r') != std::string_view::npos) return Format(text, options, formatted);
+  if (text.find('\r') != std::string_view::npos) return format(text, options, formatted);
   // LF text goes through the engine as CR LF and comes back as LF: the
   // engine's own LF result, whether or not the engine reads LineEnds yet.
-  Outcome outcome = Format(LfToCrLf(text), options, formatted);
+  Outcome outcome = format(LfToCrLf(text), options, formatted);
   CrLfToLf(formatted);
   return outcome;
 }

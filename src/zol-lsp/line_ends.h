@@ -14,9 +14,13 @@
 
 namespace zol::lsp {
 
+// The engine's entry point, zol::Format, or a stand-in for tests.
+using FormatFunction = Outcome (*)(std::string_view input, const Options& options,
+                                   std::string* output);
+
 // Formats `text` into `*formatted` (replaced, not appended to).
 Outcome FormatKeepingLineEnds(std::string_view text, Options options,
-                              std::string* formatted);
+                              std::string* formatted, FormatFunction format = Format);
 
 }  // namespace zol::lsp
 

@@ -1,0 +1,243 @@
+#include "zol-lsp/server.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "zol-lsp/file_uri.h"
+#include "zol-lsp/formatting_edits.h"
+#include "zol-lsp/line_ends.h"
+#include "zol-lsp/settings.h"
+
+#ifndef ZOL_LSP_VERSION
+#define ZOL_LSP_VERSION "0"
+#endif
+
+namespace zol::lsp {
+
+namespace {
+
+using nlohmann::json;
+
+json PositionJson(Position position) {
+  return {{"line", position.Line}, {"character", position.Character}};
+}
+
+Position PositionFrom(const json& position) {
+  return Position{position.at("line").get<int64_t>(),
+                  position.at("character").get<int64_t>()};
+}
+
+lsp::Range RangeFrom(const json& range) {
+  return lsp::Range{PositionFrom(range.at("start")), PositionFrom(range.at("end"))};
+}
+
+// Text that the JSON library can carry: the document's bytes are sent as
+// they are, and a byte that is not UTF-8 is replaced rather than refused.
+std::string Dump(const json& message) {
+  return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string ErrorBody(const json& id, int code, const std::string& message) {
+  return Dump({{"jsonrpc", "2.0"},
+               {"id", id},
+               {"error", {{"code", code}, {"message", message}}}});
+}
+
+// The lines a range covers: a range that ends at the very start of a line
+// (a selection of whole lines) does not take that line in.
+LineSpan LinesOf(const lsp::Range& range) {
+  const auto first = static_cast<size_t>(std::max<int64_t>(range.Start.Line, 0));
+  auto last = static_cast<size_t>(std::max<int64_t>(range.End.Line, 0));
+  if (range.End.Character == 0 && last > first) --last;
+  return LineSpan{first, std::max(first, last)};
+}
+
+}  // namespace
+
+std::vector<std::string> Server::Handle(std::string_view body) {
+  const json message = json::parse(body, nullptr, false);
+  if (message.is_discarded()) {
+    log_ << "zol-lsp: a message that is not JSON\n";
+    return {ErrorBody(nullptr, kParseError, "zol-lsp: the message is not valid JSON")};
+  }
+  if (!message.is_object())
+    return {
+        ErrorBody(nullptr, kInvalidRequest, "zol-lsp: a message must be a JSON object")};
+  const auto id = message.find("id");
+  const auto method = message.find("method");
+  if (method == message.end() && id != message.end() &&
+      (message.contains("result") || message.contains("error"))) {
+    log_ << "zol-lsp: a response to a request this server never sent\n";
+    return {};
+  }
+  if (id != message.end() && !id->is_number_integer() && !id->is_string())
+    return {ErrorBody(nullptr, kInvalidRequest,
+                      "zol-lsp: an id must be a number or a string")};
+  const json reply_id = id != message.end() ? *id : json(nullptr);
+  if (method == message.end() || !method->is_string())
+    return {ErrorBody(reply_id, kInvalidRequest, "zol-lsp: a message without a method")};
+  const json params = message.value("params", json(nullptr));
+  if (id == message.end()) {
+    Notify(method->get<std::string>(), params);
+    return {};
+  }
+  const Reply reply = Request(method->get<std::string>(), params);
+  if (reply.Code != 0) return {ErrorBody(reply_id, reply.Code, reply.Message)};
+  return {Dump({{"jsonrpc", "2.0"}, {"id", reply_id}, {"result", reply.Result}})};
+}
+
+Server::Reply Server::Request(const std::string& method, const json& params) {
+  if (state_ == State::Uninitialized && method != "initialize")
+    return Reply{nullptr, kServerNotInitialized,
+                 "zol-lsp: " + method + " before initialize"};
+  if (state_ == State::ShutDown)
+    return Reply{nullptr, kInvalidRequest, "zol-lsp: " + method + " after shutdown"};
+  try {
+    if (method == "initialize") return Initialize(params);
+    if (method == "shutdown") {
+      state_ = State::ShutDown;
+      return Reply{nullptr, 0, ""};
+    }
+    if (method == "textDocument/formatting") return Formatting(params, false);
+    if (method == "textDocument/rangeFormatting") return Formatting(params, true);
+    return Reply{nullptr, kMethodNotFound, "zol-lsp: unknown method " + method};
+  } catch (const json::exception& error) {
+    return Reply{nullptr, kInvalidParams, "zol-lsp: " + method + ": " + error.what()};
+  } catch (const std::exception& error) {
+    return Reply{nullptr, kInternalError, "zol-lsp: " + method + ": " + error.what()};
+  }
+}
+
+Server::Reply Server::Initialize(const json& params) {
+  if (state_ != State::Uninitialized)
+    return Reply{nullptr, kInvalidRequest, "zol-lsp: initialize a second time"};
+  if (!params.is_object())
+    return Reply{nullptr, kInvalidParams, "zol-lsp: initialize: no params"};
+  // UTF-8 when the client offers it: no conversion of positions at all.
+  encoding_ = PositionEncoding::Utf16;
+  const json offered =
+      params.value("/capabilities/general/positionEncodings"_json_pointer, json::array());
+  for (const json& name : offered) {
+    if (name == "utf-8") encoding_ = PositionEncoding::Utf8;
+  }
+  json settings = params.value("initializationOptions", json(nullptr));
+  if (settings.is_object() && settings.contains("zol")) settings = settings["zol"];
+  initial_settings_ = {};
+  initial_error_ = ReadClientSettings(settings, &initial_settings_);
+  if (!initial_error_.empty())
+    log_ << "zol-lsp: initializationOptions: " << initial_error_ << '\n';
+  state_ = State::Running;
+  const json capabilities = {
+      {"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+      {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+      {"documentFormattingProvider", true},
+      {"documentRangeFormattingProvider", true},
+  };
+  return Reply{{{"capabilities", capabilities},
+                {"serverInfo", {{"name", "zol-lsp"}, {"version", ZOL_LSP_VERSION}}}},
+               0,
+               ""};
+}
+
+void Server::Notify(const std::string& method, const json& params) {
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  if (method.rfind("$/", 0) == 0) return;  // optional notifications: cancel, trace
+  if (state_ != State::Running) {
+    log_ << "zol-lsp: " << method << " ignored: the server is "
+         << (state_ == State::ShutDown ? "shut down" : "not initialized") << '\n';
+    return;
+  }
+  try {
+    if (method == "initialized") return;
+    if (method == "textDocument/didOpen") {
+      const json& document = params.at("textDocument");
+      documents_.Open(document.at("uri").get<std::string>(),
+                      document.at("text").get<std::string>(),
+                      document.value("version", int64_t{0}));
+      return;
+    }
+    if (method == "textDocument/didChange") {
+      const json& document = params.at("textDocument");
+      std::vector<ContentChange> changes;
+      for (const json& change : params.at("contentChanges")) {
+        changes.push_back({});
+        if (change.contains("range")) changes.back().Range = RangeFrom(change["range"]);
+        changes.back().Text = change.at("text").get<std::string>();
+      }
+      const std::string uri = document.at("uri").get<std::string>();
+      if (!documents_.Change(uri, document.value("version", int64_t{0}), changes,
+                             encoding_))
+        log_ << "zol-lsp: didChange of a document that is not open: " << uri << '\n';
+      return;
+    }
+    if (method == "textDocument/didClose") {
+      documents_.Close(params.at("textDocument").at("uri").get<std::string>());
+      return;
+    }
+    if (method == "workspace/didChangeConfiguration") {
+      // The client's latest settings; without a "zol" section it has none.
+      const json settings = params.value("settings", json(nullptr));
+      configured_settings_ = {};
+      configured_error_ = ReadClientSettings(
+          settings.is_object() ? settings.value("zol", json(nullptr)) : json(nullptr),
+          &configured_settings_);
+      if (!configured_error_.empty())
+        log_ << "zol-lsp: settings: " << configured_error_ << '\n';
+      return;
+    }
+    log_ << "zol-lsp: notification " << method << " ignored\n";
+  } catch (const json::exception& error) {
+    log_ << "zol-lsp: " << method << " ignored: " << error.what() << '\n';
+  }
+}
+
+Server::Reply Server::Formatting(const json& params, bool range) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  const Document* document = documents_.Find(uri);
+  if (document == nullptr)
+    return Reply{nullptr, kInvalidParams, "zol-lsp: no open document " + uri};
+  if (!initial_error_.empty())
+    return Reply{nullptr, kRequestFailed,
+                 "zol-lsp: initializationOptions: " + initial_error_};
+  if (!configured_error_.empty())
+    return Reply{nullptr, kRequestFailed, "zol-lsp: settings: " + configured_error_};
+  std::optional<LineSpan> within;
+  if (range) within = LinesOf(RangeFrom(params.at("range")));
+
+  frontend::FormatSettings overrides = initial_settings_;
+  MergeSettings(configured_settings_, &overrides);
+  Options options;
+  if (const std::optional<std::string> path = FilePathOf(uri)) {
+    const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path, overrides);
+    if (!loaded.Error.empty()) return Reply{nullptr, kRequestFailed, loaded.Error};
+    options = loaded.Format;
+  } else {
+    options = frontend::DefaultFormatOptions();
+    frontend::ApplySettings(overrides, &options);
+  }
+  std::string formatted;
+  const Outcome outcome =
+      FormatKeepingLineEnds(document->Text, options, &formatted, format_);
+  if (outcome.Status != 0) return Reply{nullptr, kRequestFailed, outcome.Message};
+
+  json edits = json::array();
+  for (const TextEdit& edit :
+       FormattingEdits(document->Text, formatted, encoding_, within)) {
+    edits.push_back({{"range",
+                      {{"start", PositionJson(edit.Range.Start)},
+                       {"end", PositionJson(edit.Range.End)}}},
+                     {"newText", edit.NewText}});
+  }
+  const auto took = std::chrono::duration<double, std::milli>(
+      std::chrono::steady_clock::now() - started);
+  log_ << "zol-lsp: " << (range ? "range-formatted " : "formatted ") << uri << ": "
+       << edits.size() << " edits, " << took.count() << " ms\n";
+  return Reply{std::move(edits), 0, ""};
+}
+
+}  // namespace zol::lsp

@@ -1,0 +1,391 @@
+#include "zol-lsp/server.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/run.h"
+#include "frontend/test_folder.h"
+#include "zol-lsp/document_store.h"
+
+namespace zol::lsp {
+namespace {
+
+using nlohmann::json;
+
+std::string Request(int id, const std::string& method, const json& params) {
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}
+      .dump();
+}
+std::string Notification(const std::string& method, const json& params) {
+  return json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump();
+}
+
+std::string Initialize(const json& params = {{"capabilities", json::object()}}) {
+  return Request(1, "initialize", params);
+}
+std::string Open(const std::string& uri, const std::string& text) {
+  return Notification(
+      "textDocument/didOpen",
+      {{"textDocument",
+        {{"uri", uri}, {"languageId", "pascal"}, {"version", 1}, {"text", text}}}});
+}
+std::string Formatting(int id, const std::string& uri) {
+  return Request(id, "textDocument/formatting",
+                 {{"textDocument", {{"uri", uri}}},
+                  {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+}
+std::string RangeFormatting(int id, const std::string& uri, int first, int last) {
+  return Request(id, "textDocument/rangeFormatting",
+                 {{"textDocument", {{"uri", uri}}},
+                  {"range",
+                   {{"start", {{"line", first}, {"character", 0}}},
+                    {"end", {{"line", last + 1}, {"character", 0}}}}},
+                  {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+}
+const std::string kInitialized = Notification("initialized", json::object());
+const std::string kShutdown = Request(90, "shutdown", nullptr);
+const std::string kExit = Notification("exit", nullptr);
+const std::string kUri = "untitled:one";
+
+// A session's replies in short: "ID:ok" for a result, "ID:CODE" for an error.
+struct Session {
+  std::ostringstream Log;
+  Server Serving{Log};
+  std::vector<json> Replies;
+
+  std::string Run(const std::vector<std::string>& script) {
+    std::string shown;
+    for (const std::string& message : script) {
+      for (const std::string& reply : Serving.Handle(message)) {
+        Replies.push_back(json::parse(reply));
+        const json& last = Replies.back();
+        if (!shown.empty()) shown += " ";
+        shown += last["id"].dump() + ":" +
+                 (last.contains("error") ? last["error"]["code"].dump() : "ok");
+        EXPECT_EQ(last["jsonrpc"], "2.0");
+      }
+    }
+    return shown;
+  }
+};
+
+TEST(Server, AnswersEveryCornerOfTheProtocol) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Script;
+    std::string Replies;
+    int ExitStatus;  // -1: the session goes on
+  };
+  const Case cases[] = {
+      {"malformed JSON", {"{\"jsonrpc\": \"2.0\", \"id\": 1,"}, "null:-32700", -1},
+      {"not an object", {"[1, 2]", "7"}, "null:-32600 null:-32600", -1},
+      {"no method", {R"({"jsonrpc":"2.0","id":4})"}, "4:-32600", -1},
+      {"an id of the wrong type",
+       {R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})"},
+       "null:-32600",
+       -1},
+      {"a request before initialize",
+       {Formatting(2, kUri), kShutdown},
+       "2:-32002 90:-32002",
+       -1},
+      {"a notification before initialize is dropped",
+       {Open(kUri, "x"), Initialize(), Formatting(2, kUri)},
+       "1:ok 2:-32602",
+       -1},
+      {"initialize twice", {Initialize(), Initialize()}, "1:ok 1:-32600", -1},
+      {"a string id",
+       {Request(0, "initialize", {{"capabilities", json::object()}}),
+        R"({"jsonrpc":"2.0","id":"a","method":"shutdown"})"},
+       "0:ok \"a\":ok",
+       -1},
+      {"an unknown request and an unknown notification",
+       {Initialize(), Request(2, "textDocument/hover", json::object()),
+        Notification("textDocument/didSave", json::object()),
+        Request(3, "$/ping", nullptr)},
+       "1:ok 2:-32601 3:-32601",
+       -1},
+      {"optional notifications and responses need no answer",
+       {Initialize(), Notification("$/cancelRequest", {{"id", 1}}),
+        R"({"jsonrpc":"2.0","id":5,"result":null})"},
+       "1:ok",
+       -1},
+      {"formatting an unknown document",
+       {Initialize(), Formatting(2, "file:///nowhere.pas")},
+       "1:ok 2:-32602",
+       -1},
+      {"formatting a closed document",
+       {Initialize(), Open(kUri, "x"),
+        Notification("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}}),
+        Formatting(2, kUri)},
+       "1:ok 2:-32602",
+       -1},
+      {"params missing",
+       {Initialize(), Open(kUri, "x"), Request(2, "textDocument/formatting", nullptr),
+        Request(3, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}})},
+       "1:ok 2:-32602 3:-32602",
+       -1},
+      {"a bad notification is dropped",
+       {Initialize(), Notification("textDocument/didOpen", 5), Formatting(2, kUri)},
+       "1:ok 2:-32602",
+       -1},
+      {"a request after shutdown",
+       {Initialize(), kShutdown, Formatting(2, kUri)},
+       "1:ok 90:ok 2:-32600",
+       -1},
+      {"exit after shutdown",
+       {Initialize(), kInitialized, kShutdown, kExit},
+       "1:ok 90:ok",
+       0},
+      {"exit without shutdown", {Initialize(), kExit}, "1:ok", 1},
+      {"exit before initialize", {kExit}, "", 1},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    EXPECT_EQ(session.Run(c.Script), c.Replies) << c.Name;
+    EXPECT_EQ(session.Serving.Exited(), c.ExitStatus >= 0) << c.Name;
+    if (c.ExitStatus >= 0) {
+      EXPECT_EQ(session.Serving.ExitStatus(), c.ExitStatus) << c.Name;
+    }
+  }
+}
+
+TEST(Server, AnnouncesItsCapabilitiesAndTheEncoding) {
+  struct Case {
+    json Offered;
+    const char* Chosen;
+  };
+  const Case cases[] = {{nullptr, "utf-16"},
+                        {json::array({"utf-16"}), "utf-16"},
+                        {json::array({"utf-32", "utf-8", "utf-16"}), "utf-8"},
+                        {json::array({"utf-32"}), "utf-16"}};
+  for (const Case& c : cases) {
+    Session session;
+    json capabilities = json::object();
+    if (!c.Offered.is_null()) capabilities["general"]["positionEncodings"] = c.Offered;
+    ASSERT_EQ(session.Run({Initialize({{"capabilities", capabilities}})}), "1:ok");
+    const json& announced = session.Replies[0]["result"]["capabilities"];
+    EXPECT_EQ(announced["positionEncoding"], c.Chosen) << c.Offered;
+    EXPECT_EQ(announced["textDocumentSync"]["change"], 2);  // incremental
+    EXPECT_EQ(announced["textDocumentSync"]["openClose"], true);
+    EXPECT_EQ(announced["documentFormattingProvider"], true);
+    EXPECT_EQ(announced["documentRangeFormattingProvider"], true);
+    EXPECT_EQ(session.Replies[0]["result"]["serverInfo"]["name"], "zol-lsp");
+  }
+}
+
+// `text` with the edits of a formatting result applied, as a client does.
+std::string Applied(std::string text, const json& edits, PositionEncoding encoding) {
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    const json& range = (*edit)["range"];
+    ContentChange change{lsp::Range{{range["start"]["line"], range["start"]["character"]},
+                                    {range["end"]["line"], range["end"]["character"]}},
+                         (*edit)["newText"]};
+    ApplyChange(change, encoding, &text);
+  }
+  return text;
+}
+
+std::string Formatted(const std::string& text,
+                      Options options = frontend::DefaultFormatOptions()) {
+  std::string formatted;
+  EXPECT_EQ(FormatKeepingLineEnds(text, options, &formatted).Status, 0);
+  return formatted;
+}
+
+// UTF-8 in strings and comments; the first three lines are formatted
+// already, and the last line changes and has no line end, so the last edit
+// ends at a character counted in the agreed units.
+const std::string kProgram =
+    "PROGRAM Caf\xC3\xA9;\n"
+    "BEGIN\n"
+    "  WRITELN ('d\xC3\xA9j\xC3\xA0 \xF0\x9D\x84\x9E');\n"
+    "{ \xE2\x82\xAC } x:=1;y:=2;\n"
+    "  z := 3\n"
+    "end. { \xC3\xA9\xF0\x9D\x84\x9E }";
+
+TEST(Server, FormattingReturnsTheChangedLinesInEitherEncoding) {
+  for (const bool utf8 : {false, true}) {
+    for (const std::string line_end : {"\n", "\r\n"}) {
+      std::string text;
+      for (const char c : kProgram) text += c == '\n' ? line_end : std::string(1, c);
+      Session session;
+      json capabilities = json::object();
+      if (utf8) capabilities["general"]["positionEncodings"] = {"utf-8"};
+      ASSERT_EQ(session.Run({Initialize({{"capabilities", capabilities}}), kInitialized,
+                             Open(kUri, text), Formatting(2, kUri)}),
+                "1:ok 2:ok");
+      const json& edits = session.Replies[1]["result"];
+      const PositionEncoding encoding =
+          utf8 ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+      EXPECT_EQ(Applied(text, edits, encoding), Formatted(text))
+          << utf8 << line_end.size();
+      // Only the lines that change.
+      ASSERT_EQ(edits.size(), 2u) << edits.dump();
+      EXPECT_EQ(edits[0]["range"]["start"]["line"], 3);
+      EXPECT_EQ(edits[1]["range"]["end"]["line"], 5);
+      EXPECT_EQ(edits[1]["range"]["end"]["character"], utf8 ? 15 : 12);  // "end. { é𝄞 }"
+    }
+  }
+}
+
+TEST(Server, AFormattedDocumentGetsNoEdits) {
+  Session session;
+  const std::string text = Formatted(kProgram);
+  ASSERT_EQ(session.Run({Initialize(), Open(kUri, text), Formatting(2, kUri)}),
+            "1:ok 2:ok");
+  EXPECT_EQ(session.Replies[1]["result"], json::array());
+}
+
+TEST(Server, FormatsTheTextAsChangedByTheClient) {
+  Session session;
+  const json change = {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                       {"contentChanges",
+                        {{{"range",
+                           {{"start", {{"line", 0}, {"character", 5}}},
+                            {"end", {{"line", 0}, {"character", 5}}}}},
+                          {"text", " a:=1;\nb:=\xC3\xA9"}},
+                         {{"range",
+                           {{"start", {{"line", 1}, {"character", 4}}},
+                            {"end", {{"line", 1}, {"character", 4}}}}},
+                          {"text", "2"}}}}};
+  const json full = {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                     {"contentChanges", {{{"text", "begin c:=3 end.\n"}}}}};
+  ASSERT_EQ(
+      session.Run({Initialize(), Open(kUri, "begin end.\n"),
+                   Notification("textDocument/didChange", change), Formatting(2, kUri),
+                   Notification("textDocument/didChange", full), Formatting(3, kUri)}),
+      "1:ok 2:ok 3:ok");
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Version, 3);
+  EXPECT_EQ(Applied("begin a:=1;\nb:=\xC3\xA9"
+                    "2 end.\n",
+                    session.Replies[1]["result"], PositionEncoding::Utf16),
+            Formatted("begin a:=1;\nb:=\xC3\xA9"
+                      "2 end.\n"));
+  EXPECT_EQ(
+      Applied("begin c:=3 end.\n", session.Replies[2]["result"], PositionEncoding::Utf16),
+      Formatted("begin c:=3 end.\n"));
+}
+
+TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
+  const std::string text =
+      "begin\n"
+      "a:=1;\n"  // 1
+      "b:=2;\n"  // 2
+      "c:=3;\n"  // 3
+      "d:=4\n"   // 4
+      "end.\n";
+  Session session;
+  ASSERT_EQ(session.Run({Initialize(), Open(kUri, text), RangeFormatting(2, kUri, 2, 3)}),
+            "1:ok 2:ok");
+  EXPECT_EQ(Applied(text, session.Replies[1]["result"], PositionEncoding::Utf16),
+            "begin\na:=1;\n  b := 2;\n  c := 3;\nd:=4\nend.\n");
+}
+
+TEST(Server, ClientSettingsOverTheSettingsFile) {
+  frontend::TestFolder folder;
+  folder.Write(".zolfmt.toml",
+               "mixed-case = true\ndialect = \"tp\"\nline-ends = \"crlf\"\n");
+  folder.Write("bad/.zolfmt.toml", "mixed-case = 1\n");
+  const std::string uri = "file://" + folder.At("src/main.pas");
+  const std::string bad_uri = "file://" + folder.At("bad/main.pas");
+  const std::string text = "begin writeln(x) end.\n";
+  struct Case {
+    const char* Name;
+    json InitializationOptions;
+    json Configuration;  // the settings of didChangeConfiguration; null: none sent
+    std::string Uri;
+    std::string Result;  // the formatted text, or the error's message
+  };
+  const Case cases[] = {
+      {"the settings file", nullptr, nullptr, uri, "Begin\n  WriteLn (x) End.\n"},
+      {"initializationOptions",
+       {{"mixed-case", false}},
+       nullptr,
+       uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"initializationOptions with a zol section",
+       {{"zol", {{"mixed-case", false}}}},
+       nullptr,
+       uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"the configuration over initializationOptions",
+       {{"mixed-case", false}},
+       {{"zol", {{"mixed-case", true}, {"substitute", {"x", "Y"}}}}},
+       uri,
+       "Begin\n  WriteLn (Y) End.\n"},
+      {"a configuration without a zol section",
+       {{"mixed-case", false}},
+       {{"other", {{"mixed-case", true}}}},
+       uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"line-ends never applies",
+       {{"line-ends", "crlf"}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
+      {"no file for another scheme", nullptr, nullptr, kUri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"a bad setting",
+       {{"mixed-case", 1}},
+       nullptr,
+       uri,
+       "zol-lsp: initializationOptions: mixed-case: expected true or false"},
+      {"a bad configured setting",
+       nullptr,
+       {{"zol", {{"dialect", "pas"}}}},
+       uri,
+       "zol-lsp: settings: dialect: expected \"fpc\" or \"tp\""},
+      {"a bad settings file", nullptr, nullptr, bad_uri,
+       folder.At("bad/.zolfmt.toml") + ":1:"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    std::vector<std::string> script = {
+        Initialize({{"capabilities", json::object()},
+                    {"initializationOptions", c.InitializationOptions}}),
+        Open(c.Uri, text)};
+    if (!c.Configuration.is_null())
+      script.push_back(Notification("workspace/didChangeConfiguration",
+                                    {{"settings", c.Configuration}}));
+    script.push_back(Formatting(2, c.Uri));
+    session.Run(script);
+    ASSERT_EQ(session.Replies.size(), 2u) << c.Name;
+    const json& reply = session.Replies[1];
+    if (reply.contains("error")) {
+      EXPECT_EQ(reply["error"]["code"], kRequestFailed) << c.Name;
+      EXPECT_EQ(reply["error"]["message"].get<std::string>().substr(0, c.Result.size()),
+                c.Result)
+          << c.Name;
+    } else {
+      EXPECT_EQ(Applied(text, reply["result"], PositionEncoding::Utf16), c.Result)
+          << c.Name;
+    }
+  }
+}
+
+Outcome FormatOutOfMemory(std::string_view input, const Options& options,
+                          std::string* output) {
+  return FormatWithFailingAllocation(input, options, output, 1);
+}
+
+TEST(Server, AnEngineStopAnswersWithItsMessage) {
+  std::ostringstream log;
+  Server server(log, FormatOutOfMemory);
+  server.Handle(Initialize());
+  server.Handle(Open(kUri, "begin end.\n"));
+  const std::vector<std::string> replies = server.Handle(Formatting(2, kUri));
+  ASSERT_EQ(replies.size(), 1u);
+  const json reply = json::parse(replies[0]);
+  EXPECT_EQ(reply["error"]["code"], kRequestFailed);
+  EXPECT_EQ(reply["error"]["message"],
+            "zol: There is not enough free conventional memory for zol to run.");
+  // The session goes on.
+  EXPECT_FALSE(server.Exited());
+  EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zol::lsp

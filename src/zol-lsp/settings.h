@@ -1,0 +1,33 @@
+// The client's settings: a JSON object with the keys of the settings file
+// (mixed-case, drop-brace-comments, drop-paren-comments, substitute,
+// dialect, line-ends), as sent in initializationOptions or in the "zol"
+// section of workspace/didChangeConfiguration. They make a layer over the
+// settings file's.
+//
+// Calling rules: "line-ends" is checked but left out of the layer, since a
+// document keeps its own line ends. A key that is unknown or of the wrong
+// type is an error; the other keys still take effect.
+#ifndef ZOL_LSP_SETTINGS_H_
+#define ZOL_LSP_SETTINGS_H_
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "frontend/settings.h"
+
+namespace zol::lsp {
+
+// Reads `settings` into `*layer`, over what it holds. Returns the first
+// error ("KEY: what is wrong"), or an empty string. Null settings change
+// nothing.
+std::string ReadClientSettings(const nlohmann::json& settings,
+                               frontend::FormatSettings* layer);
+
+// `upper`'s members over `*lower`'s.
+void MergeSettings(const frontend::FormatSettings& upper,
+                   frontend::FormatSettings* lower);
+
+}  // namespace zol::lsp
+
+#endif  // ZOL_LSP_SETTINGS_H_

@@ -1,0 +1,127 @@
+// The zol-lsp program over its pipes: sessions from start to exit status,
+// framing as it arrives from a real pipe, and a standard output that holds
+// nothing but protocol.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "lsp_client.h"
+#include "zol-lsp/framing.h"
+
+namespace zol_test {
+namespace {
+
+using nlohmann::json;
+using zol::lsp::Frame;
+
+const std::string kInitialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})";
+const std::string kInitialized =
+    R"({"jsonrpc":"2.0","method":"initialized","params":{}})";
+const std::string kOpen =
+    R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+    R"({"uri":"untitled:a","languageId":"pascal","version":1,"text":"begin x:=1 end.\n"}}})";
+const std::string kFormatting =
+    R"({"jsonrpc":"2.0","id":2,"method":"textDocument/formatting","params":)"
+    R"({"textDocument":{"uri":"untitled:a"},"options":{"tabSize":2,"insertSpaces":true}}})";
+const std::string kShutdown = R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})";
+const std::string kExit = R"({"jsonrpc":"2.0","method":"exit"})";
+
+// The replies in short: "ID:ok" or "ID:CODE".
+std::string Shown(const std::vector<std::string>& replies) {
+  std::string shown;
+  for (const std::string& reply : replies) {
+    const json message = json::parse(reply, nullptr, false);
+    if (!shown.empty()) shown += " ";
+    if (message.is_discarded() || message.value("jsonrpc", "") != "2.0") {
+      shown += "not-protocol";
+      continue;
+    }
+    shown += message["id"].dump() + ":" +
+             (message.contains("error") ? message["error"]["code"].dump() : "ok");
+  }
+  return shown;
+}
+
+TEST(LspProgram, SessionsEndWithTheProtocolsExitStatus) {
+  struct Case {
+    const char* Name;
+    std::string Input;
+    std::string Replies;
+    int Status;
+  };
+  const Case cases[] = {
+      {"a whole session",
+       Frame(kInitialize) + Frame(kInitialized) + Frame(kOpen) + Frame(kFormatting) +
+           Frame(kShutdown) + Frame(kExit),
+       "1:ok 2:ok 3:ok", 0},
+      {"exit without shutdown", Frame(kInitialize) + Frame(kExit), "1:ok", 1},
+      {"the input ends without exit", Frame(kInitialize), "1:ok", 1},
+      {"the input ends after shutdown", Frame(kInitialize) + Frame(kShutdown),
+       "1:ok 3:ok", 0},
+      {"nothing read after exit", Frame(kInitialize) + Frame(kExit) + Frame(kShutdown),
+       "1:ok", 1},
+      {"bad frames and bad JSON do not stop it",
+       "Content-Type: x\r\n\r\n" + Frame("{\"id\": 1,") + Frame(kInitialize) +
+           Frame(kShutdown) + Frame(kExit),
+       "null:-32700 1:ok 3:ok", 0},
+      {"a request before initialize", Frame(kFormatting) + Frame(kExit), "2:-32002", 1},
+      {"the input ends inside a message",
+       Frame(kInitialize) + "Content-Length: 99\r\n\r\n{", "1:ok", 1},
+  };
+  for (const Case& c : cases) {
+    LspServer server(ZOL_LSP_BINARY);
+    server.Write(c.Input);
+    std::vector<std::string> replies;
+    EXPECT_EQ(server.Finish(&replies), c.Status) << c.Name << "\n" << server.Log();
+    EXPECT_EQ(Shown(replies), c.Replies) << c.Name;
+  }
+}
+
+TEST(LspProgram, ReadsMessagesHoweverThePipeDeliversThem) {
+  LspServer server(ZOL_LSP_BINARY);
+  // One byte at a time, then the rest of the session in a single write.
+  for (const char byte : Frame(kInitialize)) server.Write(std::string(1, byte));
+  const std::optional<std::string> initialized = server.Receive();
+  ASSERT_TRUE(initialized);
+  EXPECT_EQ(Shown({*initialized}), "1:ok");
+  server.Write(Frame(kOpen) + Frame(kFormatting) + Frame(kShutdown) + Frame(kExit));
+  std::vector<std::string> replies;
+  EXPECT_EQ(server.Finish(&replies), 0);
+  ASSERT_EQ(Shown(replies), "2:ok 3:ok");
+  const json edits = json::parse(replies[0])["result"];
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]["newText"], "BEGIN\n  x := 1 END.\n");
+  // The log goes to standard error.
+  EXPECT_NE(server.Log().find("formatted untitled:a"), std::string::npos) << server.Log();
+}
+
+TEST(LspProgram, TakesOnlyItsOwnArguments) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  };
+  const Case cases[] = {{{"--version"}, 0, "zol-lsp "},
+                        {{"--help"}, 0, "Usage: zol-lsp"},
+                        {{"--frobnicate"}, 2, "unknown argument --frobnicate"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {ZOL_LSP_BINARY};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string output;
+    EXPECT_EQ(RunProgram(argv, {}, std::chrono::seconds(30), &output), c.Status)
+        << c.Args[0];
+    EXPECT_NE(output.find(c.Says), std::string::npos) << output;
+  }
+  // --stdio, which clients pass by habit, starts the server as usual.
+  std::string output;
+  EXPECT_EQ(
+      RunProgram({ZOL_LSP_BINARY, "--stdio"}, {}, std::chrono::seconds(30), &output), 1);
+  EXPECT_EQ(output, "");
+}
+
+}  // namespace
+}  // namespace zol_test
