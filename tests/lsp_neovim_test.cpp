@@ -1,7 +1,7 @@
 // A real client: Neovim's built-in LSP client (headless) opens a Pascal file,
 // formats it through zol-lsp on save or formats a range of its lines, and
 // writes it. The file must come out as the formatter's own result with the
-// same options. Skipped when Neovim is not installed.
+// same options: what zolfmt writes. Skipped when Neovim is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/settings.h"
 #include "lsp_client.h"
-#include "zol-lsp/line_ends.h"
 #include "zol_process.h"
+#include "zolfmt_process.h"
 
 namespace zol_test {
 namespace {
@@ -75,14 +74,17 @@ std::string ReplacedAll(std::string text, const std::string& old,
   return text;
 }
 
-// What the formatter makes of the file at `path` holding `text`: the
-// programs' options with the settings file that applies there.
-std::string FormatterResult(const std::string& path, const std::string& text) {
-  const zol::frontend::LoadedSettings settings = zol::frontend::LoadSettingsFor(path);
-  EXPECT_EQ(settings.Error, "");
-  std::string formatted;
-  EXPECT_EQ(zol::lsp::FormatKeepingLineEnds(text, settings.Format, &formatted).Status, 0);
-  return formatted;
+// What zolfmt writes for the file `name` in `dir` when it holds `text`. The
+// LF result of a text without CR is, by zolfmt's own definition, its CR LF
+// result with every CR LF made LF; it is taken that way, from the CR LF
+// text, so that the comparison rests on the CR LF output alone.
+std::string WhatZolfmtWrites(const ScratchDir& dir, const std::string& name,
+                             const std::string& text) {
+  const bool lf = text.find('\r') == std::string::npos;
+  dir.Write(name, lf ? WithCrLf(text) : text);
+  const zol_test::ZolfmtResult result = RunZolfmt({{"--line-ends=crlf", name}, "", dir.Path()});
+  EXPECT_EQ(result.Status, 0) << result.Stderr;
+  return lf ? ReplacedAll(result.Stdout, "\r\n", "\n") : result.Stdout;
 }
 
 // The lines of `text`, each with its line end.
@@ -169,7 +171,7 @@ TEST_F(Neovim, FormatOnSaveWritesWhatTheFormatterWrites) {
   };
   for (const Case& c : cases) {
     const std::string changed = ReplacedAll(c.Text, c.Old, c.New);
-    const std::string expected = FormatterResult(dir_.At(c.Name), changed);
+    const std::string expected = WhatZolfmtWrites(dir_, c.Name, changed);
     ASSERT_NE(expected, changed) << c.Name;
     EXPECT_EQ(FormatInNeovim(c.Name, c.Text, c.Old + "/" + c.New, ""), expected)
         << c.Name;
@@ -185,12 +187,12 @@ TEST_F(Neovim, RangeFormattingChangesOnlyThoseLines) {
   };
   const Case cases[] = {
       {"range-ascii-lf.pas", kAscii, 3, 5, 11, 13},
-      {"range-utf8-crlf.pas", WithCrLf(kUtf8), 6, 7, 11, 12},
+      {"range-utf8-crlf.pas", WithCrLf(kUtf8), 7, 8, 11, 14},
   };
   for (const Case& c : cases) {
     // A formatted file with two groups of lines unindented; only the group
     // inside the range gets its indentation back.
-    const std::string formatted = FormatterResult(dir_.At(c.Name), c.Text);
+    const std::string formatted = WhatZolfmtWrites(dir_, c.Name, c.Text);
     const std::string outside = Unindented(formatted, c.OtherFirst, c.OtherLast);
     const std::string both = Unindented(outside, c.First, c.Last);
     const std::string range =
