@@ -6,43 +6,6 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one key; returns what is wrong with it, or an empty string.
-std::string ReadSetting(const std::string& key, const json& value,
-                        frontend::FormatSettings* layer) {
-  const auto flag = [&](std::optional<bool>* member) -> std::string {
-    if (!value.is_boolean()) return key + ": expected true or false";
-    *member = value.get<bool>();
-    return "";
-  };
-  if (key == "mixed-case") return flag(&layer->MixedCase);
-  if (key == "drop-brace-comments") return flag(&layer->DropBraceComments);
-  if (key == "drop-paren-comments") return flag(&layer->DropParenComments);
-  if (key == "substitute") {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_string() ||
-        !value[1].is_string())
-      return key + ": expected two words, [\"Original\", \"Replacement\"]";
-    layer->SubstituteFrom = value[0].get<std::string>();
-    layer->SubstituteTo = value[1].get<std::string>();
-    return "";
-  }
-  if (key == "dialect") {
-    if (value == "fpc") {
-      layer->Dialect = PascalDialect::FreePascal;
-    } else if (value == "tp") {
-      layer->Dialect = PascalDialect::TurboPascal;
-    } else {
-      return key + ": expected \"fpc\" or \"tp\"";
-    }
-    return "";
-  }
-  if (key == "line-ends") {
-    if (value != "auto" && value != "crlf" && value != "lf")
-      return key + ": expected \"auto\", \"crlf\" or \"lf\"";
-    return "";
-  }
-  return key + ": unknown setting";
-}
-
 template <typename T>
 void Over(const std::optional<T>& upper, std::optional<T>* lower) {
   if (upper) *lower = upper;
@@ -53,12 +16,25 @@ void Over(const std::optional<T>& upper, std::optional<T>* lower) {
 std::string ReadClientSettings(const json& settings, frontend::FormatSettings* layer) {
   if (settings.is_null()) return "";
   if (!settings.is_object()) return "settings: expected an object";
-  std::string first_error;
+  // The settings go through the settings file's own reader, as the TOML
+  // table they stand for, so that both take the same keys with the same
+  // checks and messages. A JSON string, number, boolean or array of them is
+  // written the same way in TOML.
+  std::string table;
   for (const auto& [key, value] : settings.items()) {
-    std::string error = ReadSetting(key, value, layer);
-    if (first_error.empty()) first_error = std::move(error);
+    if (value.is_object() || value.is_null())
+      return key + ": expected a value, not " + value.dump();
+    table += json(key).dump() + " = " + value.dump() + "\n";
   }
-  return first_error;
+  const frontend::SettingsFile file = frontend::ParseSettings(table, "settings");
+  if (!file.Error.empty()) {
+    // "settings:LINE: what is wrong": the line means nothing to the client.
+    const size_t what = file.Error.find(": ");
+    return what == std::string::npos ? file.Error : file.Error.substr(what + 2);
+  }
+  MergeSettings(file.Settings, layer);
+  layer->LineEnds.reset();  // a document keeps its own line ends
+  return "";
 }
 
 void MergeSettings(const frontend::FormatSettings& upper,

@@ -4,9 +4,10 @@
 // section of workspace/didChangeConfiguration. They make a layer over the
 // settings file's.
 //
-// Calling rules: "line-ends" is checked but left out of the layer, since a
-// document keeps its own line ends. A key that is unknown or of the wrong
-// type is an error; the other keys still take effect.
+// Calling rules: the keys are read and checked by the settings file's own
+// reader, with its messages. "line-ends" is checked but left out of the
+// layer, since a document keeps its own line ends. On an error (an unknown
+// key, a value of the wrong type) the layer is left as it was.
 #ifndef ZOL_LSP_SETTINGS_H_
 #define ZOL_LSP_SETTINGS_H_
 
@@ -19,8 +20,8 @@
 namespace zol::lsp {
 
 // Reads `settings` into `*layer`, over what it holds. Returns the first
-// error ("KEY: what is wrong"), or an empty string. Null settings change
-// nothing.
+// error (what is wrong with which key), or an empty string. Null settings
+// change nothing.
 std::string ReadClientSettings(const nlohmann::json& settings,
                                frontend::FormatSettings* layer);
 

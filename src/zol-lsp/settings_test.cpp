@@ -36,14 +36,17 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
        ""},
       {R"({"substitute": ["cnt", "Count"]})", "upper -s cnt Count fpc", ""},
       {R"({"line-ends": "crlf"})", "upper fpc", ""},  // checked, not applied
-      {R"({"mixed-case": "yes", "dialect": "tp"})", "upper tp",
-       "mixed-case: expected true or false"},
+      {R"({"mixed-case": "yes", "dialect": "tp"})", "upper fpc",
+       "mixed-case must be true or false"},
       {R"({"substitute": ["cnt"]})", "upper fpc",
-       "substitute: expected two words, [\"Original\", \"Replacement\"]"},
-      {R"({"dialect": "delphi"})", "upper fpc", "dialect: expected \"fpc\" or \"tp\""},
+       "substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
+      {R"({"dialect": "delphi"})", "upper fpc", "dialect must be one of \"fpc\", \"tp\""},
       {R"({"line-ends": "cr"})", "upper fpc",
-       "line-ends: expected \"auto\", \"crlf\" or \"lf\""},
-      {R"({"mixedcase": true})", "upper fpc", "mixedcase: unknown setting"},
+       "line-ends must be one of \"auto\", \"crlf\", \"lf\""},
+      {R"({"mixedcase": true})", "upper fpc", "unknown key \"mixedcase\""},
+      {R"({"mixed-case": {"on": true}})", "upper fpc",
+       "mixed-case: expected a value, not {\"on\":true}"},
+      {R"({"substitute": ["a\"b", "\u00e9\n"]})", "upper -s a\"b \xC3\xA9\n fpc", ""},
       {"[true]", "upper fpc", "settings: expected an object"},
   };
   for (const Case& c : cases) {
