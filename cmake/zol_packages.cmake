@@ -23,8 +23,9 @@ zol re-indents Pascal source from the nesting of the code, writes the\n\
 standard identifiers in upper or mixed case, keeps the first spelling of\n\
 every other identifier, spaces operators and breaks lines after statements.\n\
 The package also holds zolfmt, which formats trees of Free Pascal and\n\
-Turbo Pascal files in place, as a list or as a diff, with project settings,\n\
-and zol-check, which lists the files zol would change.")
+Turbo Pascal files in place, as a list or as a diff, with project settings;\n\
+zol-check, which lists the files zol would change; and zol-lsp, a language\n\
+server that formats Pascal on save in any editor.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME zol-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

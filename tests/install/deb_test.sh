@@ -68,8 +68,9 @@ check_contents() {
 }
 check_contents "$runtime" "$work/runtime.list" \
   "-rwxr-xr-x bin/zol" "-rwxr-xr-x bin/zolfmt" "-rwxr-xr-x bin/zol-check" \
+  "-rwxr-xr-x bin/zol-lsp" \
   "-rw-r--r-- share/man/man1/zol.1.gz" "-rw-r--r-- share/man/man1/zol-check.1.gz" \
-  "-rw-r--r-- share/man/man1/zolfmt.1.gz" \
+  "-rw-r--r-- share/man/man1/zolfmt.1.gz" "-rw-r--r-- share/man/man1/zol-lsp.1.gz" \
   "-rw-r--r-- share/bash-completion/completions/zol" \
   "-rw-r--r-- share/bash-completion/completions/zol-check" \
   "-rw-r--r-- share/bash-completion/completions/zolfmt" \

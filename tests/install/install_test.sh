@@ -22,11 +22,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 
 # The tree a user and a consumer rely on.
-for path in bin/zol bin/zolfmt bin/zol-check; do
+for path in bin/zol bin/zolfmt bin/zol-check bin/zol-lsp; do
   [ -x "$prefix/$path" ] || fail "$path is missing or not executable"
 done
 for path in \
   share/man/man1/zol.1.gz share/man/man1/zol-check.1.gz share/man/man1/zolfmt.1.gz \
+  share/man/man1/zol-lsp.1.gz \
   share/bash-completion/completions/zol share/bash-completion/completions/zol-check \
   share/bash-completion/completions/zolfmt \
   share/doc/zol/README.md include/zol/zol.h lib/libzol.a \
@@ -58,6 +59,19 @@ env -u ZOLFMT PATH=/usr/bin:/bin "$prefix/bin/zol-check" "$work/unformatted.pas"
 [ $status -eq 1 ] || fail "installed zol-check exited $status, expected 1"
 [ "$(cat "$work/listed")" = "$work/unformatted.pas" ] ||
   fail "installed zol-check listed: $(cat "$work/listed")"
+
+# The installed language server answers a whole session and exits 0.
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+{
+  frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+  frame '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+  frame '{"jsonrpc":"2.0","method":"exit"}'
+} >"$work/session"
+status=0
+"$prefix/bin/zol-lsp" <"$work/session" >"$work/answers" 2>/dev/null || status=$?
+[ $status -eq 0 ] || fail "installed zol-lsp exited $status, expected 0"
+grep -q '"documentFormattingProvider":true' "$work/answers" ||
+  fail "installed zol-lsp did not answer initialize: $(cat "$work/answers")"
 
 # A consumer project: find_package(zol <version>) from the prefix, link
 # zol::engine, format strings in memory.

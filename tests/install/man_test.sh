@@ -50,6 +50,8 @@ check_page "$source/man/zol-check.1" 'ZOL\\-CHECK' NAME SYNOPSIS DESCRIPTION OPT
   'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE ALSO'
 check_page "$source/man/zolfmt.1" 'ZOLFMT' NAME SYNOPSIS DESCRIPTION OPTIONS \
   CONFIGURATION 'EXIT STATUS' EXAMPLES 'SEE ALSO'
+check_page "$source/man/zol-lsp.1" 'ZOL\\-LSP' NAME SYNOPSIS DESCRIPTION OPTIONS SETTINGS \
+  ERRORS 'EXIT STATUS' EXAMPLES 'SEE ALSO'
 
 # Every option letter of zol has its entry in the rendered OPTIONS section.
 LC_ALL=C MANWIDTH=80 man -P cat -l "$source/man/zol.1" 2>/dev/null |
