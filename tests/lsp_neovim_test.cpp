@@ -82,7 +82,8 @@ std::string WhatZolfmtWrites(const ScratchDir& dir, const std::string& name,
                              const std::string& text) {
   const bool lf = text.find('\r') == std::string::npos;
   dir.Write(name, lf ? WithCrLf(text) : text);
-  const zol_test::ZolfmtResult result = RunZolfmt({{"--line-ends=crlf", name}, "", dir.Path()});
+  const zol_test::ZolfmtResult result =
+      RunZolfmt({{"--line-ends=crlf", name}, "", dir.Path()});
   EXPECT_EQ(result.Status, 0) << result.Stderr;
   return lf ? ReplacedAll(result.Stdout, "\r\n", "\n") : result.Stdout;
 }
