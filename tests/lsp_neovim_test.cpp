@@ -82,8 +82,10 @@ std::string WhatZolfmtWrites(const ScratchDir& dir, const std::string& name,
                              const std::string& text) {
   const bool lf = text.find('\r') == std::string::npos;
   dir.Write(name, lf ? WithCrLf(text) : text);
-  const zol_test::ZolfmtResult result =
-      RunZolfmt({{"--line-ends=crlf", name}, "", dir.Path()});
+  ZolfmtRun run;
+  run.Args = {"--line-ends=crlf", name};
+  run.WorkDir = dir.Path();
+  const zol_test::ZolfmtResult result = RunZolfmt(run);
   EXPECT_EQ(result.Status, 0) << result.Stderr;
   return lf ? ReplacedAll(result.Stdout, "\r\n", "\n") : result.Stdout;
 }
