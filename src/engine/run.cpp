@@ -62,7 +62,7 @@ void FormatInput(Run& run) {
   // The formatter state is large (two stacks of 257 entries); keep it off
   // the caller's stack.
   auto formatter = std::unique_ptr<Formatter>(
-      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}});
+      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}, {}});
   formatter->SubstituteHash = WordHash(run.Settings.SubstituteTo);
   formatter->SubstituteFromHash = WordHash(run.Settings.SubstituteFrom);
   StartFormatter(*formatter);

@@ -151,16 +151,7 @@ void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
 }  // namespace
 
 void StartFormatter(Formatter& f) {
-  const KeywordIds& k = f.Ids;
-  for (uint16_t w : {k.Begin,  k.Case,   k.Const, k.Do,    k.End, k.For,       k.Function,
-                     k.If,     k.Then,   k.Else,  k.Label, k.Of,  k.Procedure, k.Program,
-                     k.Record, k.Repeat, k.Type,  k.Until, k.Var, k.While,     k.With}) {
-    f.Roles[w] |= kRuleKeyword;
-  }
-  for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
-  for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
-    f.Roles[w] |= kStructured;
-  }
+  StartKeywordRules(f);
   while (IsBlank(f.In.Current())) f.In.Advance();
   f.Stacks.PushContext(f.Ids.Program);
 }

@@ -24,6 +24,23 @@
 
 namespace zol {
 
+// What a keyword opens after it is written: the bits of OpeningStep, and the
+// columns of its indentation entry.
+struct Opening {
+  uint8_t Indent = 0;
+  uint8_t Steps = 0;
+};
+
+enum OpeningStep : uint8_t {
+  kBreakFirst = 1,     // BreakStatement before anything is opened
+  kCaseElse = 2,       // with CASE the context top, only the CASE's ELSE indentation
+  kRecordColumn = 4,   // an entry at the column where the word begins
+  kIndent = 8,         // an entry of Indent more columns
+  kOnlyAtDepth0 = 16,  // ... only at IndentDepth 0, else of 0 more columns
+  kContext = 32,       // the word's own context
+  kBreakAfter = 64,    // BreakStatement after everything is opened
+};
+
 struct Formatter {
   const Options& Settings;
   const KeywordIds& Ids;
@@ -37,6 +54,9 @@ struct Formatter {
   // For each standard identifier number, what the keyword rules make of it
   // (the bits of KeywordRole), so that an ordinary word skips them at once.
   std::array<uint8_t, kStandardIdentifierCount + 1> Roles{};
+  // For each standard identifier number, what the opening rules make it
+  // open after it is written.
+  std::array<Opening, kStandardIdentifierCount + 1> Openings{};
 };
 
 enum KeywordRole : uint8_t {

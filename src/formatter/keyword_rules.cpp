@@ -31,10 +31,10 @@ void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) 
   if (s.ContextTop() == k.Then) s.CloseLevel();
 }
 
-// Collects the word at the input position into the word state, across
-// input blocks if need be; returns false when the end of the input came
-// right after the word's last character. Only the words the short path of
-// FormatWord declines come here.
+// Collects the word at the input position into the word state's Spill (as
+// written) and Upper, across input blocks if need be; returns false when
+// the end of the input came right after the word's last character. Only
+// the words the short scan declines come here.
 bool CollectWord(InputWindow& in, WordState& word) {
   word.Spill.clear();
   bool more = true;
@@ -59,10 +59,8 @@ bool CollectWord(InputWindow& in, WordState& word) {
     if (!IsWordChar(in.Current())) break;
     from = to = in.Block + in.Pos;
   }
-  word.CurrentWordAsWritten = word.Spill;
-  word.CurrentWord = word.Spill;
-  for (char& c : word.CurrentWord)
-    c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
+  word.Upper = word.Spill;
+  for (char& c : word.Upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
   return more;
 }
 
@@ -84,6 +82,38 @@ void CloseAfter(Formatter& f, uint8_t role) {
     CloseAfterEmit(f);
   }
 }
+
+// The opening rules: what each keyword opens after it is written, in this
+// order: a line break, the ELSE of a CASE (only +5, no context), the
+// column at which RECORD begins, an indentation entry of `Indent` more
+// columns, its own context, a line break.
+struct OpeningRule {
+  uint16_t KeywordIds::*Keyword;
+  uint8_t Indent;
+  uint8_t Steps;
+};
+constexpr uint8_t kCaseElseIndent = 5;
+constexpr OpeningRule kOpeningRules[] = {
+    {&KeywordIds::Begin, 2, kBreakFirst | kIndent | kOnlyAtDepth0 | kContext},
+    {&KeywordIds::If, 3, kIndent},
+    {&KeywordIds::Then, 0, kBreakFirst | kContext},
+    {&KeywordIds::Else, 3, kBreakFirst | kCaseElse | kIndent | kContext},
+    {&KeywordIds::While, 6, kIndent},
+    {&KeywordIds::For, 4, kIndent},
+    {&KeywordIds::Do, 0, kBreakFirst | kContext},
+    {&KeywordIds::Repeat, 2, kBreakFirst | kIndent | kContext},
+    {&KeywordIds::Until, 6, kIndent | kContext},
+    {&KeywordIds::Const, 2, kIndent},
+    {&KeywordIds::Type, 2, kIndent},
+    {&KeywordIds::Var, 2, kIndent},
+    {&KeywordIds::Label, 2, kIndent},
+    {&KeywordIds::Record, 2, kRecordColumn | kIndent | kContext | kBreakAfter},
+    {&KeywordIds::Procedure, 2, kIndent | kContext},
+    {&KeywordIds::Function, 0, kContext},
+    {&KeywordIds::Case, 5, kIndent | kContext},
+    {&KeywordIds::Of, 0, kBreakAfter},
+    {&KeywordIds::With, 5, kIndent},
+};
 
 }  // namespace
 
@@ -142,97 +172,93 @@ void CloseAfterEmit(Formatter& f) {
   }
 }
 
-void OpenAfterEmit(Formatter& f) {
+void StartKeywordRules(Formatter& f) {
   const KeywordIds& k = f.Ids;
+  for (uint16_t w : {k.Begin,  k.Case,   k.Const, k.Do,    k.End, k.For,       k.Function,
+                     k.If,     k.Then,   k.Else,  k.Label, k.Of,  k.Procedure, k.Program,
+                     k.Record, k.Repeat, k.Type,  k.Until, k.Var, k.While,     k.With}) {
+    f.Roles[w] |= kRuleKeyword;
+  }
+  for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
+  for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
+    f.Roles[w] |= kStructured;
+  }
+  for (const OpeningRule& rule : kOpeningRules) {
+    f.Openings[k.*rule.Keyword] = Opening{rule.Indent, rule.Steps};
+  }
+}
+
+void OpenAfterEmit(Formatter& f) {
   NestingStacks& s = f.Stacks;
   const uint16_t w = f.Word.CurrentKeyword;
-  if (w == 0) return;
-  if (w == k.Begin || w == k.Then || w == k.Else || w == k.Do || w == k.Repeat) {
-    BreakStatement(f.In, f.Out);
+  const Opening open = f.Openings[w];
+  if (open.Steps & kBreakFirst) BreakStatement(f.In, f.Out);
+  if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
+    s.PushIndent(kCaseElseIndent);
+    return;
   }
-  if (w == k.Begin) {
-    s.PushIndent(s.IndentDepth == 0 ? 2 : 0);
-    s.PushContext(k.Begin);
-  } else if (w == k.If) {
-    s.PushIndent(3);
-  } else if (w == k.Then) {
-    s.PushContext(k.Then);
-  } else if (w == k.Else) {
-    if (s.ContextTop() == k.Case) {
-      s.PushIndent(5);
-    } else {
-      s.PushIndent(3);
-      s.PushContext(k.Else);
-    }
-  } else if (w == k.While) {
-    s.PushIndent(6);
-  } else if (w == k.For) {
-    s.PushIndent(4);
-  } else if (w == k.Do) {
-    s.PushContext(k.Do);
-  } else if (w == k.Repeat) {
-    s.PushIndent(2);
-    s.PushContext(k.Repeat);
-  } else if (w == k.Until) {
-    s.PushIndent(6);
-    s.PushContext(k.Until);
-  } else if (w == k.Const || w == k.Type || w == k.Var || w == k.Label) {
-    s.PushIndent(2);
-  } else if (w == k.Record) {
-    // The first entry is the column at which RECORD begins: Column counts
-    // the six letters just written.
+  if (open.Steps & kRecordColumn) {
+    // The entry is the column at which RECORD begins: Column counts the six
+    // letters just written.
     s.PushIndent(static_cast<uint16_t>(f.Out.Column - 6 - s.Indentation()));
-    s.PushIndent(2);
-    s.PushContext(k.Record);
-    BreakStatement(f.In, f.Out);
-  } else if (w == k.Procedure) {
-    s.PushIndent(2);
-    s.PushContext(k.Procedure);
-  } else if (w == k.Function) {
-    s.PushContext(k.Function);
-  } else if (w == k.Case) {
-    s.PushIndent(5);
-    s.PushContext(k.Case);
-  } else if (w == k.Of) {
-    BreakStatement(f.In, f.Out);
-  } else if (w == k.With) {
-    s.PushIndent(5);
   }
+  if (open.Steps & kIndent) {
+    s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);
+  }
+  if (open.Steps & kContext) s.PushContext(w);
+  if (open.Steps & kBreakAfter) BreakStatement(f.In, f.Out);
 }
 
 namespace {
 
-// FormatWord for any word: one that runs across input blocks, one longer
-// than a short word, or the word that -s replaces.
-void FormatWordInFull(Formatter& f) {
+// The one step for every word, whichever scan found it: sets the keyword
+// numbers, applies the closing rules before the word, indents it when it
+// starts an output line, writes its chosen spelling, applies the closing
+// rules after it and, unless the end of the input cut the word off, the
+// opening rules. The rules only act on their keywords and on the word after
+// DO, ELSE or THEN; every other word goes straight to the output. Inlined
+// into each scan, so that the short one keeps the word in registers.
+[[gnu::always_inline]] inline void ApplyAndEmit(Formatter& f,
+                                                const LookedUpWord& looked_up,
+                                                bool cut_off) {
   WordState& word = f.Word;
-  const bool more_input = CollectWord(f.In, word);
-  word.Hash = WordHash(word.CurrentWord);
-  if (!f.Settings.SubstituteFrom.empty())
-    SubstituteWord(f.Settings, f.SubstituteHash, word);
-  // One lookup answers both: the standard identifier's number, or the
-  // spelling remembered for the word.
-  word.Entry = f.Dict.Words.Find(word.CurrentWord, word.Hash);
   word.PreviousKeyword = word.CurrentKeyword;
-  word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
-  // The rules only act on their keywords and on the word after DO, ELSE or
-  // THEN; every other word goes straight to the output.
-  const uint8_t role = f.Roles[word.CurrentKeyword];
+  word.CurrentKeyword = looked_up.Number;
+  const uint8_t role = f.Roles[looked_up.Number];
   CloseBefore(f, role);
   if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
-  EmitWord(f.Out, ChooseSpelling(f.Settings, f.Dict, word));
+  const WordSpelling spelling =
+      ChooseSpelling(f.Settings.UpperCaseKeywords, f.Dict.Words, looked_up);
+  if (spelling.Wide) {
+    EmitShortWord(f.Out, spelling.Text);
+  } else {
+    EmitWord(f.Out, spelling.Text);
+  }
   CloseAfter(f, role);
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
-  if (!more_input) ThrowEndOfInput();
+  if (cut_off) ThrowEndOfInput();
   if (role & kRuleKeyword) OpenAfterEmit(f);
-  word.CurrentWord.clear();
-  word.CurrentWordAsWritten = {};
 }
 
-// FormatWord for one word; false when it went the full way. The steps are
-// those of FormatWordInFull; the word's text is taken where it lies, and
-// ChooseSpelling's choice is made from the word table entry.
+// The full scan: a word that runs across input blocks, one longer than the
+// short scan takes, or the word that -s replaces.
+void FormatWordInFull(Formatter& f) {
+  WordState& word = f.Word;
+  const bool more_input = CollectWord(f.In, word);
+  LookedUpWord looked_up{word.Upper, word.Spill, WordHash(word.Upper), 0, nullptr,
+                         false,      false};
+  if (!f.Settings.SubstituteFrom.empty())
+    SubstituteWord(f.Settings, f.SubstituteHash, looked_up);
+  // One lookup answers both: the standard identifier's number, or the
+  // spelling remembered for the word.
+  looked_up.Entry = f.Dict.Words.Find(looked_up.Upper, looked_up.Hash);
+  looked_up.Number = looked_up.Entry != nullptr ? looked_up.Entry->Number : 0;
+  ApplyAndEmit(f, looked_up, !more_input);
+}
+
+// The short scan, where the word lies in the input block; false when it
+// declined the word and the full scan took it.
 bool FormatShortWord(Formatter& f) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
@@ -248,44 +274,20 @@ bool FormatShortWord(Formatter& f) {
     FormatWordInFull(f);
     return false;
   }
-  // The slot answers the word's number; the entry is needed only for its
-  // text.
+  // The slot answers the word's number without waiting for the entry.
   const WordSlot* slot =
       n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.FindSlot(key, hash);
-  const WordEntry* entry = slot != nullptr ? slot->Entry : nullptr;
   in.Pos += static_cast<uint32_t>(n);
-
-  WordState& word = f.Word;
-  word.PreviousKeyword = word.CurrentKeyword;
-  const uint16_t w = slot != nullptr ? slot->Number : 0;
-  word.CurrentKeyword = w;
-  const uint8_t role = f.Roles[w];
-  CloseBefore(f, role);
-  if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
-  // The text to write, and whether sixteen bytes can be read from it: the
-  // input block and the run memory allow that, the table of mixed-case
-  // spellings does not. Every spelling of the word has its length `n`,
-  // which the output position then depends on, rather than on a load.
-  const char* spelling;
-  bool wide = true;
-  if (entry == nullptr) {
-    spelling = reinterpret_cast<const char*>(from);
-    wide = end - from >= 16;
-    f.Dict.Words.Remember(std::string_view(spelling, n), hash);
-  } else if (!f.Settings.UpperCaseKeywords && w != 0) {
-    spelling = StandardIdentifiers[w].data();
-    wide = false;
-  } else {
-    spelling = entry->Text();  // a standard identifier's entry holds its upper case
-  }
-  const std::string_view text(spelling, n);
-  if (wide) {
-    EmitShortWord(f.Out, text);
-  } else {
-    EmitWord(f.Out, text);
-  }
-  CloseAfter(f, role);
-  if (role & kRuleKeyword) OpenAfterEmit(f);
+  // An entry's text is zero-padded, so it may be read sixteen bytes at a
+  // time; the word as written only when the block holds sixteen from it.
+  const LookedUpWord looked_up{key,
+                               std::string_view(reinterpret_cast<const char*>(from), n),
+                               hash,
+                               slot != nullptr ? slot->Number : uint16_t{0},
+                               slot != nullptr ? slot->Entry : nullptr,
+                               true,
+                               end - from >= 16};
+  ApplyAndEmit(f, looked_up, false);
   return true;
 }
 

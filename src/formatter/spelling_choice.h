@@ -3,29 +3,52 @@
 // SubstituteWord runs right after a word is collected and before it is
 // looked up: a word equal to SubstituteFrom (both upper case, whole words)
 // becomes the replacement. ChooseSpelling runs just before the word is
-// written, after CurrentKeyword is set: a standard identifier in upper case
-// or, under -m, in the table's mixed case; any other word in the spelling of
-// its first appearance, which it records on that first appearance.
+// written, after it is looked up: a standard identifier in upper case or,
+// under -m, in the table's mixed case; any other word in the spelling of its
+// first appearance, which it records on that first appearance.
 #ifndef ZOL_FORMATTER_SPELLING_CHOICE_H_
 #define ZOL_FORMATTER_SPELLING_CHOICE_H_
 
 #include <string_view>
 
-#include "dictionary/dictionaries.h"
+#include "dictionary/standard_identifiers.h"
+#include "dictionary/word_table.h"
 #include "formatter/word_state.h"
 #include "zol/zol.h"
 
 namespace zol {
 
-// Replaces the word and, when it does, its Hash by `substitute_hash`, the
-// WordHash of SubstituteTo.
-void SubstituteWord(const Options& options, uint32_t substitute_hash, WordState& word);
+// Replaces both texts of the word and, when it does, its Hash by
+// `substitute_hash`, the WordHash of SubstituteTo. Entry and Number are
+// left for the lookup that follows.
+void SubstituteWord(const Options& options, uint32_t substitute_hash, LookedUpWord& word);
 
-// The text to write for the current word, whose Hash and Entry are set;
-// never empty for a collected word. It stays valid until the run ends or
-// the word state changes.
-std::string_view ChooseSpelling(const Options& options, Dictionaries& dict,
-                                const WordState& word);
+// The text to write for a word, and whether it may be read sixteen bytes at
+// a time.
+struct WordSpelling {
+  std::string_view Text;
+  bool Wide;
+};
+
+// The spelling of `word`, whose Number and Entry are set; empty only for an
+// empty word. Every spelling of the word has the length of its upper-case
+// form. A word without an entry is remembered in `words` with the spelling
+// it is written in. The text stays valid until the input moves on from the
+// word.
+inline WordSpelling ChooseSpelling(bool upper_case_keywords, WordTable& words,
+                                   const LookedUpWord& word) {
+  const size_t n = word.Upper.size();
+  if (word.Entry == nullptr) {
+    if (n != 0) words.Remember(word.Written, word.Hash);
+    return {word.Written, word.WideWritten};
+  }
+  // A standard identifier's entry holds its upper case, a remembered word's
+  // its first spelling.
+  if (word.Number != 0 && !upper_case_keywords) {
+    return {{StandardIdentifiers[word.Number].data(), n}, false};
+  }
+  return {{word.Entry->Text(), n}, word.WideEntry};
+}
 
 }  // namespace zol
 

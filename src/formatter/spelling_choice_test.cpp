@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "formatter/word_state.h"
-#include "base/run_memory.h"
 #include "zol/zol.h"
 
 namespace zol {
@@ -179,47 +179,49 @@ class ChooseSpellingTest : public testing::Test {
  protected:
   void SetUp() override { BuildDictionaries(*dict_, memory_); }
 
-  WordState Word(std::string upper, std::string as_written) {
-    WordState word;
-    word.CurrentWord = std::move(upper);
-    written_.push_back(std::make_unique<std::string>(std::move(as_written)));
-    word.CurrentWordAsWritten = *written_.back();
-    word.Hash = WordHash(word.CurrentWord);
-    word.Entry = dict_->Words.Find(word.CurrentWord, word.Hash);
-    word.CurrentKeyword = word.Entry != nullptr ? word.Entry->Number : 0;
-    EXPECT_EQ(word.CurrentKeyword, LookupStandard(*dict_, word.CurrentWord));
+  LookedUpWord Word(std::string upper, std::string as_written) {
+    texts_.push_back(std::make_unique<std::string>(std::move(upper)));
+    texts_.push_back(std::make_unique<std::string>(std::move(as_written)));
+    LookedUpWord word{};
+    word.Upper = *texts_[texts_.size() - 2];
+    word.Written = *texts_.back();
+    word.Hash = WordHash(word.Upper);
+    word.Entry = dict_->Words.Find(word.Upper, word.Hash);
+    word.Number = word.Entry != nullptr ? word.Entry->Number : 0;
+    EXPECT_EQ(word.Number, LookupStandard(*dict_, word.Upper));
     return word;
+  }
+
+  std::string_view Spelling(bool mixed_case, const LookedUpWord& word) {
+    return ChooseSpelling(!mixed_case, dict_->Words, word).Text;
   }
 
   RunMemory memory_;
   std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
-  std::vector<std::unique_ptr<std::string>> written_;  // what the words view
+  std::vector<std::unique_ptr<std::string>> texts_;  // what the words view
 };
 
 TEST_F(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
   const uint64_t taken = memory_.Taken;
-  EXPECT_EQ(ChooseSpelling(WithOptions(false), *dict_, Word("WRITELN", "writeln")),
-            "WRITELN");
-  EXPECT_EQ(ChooseSpelling(WithOptions(true), *dict_, Word("WRITELN", "writeln")),
-            "WriteLn");
+  EXPECT_EQ(Spelling(false, Word("WRITELN", "writeln")), "WRITELN");
+  EXPECT_EQ(Spelling(true, Word("WRITELN", "writeln")), "WriteLn");
   EXPECT_EQ(memory_.Taken, taken);
-  EXPECT_EQ(FindSpelling(*dict_, "WRITELN"), nullptr);
+  EXPECT_EQ(dict_->Words.Size(), kStandardIdentifierCount);
 }
 
 TEST_F(ChooseSpellingTest, FirstAppearanceIsRecordedOnce) {
-  EXPECT_EQ(ChooseSpelling({}, *dict_, Word("COUNTER", "Counter")), "Counter");
+  EXPECT_EQ(Spelling(false, Word("COUNTER", "Counter")), "Counter");
   const uint64_t taken = memory_.Taken;
-  EXPECT_EQ(ChooseSpelling({}, *dict_, Word("COUNTER", "COUNTER")), "Counter");
-  EXPECT_EQ(ChooseSpelling(WithOptions(true), *dict_, Word("COUNTER", "counter")),
-            "Counter");
+  EXPECT_EQ(Spelling(false, Word("COUNTER", "COUNTER")), "Counter");
+  EXPECT_EQ(Spelling(true, Word("COUNTER", "counter")), "Counter");
   EXPECT_EQ(memory_.Taken, taken);
 }
 
 // A collected word: upper-case form and the form as written.
-WordState Collected(std::string upper, std::string_view written) {
-  WordState word;
-  word.CurrentWord = std::move(upper);
-  word.CurrentWordAsWritten = written;
+LookedUpWord Collected(std::string_view upper, std::string_view written) {
+  LookedUpWord word{};
+  word.Upper = upper;
+  word.Written = written;
   return word;
 }
 
@@ -228,20 +230,20 @@ TEST(SubstituteWord, ReplacesBothFormsOnAnExactMatchOnly) {
   options.SubstituteFrom = "FOO";
   options.SubstituteTo = "QUX";
   options.SubstituteToAsWritten = "qUx";
-  WordState match = Collected("FOO", "fOo");
+  LookedUpWord match = Collected("FOO", "fOo");
   SubstituteWord(options, 7, match);
-  EXPECT_EQ(match.CurrentWord, "QUX");
-  EXPECT_EQ(match.CurrentWordAsWritten, "qUx");
+  EXPECT_EQ(match.Upper, "QUX");
+  EXPECT_EQ(match.Written, "qUx");
   EXPECT_EQ(match.Hash, 7u);
   for (const char* other : {"FO", "FOOO", "_FOO", "FOO2"}) {
-    WordState word = Collected(other, other);
+    LookedUpWord word = Collected(other, other);
     SubstituteWord(options, 7, word);
-    EXPECT_EQ(word.CurrentWord, other);
-    EXPECT_EQ(word.CurrentWordAsWritten, other);
+    EXPECT_EQ(word.Upper, other);
+    EXPECT_EQ(word.Written, other);
   }
-  WordState untouched = Collected("FOO", "Foo");
+  LookedUpWord untouched = Collected("FOO", "Foo");
   SubstituteWord(Options{}, 7, untouched);
-  EXPECT_EQ(untouched.CurrentWordAsWritten, "Foo");
+  EXPECT_EQ(untouched.Written, "Foo");
 }
 
 }  // namespace

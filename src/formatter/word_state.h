@@ -1,6 +1,11 @@
 // The word being handled, and the numbers of the current and previous word.
 // Only words change CurrentKeyword and PreviousKeyword, so PreviousKeyword
 // is the previous word's number whatever tokens stand between the two.
+//
+// Both scans of a word (the short one over the input block and the full one
+// across blocks) end in one LookedUpWord, which one step applies to the
+// rules and writes: the word being handled is that LookedUpWord, on either
+// path, and the word state keeps only what lasts from one word to the next.
 #ifndef ZOL_FORMATTER_WORD_STATE_H_
 #define ZOL_FORMATTER_WORD_STATE_H_
 
@@ -12,18 +17,27 @@
 
 namespace zol {
 
+// One word as a scan found it, after the -s substitution and the lookup.
+// The texts stay valid until the input moves on from the word.
+struct LookedUpWord {
+  std::string_view Upper;    // upper-cased: the key it was looked up by
+  std::string_view Written;  // as written in the input, or the -s replacement
+  uint32_t Hash;             // WordHash of Upper
+  uint16_t Number;           // StandardIdentifiers number, 0 for none
+  const WordEntry* Entry;    // its word table entry; null when it has none yet
+  // Whether the text of its entry, and the text Written, may be read
+  // sixteen bytes at a time: the short scan knows, the full one says no.
+  bool WideEntry;
+  bool WideWritten;
+};
+
 struct WordState {
-  std::string CurrentWord;  // upper-cased, empty between words
-  // The word as in the input, or the -s replacement: a view of the input
-  // block, of Spill, or of the options. It stays valid until the input
-  // moves on from the word. Empty between words.
-  std::string_view CurrentWordAsWritten;
-  std::string Spill;            // a word that runs across two input blocks, as written
   uint16_t CurrentKeyword = 0;  // StandardIdentifiers number, 0 for none
-  uint32_t Hash = 0;            // WordHash of CurrentWord
-  const WordEntry* Entry = nullptr;  // CurrentWord's entry in the word table, or null
   uint16_t PreviousKeyword = 0;
   bool ClosedCaseStatement = false;  // END's closing rule just ended a CASE statement
+  // What the full scan collects a word into: as written, and upper-cased.
+  std::string Spill;
+  std::string Upper;
 };
 
 }  // namespace zol
