@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 #include "dictionary/standard_identifiers.h"
 #include "dictionary/standard_keys.h"
 
@@ -34,8 +36,7 @@ const WordEntry* FindSpelling(const Dictionaries& dict, std::string_view word) {
 
 void RememberSpelling(Dictionaries& dict, std::string_view word) {
   if (word.empty()) return;
-  std::string upper(word);
-  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
+  const std::string upper = UpperCased(word);
   const uint32_t hash = WordHash(upper);
   if (dict.Words.Find(upper, hash) != nullptr) return;
   dict.Words.Remember(word, hash);

@@ -20,19 +20,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dictionary/word_table.h"
 #include "base/run_memory.h"
+#include "dictionary/word_table.h"
 
 namespace zol {
 
 struct Dictionaries {
   WordTable Words;
 };
-
-// Upper-cases the letters a to z and leaves every other code as it is.
-inline uint8_t UpperCase(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? c - 32 : c;
-}
 
 // Starts with an empty Words; `memory` serves every later entry.
 void InitDictionaries(Dictionaries& dict, RunMemory& memory);

@@ -7,18 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/standard_identifiers.h"
-#include "base/stop.h"
+#include "base/ascii.h"
 #include "base/run_memory.h"
+#include "base/stop.h"
+#include "dictionary/standard_identifiers.h"
 
 namespace zol {
 namespace {
-
-std::string UpperCased(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
-  return upper;
-}
 
 // A word of `length` characters in mixed case, starting with `first`.
 std::string LongWord(char first, size_t length) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "dictionary/standard_identifiers.h"
 #include "dictionary/word_table.h"
 
@@ -43,10 +44,7 @@ inline constexpr std::array<StandardKey, kStandardIdentifierCount + 1> kStandard
         const std::string_view word = StandardIdentifiers[i];
         StandardKey& key = keys[i];
         key.Length = static_cast<uint8_t>(word.size());
-        for (size_t k = 0; k < word.size(); ++k) {
-          const char c = word[k];
-          key.Upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        }
+        for (size_t k = 0; k < word.size(); ++k) key.Upper[k] = UpperCase(word[k]);
         key.Hash = ConstantWordHash(key.View());
       }
       return keys;

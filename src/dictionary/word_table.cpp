@@ -112,8 +112,7 @@ void WordTable::AddStandard(std::string_view word, uint16_t number) {
     text = large.data();
   }
   for (size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    text[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    text[i] = UpperCase(word[i]);
   }
   const std::string_view upper(text, word.size());
   const uint32_t hash = WordHash(upper);

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/run_memory.h"
 
 #if defined(__SSE2__)
@@ -139,8 +140,7 @@ inline bool SameUpperCase(const char* text, const char* upper, size_t n) {
     if ((x & kHigh) == 0) return UpperCaseEight(x) == (c | (uint64_t{d} << 32));
   }
   for (; n > 0; ++text, ++upper, --n) {
-    const char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 32) : *text;
-    if (c != *upper) return false;
+    if (UpperCase(*text) != *upper) return false;
   }
   return true;
 }

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "dictionary/standard_identifiers.h"
-#include "base/run_memory.h"
 
 namespace zol {
 namespace {
-
-std::string UpperCased(std::string word) {
-  for (char& c : word) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
-  return word;
-}
 
 // FindShort's answer for `upper`, which it takes zero-padded to sixteen.
 const WordSlot* FindShortOf(const WordTable& table, const std::string& upper) {

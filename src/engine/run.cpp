@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "base/ascii.h"
 #include "base/stop.h"
 #include "formatter/formatter.h"
 
@@ -11,12 +12,6 @@ namespace zol {
 namespace {
 
 const char kOutOfMemory[] = "zol:  out of memory";
-
-std::string UpperCased(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
-  return upper;
-}
 
 }  // namespace
 
@@ -61,8 +56,8 @@ void FormatInput(Run& run) {
   run.Ids = ResolveKeywordIds(run.Dict);
   // The formatter state is large (two stacks of 257 entries); keep it off
   // the caller's stack.
-  auto formatter = std::unique_ptr<Formatter>(
-      new Formatter{run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}, {}});
+  auto formatter = std::unique_ptr<Formatter>(new Formatter{
+      run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}, {}});
   formatter->SubstituteHash = WordHash(run.Settings.SubstituteTo);
   formatter->SubstituteFromHash = WordHash(run.Settings.SubstituteFrom);
   StartFormatter(*formatter);

@@ -19,17 +19,12 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
     const size_t left = in.Count - in.Pos;
     const auto* hit = static_cast<const uint8_t*>(std::memchr(from, stop, left));
     const size_t n = hit != nullptr ? static_cast<size_t>(hit - from) : left;
-    if (keep && n > 0) {
-      out.PutBytes(from, n);
-      out.Column = static_cast<uint16_t>(out.Column + n);
-      out.LastEmitted = from[n - 1];
-    }
+    if (keep) out.EmitBytes(from, n);
     if (hit != nullptr) {
       in.Pos = static_cast<uint32_t>(hit - in.Block);
       return;
     }
-    in.Pos = in.Count - 1;
-    in.Advance();
+    in.NextBlock();
   }
 }
 
@@ -59,7 +54,7 @@ void StringLiteral(Formatter& f) {
 // After a comment: the output line ends there unless the input line does.
 void CommentTail(Formatter& f) {
   SkipLineBlanks(f.In);
-  if (f.In.Current() != 13) f.Out.EmitNewline();
+  if (f.In.Current() != kCr) f.Out.EmitNewline();
 }
 
 void BraceComment(Formatter& f) {
@@ -119,33 +114,27 @@ void Parenthesis(Formatter& f) {
 void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
   const uint8_t* p = in.Block + in.Pos;
   const uint8_t* const end = in.Block + in.Count;
-  uint8_t* const data = out.Data;
-  uint32_t fill = out.Fill;
-  uint16_t column = out.Column;
+  uint8_t* const start = out.Data + out.Fill;
+  // Room for a character and the space before it, without a flush.
+  uint8_t* const limit = out.Data + kBlockSize - 2;
+  uint8_t* to = start;
   uint8_t last = out.LastEmitted;
-  while (p < end && fill + 2 < kBlockSize) {
+  while (p < end && to < limit) {
     const uint8_t c = *p;
     if (!(kCharClass[c] & kPlain)) break;
-    if (SpaceDue(last, c)) {
-      data[fill++] = ' ';
-      ++column;
-    }
-    data[fill++] = c;
-    ++column;
+    if (SpaceDue(last, c)) *to++ = ' ';
+    *to++ = c;
     last = c;
     ++p;
-    if (c == 10) break;
+    if (c == kLf) break;
   }
-  out.Fill = fill;
-  out.Column = column;
-  out.LastEmitted = last;
-  if (p == in.Block + in.Pos) {  // no room: one character the plain way
+  if (to == start) {  // no room: one character the plain way
     EmitSpaced(out, in.Current());
     in.Advance();
     return;
   }
-  in.Pos = static_cast<uint32_t>(p - in.Block) - 1;
-  in.Advance();
+  out.EmitStored(static_cast<size_t>(to - start));
+  in.StepTo(p);
 }
 
 }  // namespace
@@ -161,8 +150,8 @@ void RunMainLoop(Formatter& f) {
   OutputBuffer& out = f.Out;
   for (;;) {
     uint8_t c = in.Current();
-    if (out.LastEmitted == 10) {
-      out.Column = 0;
+    if (out.LastEmitted == kLf) {
+      out.StartLine();
       SkipLineBlanks(in);
       c = in.Current();
       if (!IsWordStart(c)) EmitIndentation(f.Stacks, out);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "dictionary/dictionaries.h"
 #include "dictionary/keyword_ids.h"
 #include "dictionary/standard_identifiers.h"
@@ -88,13 +89,12 @@ inline void SkipLineBlanks(InputWindow& in) {
       }
       p += 8;
     }
-    while (p < end && *p <= 32 && *p != 13 && *p != 10) ++p;
+    while (p < end && IsLineBlank(*p)) ++p;
     if (p < end) {
       in.Pos = static_cast<uint32_t>(p - in.Block);
       return;
     }
-    in.Pos = in.Count - 1;
-    in.Advance();
+    in.NextBlock();
   }
 }
 

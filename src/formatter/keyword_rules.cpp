@@ -49,9 +49,8 @@ bool CollectWord(InputWindow& in, WordState& word) {
       in.Pos = static_cast<uint32_t>(to - in.Block);
       break;
     }
-    in.Pos = in.Count - 1;
     try {
-      in.Advance();
+      in.NextBlock();
     } catch (const EndOfInput&) {
       more = false;
       break;
@@ -60,7 +59,7 @@ bool CollectWord(InputWindow& in, WordState& word) {
     from = to = in.Block + in.Pos;
   }
   word.Upper = word.Spill;
-  for (char& c : word.Upper) c = static_cast<char>(UpperCase(static_cast<uint8_t>(c)));
+  UpperCaseInPlace(word.Upper);
   return more;
 }
 
@@ -226,7 +225,7 @@ namespace {
   word.CurrentKeyword = looked_up.Number;
   const uint8_t role = f.Roles[looked_up.Number];
   CloseBefore(f, role);
-  if (f.Out.LastEmitted == 10) EmitIndentation(f.Stacks, f.Out);
+  if (f.Out.LastEmitted == kLf) EmitIndentation(f.Stacks, f.Out);
   const WordSpelling spelling =
       ChooseSpelling(f.Settings.UpperCaseKeywords, f.Dict.Words, looked_up);
   if (spelling.Wide) {
@@ -263,8 +262,8 @@ bool FormatShortWord(Formatter& f) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
-  alignas(16) char upper[kShortWord + 16];
-  std::memset(upper, 0, 16);
+  alignas(16) char upper[kShortWord + kShortText];
+  std::memset(upper, 0, kShortText);
   uint32_t hash = 0;
   const size_t n = ScanShortWord(from, end, upper, &hash);
   const std::string_view key(upper, n);
@@ -275,9 +274,9 @@ bool FormatShortWord(Formatter& f) {
     return false;
   }
   // The slot answers the word's number without waiting for the entry.
-  const WordSlot* slot =
-      n <= 16 ? f.Dict.Words.FindShort(upper, n, hash) : f.Dict.Words.FindSlot(key, hash);
-  in.Pos += static_cast<uint32_t>(n);
+  const WordSlot* slot = n <= kShortText ? f.Dict.Words.FindShort(upper, n, hash)
+                                         : f.Dict.Words.FindSlot(key, hash);
+  in.Skip(static_cast<uint32_t>(n));
   // An entry's text is zero-padded, so it may be read sixteen bytes at a
   // time; the word as written only when the block holds sixteen from it.
   const LookedUpWord looked_up{key,
@@ -286,7 +285,7 @@ bool FormatShortWord(Formatter& f) {
                                slot != nullptr ? slot->Number : uint16_t{0},
                                slot != nullptr ? slot->Entry : nullptr,
                                true,
-                               end - from >= 16};
+                               end - from >= static_cast<ptrdiff_t>(kShortText)};
   ApplyAndEmit(f, looked_up, false);
   return true;
 }
@@ -298,8 +297,8 @@ bool FormatShortWord(Formatter& f) {
 // as the main loop would. An LF is not one of them: a line start follows it.
 bool CharacterThenWord(const InputWindow& in, const OutputBuffer& out) {
   const uint8_t* p = in.Block + in.Pos;
-  return in.Count - in.Pos >= 2 && (kCharClass[p[0]] & kPlain) && p[0] != 10 &&
-         IsWordStart(p[1]) && out.LastEmitted != 10 && out.Fill + 2 < kBlockSize;
+  return in.Count - in.Pos >= 2 && (kCharClass[p[0]] & kPlain) && p[0] != kLf &&
+         IsWordStart(p[1]) && out.LastEmitted != kLf && out.Fill + 2 < kBlockSize;
 }
 
 }  // namespace
@@ -308,7 +307,7 @@ void FormatWord(Formatter& f) {
   for (;;) {
     if (!FormatShortWord(f) || !CharacterThenWord(f.In, f.Out)) return;
     EmitSpaced(f.Out, f.In.Current());
-    ++f.In.Pos;
+    f.In.Skip(1);
   }
 }
 

@@ -54,10 +54,7 @@ struct NestingStacks {
 // all changes, so LastEmitted keeps its value (for instance LF).
 inline void EmitIndentation(const NestingStacks& stacks, OutputBuffer& out) {
   const uint16_t n = stacks.Indentation();
-  if (n == 0) return;
-  out.PutRun(' ', n);
-  out.Column = static_cast<uint16_t>(out.Column + n);
-  out.LastEmitted = ' ';
+  if (n != 0) out.EmitRun(' ', n);
 }
 
 }  // namespace zol

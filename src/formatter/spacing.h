@@ -12,24 +12,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
 
 namespace zol {
 
-// A blank is a code from 0 to 32; a line blank is a blank other than CR, LF.
-inline bool IsBlank(uint8_t c) {
-  return c <= 32;
-}
-inline bool IsLineBlank(uint8_t c) {
-  return c <= 32 && c != 13 && c != 10;
-}
-
 // Whether a space goes before `c` when `last` was emitted last. The rule
 // depends first on the character to emit, then, for most characters, on the
 // one before it.
 constexpr bool SpaceRule(uint8_t last, uint8_t c) {
-  if (c <= 32) return false;
+  if (IsBlank(c)) return false;
   switch (c) {
     case '(':
     case '[':
@@ -41,9 +34,9 @@ constexpr bool SpaceRule(uint8_t last, uint8_t c) {
     case ':':
       return last != ' ';
     case '=':
-      return last > 32 && last != ':' && last != '<' && last != '>';
+      return !IsBlank(last) && last != ':' && last != '<' && last != '>';
     case '>':
-      return last > 32 && last != '<';
+      return !IsBlank(last) && last != '<';
     case ')':
       return last == ')';
     default:
@@ -166,10 +159,7 @@ inline void EmitShortWord(OutputBuffer& out, std::string_view word);
 
 // Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
 inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
-  if (SpaceDue(out.LastEmitted, c)) {
-    out.PutByte(' ');
-    ++out.Column;
-  }
+  if (SpaceDue(out.LastEmitted, c)) out.EmitRaw(' ');
   out.EmitRaw(c);
 }
 
@@ -182,9 +172,7 @@ inline void EmitWord(OutputBuffer& out, std::string_view word) {
   }
   const auto* text = reinterpret_cast<const uint8_t*>(word.data());
   EmitSpaced(out, text[0]);
-  out.PutBytes(text + 1, word.size() - 1);
-  out.Column = static_cast<uint16_t>(out.Column + (word.size() - 1));
-  out.LastEmitted = text[word.size() - 1];
+  out.EmitBytes(text + 1, word.size() - 1);
 }
 
 // Works on the input just after a ";" or keyword: steps over line blanks
@@ -195,19 +183,15 @@ void BreakStatement(InputWindow& in, OutputBuffer& out);
 
 inline void EmitShortWord(OutputBuffer& out, std::string_view word) {
   const size_t n = word.size();
-  if (n > 16 || out.Fill + 1 + n >= kBlockSize) {
+  if (n > kOutputSlack || out.Fill + 1 + n >= kBlockSize) {
     EmitWord(out, word);
     return;
   }
   // Every word start is spaced like a letter.
-  if (SpaceDue(out.LastEmitted, 'A')) {
-    out.Data[out.Fill++] = ' ';
-    ++out.Column;
-  }
-  std::memcpy(out.Data + out.Fill, word.data(), 16);
-  out.Fill += static_cast<uint32_t>(n);
-  out.Column = static_cast<uint16_t>(out.Column + n);
-  out.LastEmitted = static_cast<uint8_t>(word[n - 1]);
+  size_t space = 0;
+  if (SpaceDue(out.LastEmitted, 'A')) out.Data[out.Fill + space++] = ' ';
+  std::memcpy(out.Data + out.Fill + space, word.data(), kOutputSlack);
+  out.EmitStored(space + n);
 }
 
 }  // namespace zol

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <memory>
 
+#include "base/retry_interrupted.h"
+
 namespace zol {
 
 namespace {
@@ -71,11 +73,10 @@ int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile
   const mode_t mode = like != nullptr ? 0600 : 0666;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = stem + RandomSuffix();
-    int fd;
-    do {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryInterrupted([&] {
+      return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
+    });
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
     file.Fd = fd;
@@ -130,8 +131,8 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes) 
     return {error, SafeWriteStep::Create};
   }
   while (!bytes.empty()) {
-    const ssize_t put = ::write(file.Fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
+    const ssize_t put =
+        RetryInterrupted([&] { return ::write(file.Fd, bytes.data(), bytes.size()); });
     if (put <= 0) {
       const int error = put == 0 ? ENOSPC : errno;
       AbandonSafeWrite(file);

@@ -12,6 +12,7 @@
 #ifndef ZOL_IO_INPUT_WINDOW_H_
 #define ZOL_IO_INPUT_WINDOW_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,6 +41,23 @@ struct InputWindow {
   void Advance() {
     if (++Pos >= Count) Refill();
   }
+  // For a caller that reads the block in place: steps to the byte at `p`,
+  // which lies in the block or just after its end, where it loads the next
+  // block as Advance would.
+  void StepTo(const uint8_t* p) {
+    Pos = static_cast<uint32_t>(p - Block);
+    if (Pos >= Count) Refill();
+  }
+  // For a caller that has read `n` bytes in place: steps over them, within
+  // the block.
+  void Skip(uint32_t n) {
+    // Invariant: the current byte stays in the block, Pos + n < Count.
+    assert(Pos + n < Count);
+    Pos += n;
+  }
+  // Leaves the rest of the block, which the caller has read in place, and
+  // loads the next one.
+  void NextBlock() { Refill(); }
   // Loads the next block; throws EndOfInput when there is none, or the
   // system error stop ("cannot read NAME") when a read fails. A read that
   // finds a non-blocking input not ready waits for it.

@@ -18,6 +18,8 @@ void OutputBuffer::WriteTo(int fd, bool named, uint8_t* data) {
   Data = data;
   Fill = 0;
   Written = 0;
+  Column = 0;
+  LastEmitted = 0;
 }
 
 void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
@@ -26,6 +28,8 @@ void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
   Memory = memory;
   Data = data;
   Fill = 0;
+  Column = 0;
+  LastEmitted = 0;
 }
 
 void OutputBuffer::PutRunSlow(uint8_t b, size_t n) {

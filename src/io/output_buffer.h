@@ -4,9 +4,8 @@
 // 65535 bytes; Flush writes what is held. Every byte handed to PutByte
 // reaches the output unless a stop comes first: a stop leaves what the
 // buffer holds unwritten. Column counts the characters of the current
-// output line and LastEmitted is the last character emitted; EmitRaw and
-// EmitNewline keep both, and every other emitting operation keeps them in
-// the same sense.
+// output line and LastEmitted is the last character emitted; the Emit calls
+// keep both, and the formatter changes them through those calls alone.
 //
 // The output is a file descriptor, where a short write is retried until
 // every byte is taken or the system reports an error (a non-blocking output
@@ -14,12 +13,14 @@
 #ifndef ZOL_IO_OUTPUT_BUFFER_H_
 #define ZOL_IO_OUTPUT_BUFFER_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "io/input_window.h"
 
 namespace zol {
@@ -89,17 +90,44 @@ struct OutputBuffer {
   // write is the system error stop ("cannot write NAME").
   void Flush();
 
+  // The emitting calls: each appends to the output and keeps the line
+  // state, Column counting every character emitted (CR and LF included)
+  // and LastEmitted the last one.
   void EmitRaw(uint8_t c) {
     PutByte(c);
     ++Column;
     LastEmitted = c;
   }
   void EmitNewline() {
-    PutByte(13);
-    PutByte(10);
-    LastEmitted = 10;
+    PutByte(kCr);
+    PutByte(kLf);
+    LastEmitted = kLf;
     Column = 0;
   }
+  // The `n` bytes at `bytes`, as EmitRaw one by one; with n = 0 nothing changes.
+  void EmitBytes(const uint8_t* bytes, size_t n) {
+    PutBytes(bytes, n);
+    Column = static_cast<uint16_t>(Column + n);
+    if (n > 0) LastEmitted = bytes[n - 1];
+  }
+  // `n` copies of `b`; with n = 0 nothing changes.
+  void EmitRun(uint8_t b, size_t n) {
+    PutRun(b, n);
+    Column = static_cast<uint16_t>(Column + n);
+    if (n > 0) LastEmitted = b;
+  }
+  // For a caller that stores its bytes in place: emits the `n` bytes it has
+  // stored at Data + Fill, where they fit without a flush.
+  void EmitStored(size_t n) {
+    // Invariant: 0 < n and Fill + n < kBlockSize.
+    assert(n > 0 && Fill + n < kBlockSize);
+    Fill += static_cast<uint32_t>(n);
+    Column = static_cast<uint16_t>(Column + n);
+    LastEmitted = Data[Fill - 1];
+  }
+  // A new output line starts: Column counts from 0 again, also after an LF
+  // of the input that EmitRaw counted.
+  void StartLine() { Column = 0; }
 
   // Writes to `fd`; `named` is false for standard output.
   void WriteTo(int fd, bool named, uint8_t* data);

@@ -1,5 +1,6 @@
 #include "zol/command_line.h"
 
+#include "base/ascii.h"
 #include "base/stop.h"
 
 namespace zol {
@@ -14,7 +15,7 @@ bool IsOptionGroup(std::string_view arg) {
 // upper case anywhere in the group.
 bool HasLetter(std::string_view group, char lower) {
   return group.find(lower) != std::string_view::npos ||
-         group.find(static_cast<char>(lower - 32)) != std::string_view::npos;
+         group.find(UpperCase(lower)) != std::string_view::npos;
 }
 
 }  // namespace

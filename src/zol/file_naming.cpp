@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "base/retry_interrupted.h"
 #include "base/stop.h"
 
 namespace zol {
@@ -24,10 +25,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Opens `name` for reading; a directory counts as a file that cannot be
 // opened, so that it is never renamed or read as source. Returns -1 then.
 int OpenForReading(const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd =
+      RetryInterrupted([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -52,10 +51,7 @@ int LockOriginal(const std::string& name) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const int fd = OpenForReading(name);
     if (fd < 0) return -1;
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+    const int locked = RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
     if (locked != 0 && errno == EWOULDBLOCK) {
       ::close(fd);
       break;
@@ -176,10 +172,10 @@ OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
     files.OutputFd = in_place->Result.Fd;
   } else {
     const mode_t mode = have_input ? st.st_mode & 0777 : 0666;
-    do {
-      files.OutputFd = ::open(names.OutputName.c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    } while (files.OutputFd < 0 && errno == EINTR);
+    files.OutputFd = RetryInterrupted([&] {
+      return ::open(names.OutputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                    mode);
+    });
     if (files.OutputFd < 0) error = errno;
   }
   if (error != 0) {
