@@ -10,6 +10,7 @@
 #ifndef ZOL_BASE_RUN_MEMORY_H_
 #define ZOL_BASE_RUN_MEMORY_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +32,7 @@ class RunMemory {
         align <= alignof(std::max_align_t)) {
       ++Taken;
       used_ = start + bytes;
+      assert(used_ <= size_);
       return base_ + start;
     }
     return TakeSlow(bytes, align);
@@ -64,6 +66,7 @@ class RunMemory {
   static constexpr size_t kSmallBlock = 4096;  // larger blocks take the slow way
   char* base_ = nullptr;                       // the payload of the first chunk
 
+  // Invariant: used_ <= size_: the blocks cut from the first chunk lie within it.
   Chunk* chunks_ = nullptr;  // the chunk small blocks are cut from, then older ones
   size_t used_ = 0;          // bytes used in the first chunk
   size_t size_ = 0;          // payload size of the first chunk

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -95,6 +96,7 @@ void WordTable::Start(const WordSlot* image, size_t size) {
 }
 
 void WordTable::Insert(const WordEntry* entry, uint32_t hash) {
+  assert(own_ != nullptr && ((mask_ + 1) & mask_) == 0 && (size_ + 1) * 2 <= mask_ + 1);
   size_t i = hash & mask_;
   while (own_[i].Entry != nullptr) i = (i + 1) & mask_;
   own_[i] = WordSlot{hash, entry->Number, SlotLength(entry->Length), entry};

@@ -234,6 +234,8 @@ class WordTable {
 #endif
 
   RunMemory* memory_ = nullptr;
+  // Invariant: the slot count mask_ + 1 is a power of two and at least twice
+  // size_, so every probe sequence reaches an empty slot and ends.
   const WordSlot* slots_ = nullptr;  // what lookups read
   WordSlot* own_ = nullptr;          // slots_ once the table has its own array
   size_t mask_ = 0;                  // slot count - 1, the slot count a power of two

@@ -1,5 +1,6 @@
 #include "formatter/formatter.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "formatter/keyword_rules.h"
@@ -112,6 +113,8 @@ void Parenthesis(Formatter& f) {
 // end, or when the output block is nearly full, it goes the byte-at-a-time
 // way, so flushes and refills happen exactly where they would.
 void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
+  // Stored in place, after the buffer's invariant: Fill < kBlockSize.
+  assert(out.Fill < kBlockSize && in.Pos < in.Count);
   const uint8_t* p = in.Block + in.Pos;
   const uint8_t* const end = in.Block + in.Count;
   uint8_t* const start = out.Data + out.Fill;

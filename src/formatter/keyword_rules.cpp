@@ -1,5 +1,6 @@
 #include "formatter/keyword_rules.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "dictionary/standard_identifiers.h"
@@ -223,6 +224,7 @@ namespace {
   WordState& word = f.Word;
   word.PreviousKeyword = word.CurrentKeyword;
   word.CurrentKeyword = looked_up.Number;
+  assert(looked_up.Number <= kStandardIdentifierCount);
   const uint8_t role = f.Roles[looked_up.Number];
   CloseBefore(f, role);
   if (f.Out.LastEmitted == kLf) EmitIndentation(f.Stacks, f.Out);
@@ -266,6 +268,9 @@ bool FormatShortWord(Formatter& f) {
   std::memset(upper, 0, kShortText);
   uint32_t hash = 0;
   const size_t n = ScanShortWord(from, end, upper, &hash);
+  // A word the short scan takes ends within the block: the current byte
+  // after it is the one that ended it.
+  assert(n <= kShortWord && (n == 0 || from + n < end));
   const std::string_view key(upper, n);
   // The word the -s option replaces goes the full way, as does a word the
   // short scan cannot take; the input has not moved yet.
@@ -296,6 +301,9 @@ bool FormatShortWord(Formatter& f) {
 // ".", ","), which FormatWord writes itself before it takes the next word,
 // as the main loop would. An LF is not one of them: a line start follows it.
 bool CharacterThenWord(const InputWindow& in, const OutputBuffer& out) {
+  // Pos < Count and Fill < kBlockSize hold between calls, so neither
+  // difference below wraps around.
+  assert(in.Pos < in.Count && out.Fill < kBlockSize);
   const uint8_t* p = in.Block + in.Pos;
   return in.Count - in.Pos >= 2 && (kCharClass[p[0]] & kPlain) && p[0] != kLf &&
          IsWordStart(p[1]) && out.LastEmitted != kLf && out.Fill + 2 < kBlockSize;

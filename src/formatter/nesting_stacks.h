@@ -10,6 +10,7 @@
 #ifndef ZOL_FORMATTER_NESTING_STACKS_H_
 #define ZOL_FORMATTER_NESTING_STACKS_H_
 
+#include <cassert>
 #include <cstdint>
 
 #include "io/output_buffer.h"
@@ -19,6 +20,8 @@ namespace zol {
 inline constexpr uint16_t kStackSlots = 256;
 
 struct NestingStacks {
+  // Invariant: IndentDepth <= kStackSlots and ContextDepth <= kStackSlots;
+  // the base entries IndentStack[0] and ContextStack[0] stay 0.
   uint16_t IndentStack[kStackSlots + 1] = {};
   uint16_t IndentDepth = 0;
   uint16_t ContextStack[kStackSlots + 1] = {};
@@ -28,6 +31,7 @@ struct NestingStacks {
   uint16_t ContextTop() const { return ContextStack[ContextDepth]; }
 
   void PushIndent(uint16_t amount) {
+    assert(IndentDepth <= kStackSlots && IndentStack[0] == 0);
     if (IndentDepth == kStackSlots) return;
     ++IndentDepth;
     IndentStack[IndentDepth] =
@@ -37,6 +41,7 @@ struct NestingStacks {
     if (IndentDepth > 0) --IndentDepth;
   }
   void PushContext(uint16_t keyword) {
+    assert(ContextDepth <= kStackSlots && ContextStack[0] == 0);
     if (ContextDepth == kStackSlots) return;
     ContextStack[++ContextDepth] = keyword;
   }

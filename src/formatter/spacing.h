@@ -8,6 +8,7 @@
 #ifndef ZOL_FORMATTER_SPACING_H_
 #define ZOL_FORMATTER_SPACING_H_
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -183,6 +184,9 @@ void BreakStatement(InputWindow& in, OutputBuffer& out);
 
 inline void EmitShortWord(OutputBuffer& out, std::string_view word) {
   const size_t n = word.size();
+  // Stored in place, after the buffer's invariant: Fill < kBlockSize, and
+  // kOutputSlack bytes beyond the block may be written over.
+  assert(n > 0 && out.Fill < kBlockSize);
   if (n > kOutputSlack || out.Fill + 1 + n >= kBlockSize) {
     EmitWord(out, word);
     return;

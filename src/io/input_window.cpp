@@ -53,6 +53,7 @@ void InputWindow::Refill() {
     Count = static_cast<uint32_t>(got);
   }
   if (Count == 0) ThrowEndOfInput();
+  assert(Count <= kBlockSize);
 }
 
 void InputWindow::CloseFile() {

@@ -34,10 +34,16 @@ struct EndOfInput {};
 
 struct InputWindow {
   const uint8_t* Block = nullptr;
+  // Invariant: from the first Refill on, Pos < Count <= kBlockSize whenever
+  // the current byte is read: a step that reaches Count loads the next block
+  // or ends the run.
   uint32_t Pos = 0;
   uint32_t Count = 0;
 
-  uint8_t Current() const { return Block[Pos]; }
+  uint8_t Current() const {
+    assert(Pos < Count);
+    return Block[Pos];
+  }
   void Advance() {
     if (++Pos >= Count) Refill();
   }
@@ -45,13 +51,13 @@ struct InputWindow {
   // which lies in the block or just after its end, where it loads the next
   // block as Advance would.
   void StepTo(const uint8_t* p) {
+    assert(p >= Block + Pos && p <= Block + Count);
     Pos = static_cast<uint32_t>(p - Block);
     if (Pos >= Count) Refill();
   }
   // For a caller that has read `n` bytes in place: steps over them, within
-  // the block.
+  // the block (Pos + n < Count).
   void Skip(uint32_t n) {
-    // Invariant: the current byte stays in the block, Pos + n < Count.
     assert(Pos + n < Count);
     Pos += n;
   }

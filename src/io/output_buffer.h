@@ -31,6 +31,9 @@ inline constexpr uint32_t kOutputSlack = 16;
 
 struct OutputBuffer {
   uint8_t* Data = nullptr;  // kBlockSize bytes, and kOutputSlack beyond them
+  // Invariant: Fill < kBlockSize between calls; the block is written out
+  // the moment it is full. A caller that stores in place relies on it: at
+  // least one byte fits, and kOutputSlack more may be written over.
   uint32_t Fill = 0;
   uint16_t Column = 0;
   uint8_t LastEmitted = 0;
@@ -38,6 +41,7 @@ struct OutputBuffer {
   void PutByte(uint8_t b) {
     Data[Fill] = b;
     if (++Fill == kBlockSize) Flush();
+    assert(Fill < kBlockSize);
   }
   // Appends `n` copies of `b`; Column and LastEmitted are the caller's.
   // Most runs are a line's indentation, a few dozen columns at most: those
@@ -46,6 +50,7 @@ struct OutputBuffer {
     if (n <= kShortRun && Fill + kShortRun < kBlockSize) {
       std::memset(Data + Fill, b, kShortRun);
       Fill += static_cast<uint32_t>(n);
+      assert(Fill < kBlockSize);
       return;
     }
     PutRunSlow(b, n);
@@ -58,6 +63,7 @@ struct OutputBuffer {
     if (n < kBlockSize - Fill) {
       CopyShort(Data + Fill, bytes, n);
       Fill += static_cast<uint32_t>(n);
+      assert(Fill < kBlockSize);
       return;
     }
     PutBytesSlow(bytes, n);
@@ -117,9 +123,9 @@ struct OutputBuffer {
     if (n > 0) LastEmitted = b;
   }
   // For a caller that stores its bytes in place: emits the `n` bytes it has
-  // stored at Data + Fill, where they fit without a flush.
+  // stored at Data + Fill, where they fit without a flush (0 < n and
+  // Fill + n < kBlockSize, which keeps the invariant on Fill).
   void EmitStored(size_t n) {
-    // Invariant: 0 < n and Fill + n < kBlockSize.
     assert(n > 0 && Fill + n < kBlockSize);
     Fill += static_cast<uint32_t>(n);
     Column = static_cast<uint16_t>(Column + n);

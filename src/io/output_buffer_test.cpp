@@ -180,5 +180,17 @@ TEST_F(OutputBufferTest, OtherFailedWritesAreTheErrorStop) {
   ::close(fd);
 }
 
+// The invariants are checked in the debug and sanitizer builds: storing in
+// place beyond the block is caught there, not left to corrupt the output.
+TEST_F(OutputBufferTest, StoringBeyondTheBlockIsCaughtInCheckedBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out of this build";
+#else
+  out_.WriteTo(&written_, storage_.data());
+  for (uint32_t i = 0; i < kBlockSize - 1; ++i) out_.PutByte('a');
+  EXPECT_DEATH(out_.EmitStored(1), "Fill");
+#endif
+}
+
 }  // namespace
 }  // namespace zol
