@@ -31,10 +31,10 @@ struct Options {
   bool UseStdin = false;          // -i: the command-line tool reads standard input
   bool UseStdout = false;         // -o: the command-line tool writes standard output
   bool UpperCaseKeywords = true;  // -m clears it: standard identifiers in mixed case
-  // -s Original Replacement. SubstituteFrom may be given in any letter case;
-  // SubstituteTo is derived from SubstituteToAsWritten when the run starts.
+  // -s Original Replacement: every word equal to SubstituteFrom in any
+  // letter case is written as SubstituteToAsWritten. An empty SubstituteFrom
+  // replaces nothing.
   std::string SubstituteFrom;
-  std::string SubstituteTo;
   std::string SubstituteToAsWritten;
   PascalDialect Dialect = PascalDialect::TurboPascal;
   LineEndStyle LineEnds = LineEndStyle::CrLf;

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "base/ascii.h"
 #include "base/stop.h"
 #include "formatter/formatter.h"
 
@@ -14,11 +13,6 @@ namespace {
 const char kOutOfMemory[] = "zol:  out of memory";
 
 }  // namespace
-
-void UpperCaseSubstitutionWords(Options& options) {
-  options.SubstituteFrom = UpperCased(options.SubstituteFrom);
-  options.SubstituteTo = UpperCased(options.SubstituteToAsWritten);
-}
 
 Outcome RunGuarded(Run& run, const std::function<void()>& body) {
   try {
@@ -50,16 +44,12 @@ void AllocateBuffers(Run& run) {
 }
 
 void FormatInput(Run& run) {
-  run.Out.Column = 0;
-  run.Out.LastEmitted = 0;
   run.In.Refill();
   run.Ids = ResolveKeywordIds(run.Dict);
   // The formatter state is large (two stacks of 257 entries); keep it off
   // the caller's stack.
-  auto formatter = std::unique_ptr<Formatter>(new Formatter{
-      run.Settings, run.Ids, run.Dict, run.In, run.Out, {}, {}, 0, 0, {}, {}});
-  formatter->SubstituteHash = WordHash(run.Settings.SubstituteTo);
-  formatter->SubstituteFromHash = WordHash(run.Settings.SubstituteFrom);
+  auto formatter =
+      std::make_unique<Formatter>(run.Settings, run.Ids, run.Dict, run.In, run.Out);
   StartFormatter(*formatter);
   RunMainLoop(*formatter);
 }
@@ -80,7 +70,6 @@ Outcome RunInProcess(const Options& options, std::string* output, uint64_t fail_
   run->Settings = options;
   return RunGuarded(*run, [&] {
     BuildRunDictionaries(*run);
-    UpperCaseSubstitutionWords(run->Settings);
     AllocateBuffers(*run);
     read_from(*run);
     run->Out.WriteTo(output, run->OutputStorage);

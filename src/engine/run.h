@@ -4,7 +4,7 @@
 //
 // Calling rules, in the order of the start-up sequence, all inside
 // RunGuarded: BuildRunDictionaries, then (after the options and the files
-// are settled) UpperCaseSubstitutionWords and AllocateBuffers, then
+// are settled) AllocateBuffers, then
 // FormatInput, which ends by throwing EndOfInput or a Stop; RunGuarded
 // calls FinishRun after EndOfInput, which writes what is buffered and
 // closes the input. Memory that cannot be had stops the run with the
@@ -44,9 +44,6 @@ struct Run {
 Outcome RunGuarded(Run& run, const std::function<void()>& body);
 
 void BuildRunDictionaries(Run& run);
-// SubstituteFrom is upper-cased in place; SubstituteTo becomes the
-// upper-cased copy of SubstituteToAsWritten.
-void UpperCaseSubstitutionWords(Options& options);
 // Takes the two 65535-byte blocks; stops with "zol: There is not enough free
 // conventional memory for zol to run." when either cannot be had.
 void AllocateBuffers(Run& run);

@@ -142,8 +142,18 @@ void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
 
 }  // namespace
 
+Formatter::Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
+                     InputWindow& in, OutputBuffer& out)
+    : Settings(settings),
+      Ids(ids),
+      Dict(dict),
+      In(in),
+      Out(out),
+      Substitute(SubstitutionOf(settings)) {
+  StartKeywordRules(*this);
+}
+
 void StartFormatter(Formatter& f) {
-  StartKeywordRules(f);
   while (IsBlank(f.In.Current())) f.In.Advance();
   f.Stacks.PushContext(f.Ids.Program);
 }

@@ -2,10 +2,10 @@
 // works on.
 //
 // Calling rules: the run prepares the dictionaries, the keyword numbers and
-// both buffers, loads the first block of input, then calls StartFormatter
-// and RunMainLoop. RunMainLoop never returns normally: it ends by throwing
-// EndOfInput (the normal end; the caller flushes the output) or a Stop. A
-// word or "(" that the end of the input interrupts is emitted first.
+// both buffers, loads the first block of input, then constructs the
+// Formatter and calls StartFormatter and RunMainLoop. RunMainLoop never returns normally:
+// it ends by throwing EndOfInput (the normal end; the caller flushes the output) or a
+// Stop. A word or "(" that the end of the input interrupts is emitted first.
 #ifndef ZOL_FORMATTER_FORMATTER_H_
 #define ZOL_FORMATTER_FORMATTER_H_
 
@@ -18,6 +18,7 @@
 #include "dictionary/keyword_ids.h"
 #include "dictionary/standard_identifiers.h"
 #include "formatter/nesting_stacks.h"
+#include "formatter/spelling_choice.h"
 #include "formatter/word_state.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
@@ -43,6 +44,11 @@ enum OpeningStep : uint8_t {
 };
 
 struct Formatter {
+  // Derives the -s words and the keyword rules' tables from `settings` and
+  // `ids`; all five must outlive the formatter.
+  Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
+            InputWindow& in, OutputBuffer& out);
+
   const Options& Settings;
   const KeywordIds& Ids;
   Dictionaries& Dict;
@@ -50,8 +56,7 @@ struct Formatter {
   OutputBuffer& Out;
   NestingStacks Stacks;
   WordState Word;
-  uint32_t SubstituteHash = 0;      // WordHash of Settings.SubstituteTo
-  uint32_t SubstituteFromHash = 0;  // WordHash of Settings.SubstituteFrom
+  Substitution Substitute;
   // For each standard identifier number, what the keyword rules make of it
   // (the bits of KeywordRole), so that an ordinary word skips them at once.
   std::array<uint8_t, kStandardIdentifierCount + 1> Roles{};
@@ -66,8 +71,8 @@ enum KeywordRole : uint8_t {
   kStructured = 4,   // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
 };
 
-// Sets up the keyword roles, skips the blanks at the very start of the
-// input and pushes the PROGRAM context.
+// Skips the blanks at the very start of the input and pushes the PROGRAM
+// context.
 void StartFormatter(Formatter& f);
 
 [[noreturn]] void RunMainLoop(Formatter& f);

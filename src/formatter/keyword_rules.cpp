@@ -249,8 +249,7 @@ void FormatWordInFull(Formatter& f) {
   const bool more_input = CollectWord(f.In, word);
   LookedUpWord looked_up{word.Upper, word.Spill, WordHash(word.Upper), 0, nullptr,
                          false,      false};
-  if (!f.Settings.SubstituteFrom.empty())
-    SubstituteWord(f.Settings, f.SubstituteHash, looked_up);
+  if (!f.Substitute.From.empty()) SubstituteWord(f.Substitute, looked_up);
   // One lookup answers both: the standard identifier's number, or the
   // spelling remembered for the word.
   looked_up.Entry = f.Dict.Words.Find(looked_up.Upper, looked_up.Hash);
@@ -274,7 +273,7 @@ bool FormatShortWord(Formatter& f) {
   const std::string_view key(upper, n);
   // The word the -s option replaces goes the full way, as does a word the
   // short scan cannot take; the input has not moved yet.
-  if (n == 0 || (hash == f.SubstituteFromHash && key == f.Settings.SubstituteFrom)) {
+  if (n == 0 || (hash == f.Substitute.FromHash && key == f.Substitute.From)) {
     FormatWordInFull(f);
     return false;
   }

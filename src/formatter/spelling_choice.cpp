@@ -1,13 +1,24 @@
 #include "formatter/spelling_choice.h"
 
+#include "base/ascii.h"
+
 namespace zol {
 
-void SubstituteWord(const Options& options, uint32_t substitute_hash,
-                    LookedUpWord& word) {
-  if (word.Upper != options.SubstituteFrom) return;
-  word.Upper = options.SubstituteTo;
-  word.Written = options.SubstituteToAsWritten;
-  word.Hash = substitute_hash;
+Substitution SubstitutionOf(const Options& options) {
+  Substitution substitution;
+  substitution.From = UpperCased(options.SubstituteFrom);
+  substitution.To = UpperCased(options.SubstituteToAsWritten);
+  substitution.ToAsWritten = options.SubstituteToAsWritten;
+  substitution.FromHash = WordHash(substitution.From);
+  substitution.ToHash = WordHash(substitution.To);
+  return substitution;
+}
+
+void SubstituteWord(const Substitution& substitution, LookedUpWord& word) {
+  if (word.Upper != substitution.From) return;
+  word.Upper = substitution.To;
+  word.Written = substitution.ToAsWritten;
+  word.Hash = substitution.ToHash;
 }
 
 }  // namespace zol

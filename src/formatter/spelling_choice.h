@@ -9,6 +9,7 @@
 #ifndef ZOL_FORMATTER_SPELLING_CHOICE_H_
 #define ZOL_FORMATTER_SPELLING_CHOICE_H_
 
+#include <string>
 #include <string_view>
 
 #include "dictionary/standard_identifiers.h"
@@ -18,10 +19,24 @@
 
 namespace zol {
 
-// Replaces both texts of the word and, when it does, its Hash by
-// `substitute_hash`, the WordHash of SubstituteTo. Entry and Number are
-// left for the lookup that follows.
-void SubstituteWord(const Options& options, uint32_t substitute_hash, LookedUpWord& word);
+// The -s words of a run, derived once from its Options: the word to replace
+// and its replacement upper-cased, the replacement as written, and the
+// WordHash of both.
+struct Substitution {
+  std::string From;  // empty without -s
+  std::string To;
+  std::string_view ToAsWritten;  // a view of the Options' SubstituteToAsWritten
+  uint32_t FromHash = 0;
+  uint32_t ToHash = 0;
+};
+
+// The substitution of `options`, which must outlive it.
+Substitution SubstitutionOf(const Options& options);
+
+// Replaces the word by the replacement when its upper-case form is From:
+// both texts and the Hash. Entry and Number are left for the lookup that
+// follows.
+void SubstituteWord(const Substitution& substitution, LookedUpWord& word);
 
 // The text to write for a word, and whether it may be read sixteen bytes at
 // a time.

@@ -225,25 +225,38 @@ LookedUpWord Collected(std::string_view upper, std::string_view written) {
   return word;
 }
 
+// The run's -s words: both upper-cased (only a to z change), the
+// replacement also kept as given, and both hashed as a scanned word is.
+TEST(Substitution, IsDerivedFromTheOptions) {
+  Options options;
+  options.SubstituteFrom = "aZ_9\xe9q";
+  options.SubstituteToAsWritten = "new\xe0Name{}";
+  const Substitution s = SubstitutionOf(options);
+  EXPECT_EQ(s.From, "AZ_9\xe9Q");
+  EXPECT_EQ(s.To, "NEW\xe0NAME{}");
+  EXPECT_EQ(s.ToAsWritten, "new\xe0Name{}");
+  EXPECT_EQ(s.ToAsWritten.data(), options.SubstituteToAsWritten.data());
+  EXPECT_EQ(s.FromHash, WordHash("AZ_9\xe9Q"));
+  EXPECT_EQ(s.ToHash, WordHash("NEW\xe0NAME{}"));
+  EXPECT_EQ(SubstitutionOf(Options{}).From, "");
+}
+
 TEST(SubstituteWord, ReplacesBothFormsOnAnExactMatchOnly) {
   Options options;
-  options.SubstituteFrom = "FOO";
-  options.SubstituteTo = "QUX";
+  options.SubstituteFrom = "foo";
   options.SubstituteToAsWritten = "qUx";
+  const Substitution substitution = SubstitutionOf(options);
   LookedUpWord match = Collected("FOO", "fOo");
-  SubstituteWord(options, 7, match);
+  SubstituteWord(substitution, match);
   EXPECT_EQ(match.Upper, "QUX");
   EXPECT_EQ(match.Written, "qUx");
-  EXPECT_EQ(match.Hash, 7u);
-  for (const char* other : {"FO", "FOOO", "_FOO", "FOO2"}) {
+  EXPECT_EQ(match.Hash, WordHash("QUX"));
+  for (const char* other : {"FO", "FOOO", "_FOO", "FOO2", "foo"}) {
     LookedUpWord word = Collected(other, other);
-    SubstituteWord(options, 7, word);
+    SubstituteWord(substitution, word);
     EXPECT_EQ(word.Upper, other);
     EXPECT_EQ(word.Written, other);
   }
-  LookedUpWord untouched = Collected("FOO", "Foo");
-  SubstituteWord(Options{}, 7, untouched);
-  EXPECT_EQ(untouched.Written, "Foo");
 }
 
 }  // namespace

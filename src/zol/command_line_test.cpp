@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/stop.h"
-#include "engine/run.h"
 #include "zol/zol.h"
 
 namespace zol {
@@ -22,17 +21,13 @@ void ExpectSameOptions(const Options& actual, const Options& expected) {
   EXPECT_EQ(actual.UseStdout, expected.UseStdout);
   EXPECT_EQ(actual.UpperCaseKeywords, expected.UpperCaseKeywords);
   EXPECT_EQ(actual.SubstituteFrom, expected.SubstituteFrom);
-  EXPECT_EQ(actual.SubstituteTo, expected.SubstituteTo);
   EXPECT_EQ(actual.SubstituteToAsWritten, expected.SubstituteToAsWritten);
 }
 
-// The options of a command line after the scan and the upper-casing of the
-// -s words, as the start-up sequence produces them.
+// The options of a command line, as the start-up sequence scans them.
 Options Scanned(const std::vector<std::string>& line) {
   Arguments args(line.begin(), line.end());
-  Options options = ScanOptions(args);
-  UpperCaseSubstitutionWords(options);
-  return options;
+  return ScanOptions(args);
 }
 
 std::string Joined(const std::vector<std::string>& line) {
@@ -46,7 +41,7 @@ struct OptionsCase {
   // The option letters that took effect: b and p clear their comment flags,
   // i and o set the stream flags, m clears UpperCaseKeywords.
   std::string Letters;
-  std::string From, To, AsWritten;
+  std::string From, AsWritten;
 };
 
 Options Expected(const OptionsCase& c) {
@@ -60,40 +55,40 @@ Options Expected(const OptionsCase& c) {
   options.UseStdout = has('o');
   options.UpperCaseKeywords = !has('m');
   options.SubstituteFrom = c.From;
-  options.SubstituteTo = c.To;
   options.SubstituteToAsWritten = c.AsWritten;
   return options;
 }
 
 TEST(ScanOptions, SetsTheFlagsAndWordsOfEachCommandLine) {
   const OptionsCase cases[] = {
-      {{}, "", "", "", ""},
-      {{"FOO", "BAR"}, "", "", "", ""},
-      {{"-BIM"}, "bim", "", "", ""},
-      {{"-mb"}, "bm", "", "", ""},
-      {{"-b", "-m"}, "bm", "", "", ""},
-      {{"-M", "FOO", "-B"}, "bm", "", "", ""},
-      {{"-bB", "-b"}, "b", "", "", ""},
-      {{"-Io"}, "io", "", "", ""},
-      {{"-P"}, "p", "", "", ""},
+      {{}, "", "", ""},
+      {{"FOO", "BAR"}, "", "", ""},
+      {{"-BIM"}, "bim", "", ""},
+      {{"-mb"}, "bm", "", ""},
+      {{"-b", "-m"}, "bm", "", ""},
+      {{"-M", "FOO", "-B"}, "bm", "", ""},
+      {{"-bB", "-b"}, "b", "", ""},
+      {{"-Io"}, "io", "", ""},
+      {{"-P"}, "p", "", ""},
       // h, e and l are no option letters; p is.
-      {{"-help"}, "p", "", "", ""},
-      {{"-xyz"}, "", "", "", ""},
-      {{"-"}, "", "", "", ""},
-      {{""}, "", "", "", ""},
-      {{"", "-"}, "", "", "", ""},
+      {{"-help"}, "p", "", ""},
+      {{"-xyz"}, "", "", ""},
+      {{"-"}, "", "", ""},
+      {{""}, "", "", ""},
+      {{"", "-"}, "", "", ""},
       // An argument that does not start with '-' is no option group.
-      {{"b-m"}, "", "", "", ""},
-      {{"-s", "Foo", "Bar"}, "", "FOO", "BAR", "Bar"},
+      {{"b-m"}, "", "", ""},
+      // The words are kept as given; the run upper-cases them.
+      {{"-s", "Foo", "Bar"}, "", "Foo", "Bar"},
       // The words after -s are taken whatever they hold.
-      {{"-s", "-b", "X"}, "", "-B", "X", "X"},
-      {{"-s", "X", "FOO"}, "", "X", "FOO", "FOO"},
-      {{"-s", "", ""}, "", "", "", ""},
+      {{"-s", "-b", "X"}, "", "-b", "X"},
+      {{"-s", "X", "FOO"}, "", "X", "FOO"},
+      {{"-s", "", ""}, "", "", ""},
       // The scan goes on after the two words.
-      {{"-S", "a", "b", "-o"}, "o", "A", "B", "b"},
-      {{"-sb", "x", "y"}, "b", "X", "Y", "y"},
+      {{"-S", "a", "b", "-o"}, "o", "a", "b"},
+      {{"-sb", "x", "y"}, "b", "x", "y"},
       // A later -s replaces the words of an earlier one.
-      {{"-s", "one", "two", "FOO", "-s", "three", "Four"}, "", "THREE", "FOUR", "Four"},
+      {{"-s", "one", "two", "FOO", "-s", "three", "Four"}, "", "three", "Four"},
   };
   for (const OptionsCase& c : cases) {
     SCOPED_TRACE(Joined(c.Line));
@@ -150,17 +145,6 @@ TEST(FindInfoRequest, TakesOnlyTheExactWordsOutsideTheSubstitution) {
     const Arguments args(c.line.begin(), c.line.end());
     EXPECT_EQ(FindInfoRequest(args), c.expected);
   }
-}
-
-TEST(UpperCaseSubstitutionWords, MapsOnlyTheLettersAToZ) {
-  Options options;
-  options.SubstituteFrom = "aZ_9\xe9q";
-  options.SubstituteToAsWritten = "new\xe0Name{}";
-  options.SubstituteTo = "left over";
-  UpperCaseSubstitutionWords(options);
-  EXPECT_EQ(options.SubstituteFrom, "AZ_9\xe9Q");
-  EXPECT_EQ(options.SubstituteTo, "NEW\xe0NAME{}");
-  EXPECT_EQ(options.SubstituteToAsWritten, "new\xe0Name{}");
 }
 
 struct NamesCase {

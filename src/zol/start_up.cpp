@@ -63,7 +63,6 @@ int RunCommandLine(int argc, const char* const* argv, const TestHooks& hooks) {
   Outcome outcome = RunGuarded(*run, [&] {
     BuildRunDictionaries(*run);
     run->Settings = ScanOptions(args);
-    UpperCaseSubstitutionWords(run->Settings);
     names = ScanFileNames(args, run->Settings);
     CompleteFileNames(names);
     RefuseStandardInputAsOutput(names, run->Settings);
