@@ -37,19 +37,6 @@ class RunMemory {
     }
     return TakeSlow(bytes, align);
   }
-  // `count` blocks of `bytes` bytes each, side by side, counted as `count`
-  // allocations; null when any of them would fail, with Taken left at the
-  // one that failed.
-  void* TakeMany(size_t bytes, size_t count) {
-    if (FailAt > Taken && FailAt - Taken <= count) {
-      Taken = FailAt;
-      return nullptr;
-    }
-    if (count == 0 || bytes > SIZE_MAX / count) return nullptr;
-    void* block = TakeSlow(bytes * count, alignof(std::max_align_t));
-    if (block != nullptr) Taken += count - 1;  // TakeSlow counted one
-    return block;
-  }
   // Counts an allocation that the caller makes and frees itself (a table
   // that grows); false when the FailAt hook makes it fail.
   bool Count() { return ++Taken != FailAt; }

@@ -22,10 +22,20 @@ std::string LongWord(char first, size_t length) {
   return word;
 }
 
-// The stored spelling for the upper-case word `word`, or "<none>".
+// The stored spelling for the upper-case word `word`, or "<none>";
+// standard identifiers have none.
 std::string SpellingOf(const Dictionaries& dict, std::string_view word) {
-  const WordEntry* entry = FindSpelling(dict, word);
-  return entry != nullptr ? std::string(entry->Spelling()) : "<none>";
+  const WordEntry* entry = dict.Words.Find(word, WordHash(word));
+  return entry != nullptr && entry->Number == 0 ? std::string(entry->Spelling())
+                                                : "<none>";
+}
+
+// What a run does with a word that is not a standard identifier: it looks
+// the word up and, when it is not there yet, remembers it as written.
+void Remember(Dictionaries& dict, std::string_view written) {
+  const std::string upper = UpperCased(written);
+  const uint32_t hash = WordHash(upper);
+  if (dict.Words.Find(upper, hash) == nullptr) dict.Words.Remember(written, hash);
 }
 
 // The dictionaries of a run right after start-up: the standard identifiers
@@ -111,64 +121,17 @@ TEST_F(DictionariesTest, BuildTakesNoMemoryAndEntersEveryStandardIdentifier) {
   }
 }
 
-TEST_F(DictionariesTest, SecondInsertionOfASpellingKeepsTheFirstNumber) {
-  InsertStandard(*dict_, "Begin", 300);
-  InsertStandard(*dict_, "bar3d", 301);
-  EXPECT_EQ(LookupStandard(*dict_, "BEGIN"), 11);
-  EXPECT_EQ(LookupStandard(*dict_, "BAR3D"), 13);
-  EXPECT_EQ(dict_->Words.Size(), 258u);
-  // A prefix of an entry is a word of its own.
-  InsertStandard(*dict_, "Intege", 302);
-  EXPECT_EQ(LookupStandard(*dict_, "INTEGE"), 302);
-  EXPECT_EQ(LookupStandard(*dict_, "INTEGER"), 120);
-}
-
-TEST(StandardInsertion, TakesOneCharacterAndOddWordsAndIgnoresTheEmptyWord) {
-  RunMemory memory;
-  auto dict = std::make_unique<Dictionaries>();
-  InitDictionaries(*dict, memory);
-  InsertStandard(*dict, "", 1);
-  InsertStandard(*dict, "x", 2);
-  InsertStandard(*dict, "X", 3);
-  EXPECT_EQ(LookupStandard(*dict, ""), 0);
-  EXPECT_EQ(LookupStandard(*dict, "X"), 2);
-  EXPECT_EQ(LookupStandard(*dict, "x"), 0);
-  EXPECT_EQ(LookupStandard(*dict, "9A"), 0);
-  InsertStandard(*dict, "9a", 4);
-  EXPECT_EQ(LookupStandard(*dict, "9A"), 4);
-  EXPECT_EQ(dict->Words.Size(), 2u);  // X and 9A
-}
-
-TEST(StandardInsertion, FailedAllocationStopsWithOutOfMemory) {
-  // The word needs its entry and the table's first slot array: fail each of
-  // the two in turn.
-  for (uint64_t nth = 1; nth <= 2; ++nth) {
-    RunMemory memory;
-    memory.FailAt = nth;
-    auto dict = std::make_unique<Dictionaries>();
-    InitDictionaries(*dict, memory);
-    try {
-      InsertStandard(*dict, "Begin", 11);
-      FAIL() << "the insertion went through";
-    } catch (const Stop& stop) {
-      EXPECT_EQ(stop.Status, 1);
-      EXPECT_EQ(stop.Message, "zol:  out of memory");
-    }
-    EXPECT_EQ(memory.Taken, nth);
-  }
-}
-
 TEST_F(DictionariesTest, SpellingMemoryStartsEmpty) {
   for (const char* word : {"A", "X", "_", "MYVAR", "ABS", ""}) {
-    EXPECT_EQ(FindSpelling(*dict_, word), nullptr) << word;
+    EXPECT_EQ(SpellingOf(*dict_, word), "<none>") << word;
   }
 }
 
 TEST_F(DictionariesTest, FirstSpellingStandsForEveryCapitalisation) {
-  RememberSpelling(*dict_, "myVar");
+  Remember(*dict_, "myVar");
   const uint64_t taken = memory_.Taken;
-  RememberSpelling(*dict_, "MyVar");
-  RememberSpelling(*dict_, "MYVAR");
+  Remember(*dict_, "MyVar");
+  Remember(*dict_, "MYVAR");
   EXPECT_EQ(memory_.Taken, taken);  // one copy for the three
   EXPECT_EQ(SpellingOf(*dict_, "MYVAR"), "myVar");
   // Prefixes and extensions are other words; lookups do not upper-case.
@@ -180,23 +143,23 @@ TEST_F(DictionariesTest, FirstSpellingStandsForEveryCapitalisation) {
 }
 
 TEST_F(DictionariesTest, WordsSharingABeginningAreIndependent) {
-  RememberSpelling(*dict_, "Counter");
+  Remember(*dict_, "Counter");
   EXPECT_EQ(SpellingOf(*dict_, "COUNT"), "<none>");
-  RememberSpelling(*dict_, "count");
+  Remember(*dict_, "count");
   EXPECT_EQ(SpellingOf(*dict_, "COUNT"), "count");
   EXPECT_EQ(SpellingOf(*dict_, "COUNTER"), "Counter");
   EXPECT_EQ(SpellingOf(*dict_, "COUNTE"), "<none>");
   // And the other way round.
-  RememberSpelling(*dict_, "Tot");
+  Remember(*dict_, "Tot");
   EXPECT_EQ(SpellingOf(*dict_, "TOTAL"), "<none>");
-  RememberSpelling(*dict_, "TotAL");
+  Remember(*dict_, "TotAL");
   EXPECT_EQ(SpellingOf(*dict_, "TOT"), "Tot");
   EXPECT_EQ(SpellingOf(*dict_, "TOTAL"), "TotAL");
 }
 
 TEST_F(DictionariesTest, OneCharacterWordsAreRemembered) {
-  RememberSpelling(*dict_, "x");
-  RememberSpelling(*dict_, "_");
+  Remember(*dict_, "x");
+  Remember(*dict_, "_");
   EXPECT_EQ(SpellingOf(*dict_, "X"), "x");
   EXPECT_EQ(SpellingOf(*dict_, "_"), "_");
   EXPECT_EQ(SpellingOf(*dict_, "x"), "<none>");
@@ -204,8 +167,8 @@ TEST_F(DictionariesTest, OneCharacterWordsAreRemembered) {
 }
 
 TEST_F(DictionariesTest, UnderscoreWordsGoUnderTheUnderscoreRoot) {
-  RememberSpelling(*dict_, "_tmp");
-  RememberSpelling(*dict_, "__Init");
+  Remember(*dict_, "_tmp");
+  Remember(*dict_, "__Init");
   EXPECT_EQ(SpellingOf(*dict_, "_TMP"), "_tmp");
   EXPECT_EQ(SpellingOf(*dict_, "__INIT"), "__Init");
   EXPECT_EQ(SpellingOf(*dict_, "TMP"), "<none>");
@@ -215,9 +178,9 @@ TEST_F(DictionariesTest, UnderscoreWordsGoUnderTheUnderscoreRoot) {
 TEST_F(DictionariesTest, LongWordsAreStoredAndGivenBackWhole) {
   const std::string word255 = LongWord('q', 255);
   const std::string word300 = LongWord('q', 300);
-  RememberSpelling(*dict_, word255);
+  Remember(*dict_, word255);
   EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300)), "<none>");
-  RememberSpelling(*dict_, word300);
+  Remember(*dict_, word300);
   EXPECT_EQ(SpellingOf(*dict_, UpperCased(word255)), word255);
   EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300)), word300);
   EXPECT_EQ(SpellingOf(*dict_, UpperCased(word300.substr(0, 299))), "<none>");
@@ -226,29 +189,22 @@ TEST_F(DictionariesTest, LongWordsAreStoredAndGivenBackWhole) {
 // Only the -s replacement can bring such a word.
 TEST_F(DictionariesTest, WordsStartingWithOtherCharactersAreFoundOnceStored) {
   EXPECT_EQ(SpellingOf(*dict_, "2B"), "<none>");
-  RememberSpelling(*dict_, "2b");
+  Remember(*dict_, "2b");
   EXPECT_EQ(SpellingOf(*dict_, "2B"), "2b");
   EXPECT_EQ(SpellingOf(*dict_, "2"), "<none>");
-  RememberSpelling(*dict_, "$");
+  Remember(*dict_, "$");
   EXPECT_EQ(SpellingOf(*dict_, "$"), "$");
-  RememberSpelling(*dict_, "x.y");
+  Remember(*dict_, "x.y");
   EXPECT_EQ(SpellingOf(*dict_, "X.Y"), "x.y");
 }
 
-TEST_F(DictionariesTest, EmptyWordIsNeverStoredNorFound) {
-  const uint64_t taken = memory_.Taken;
-  RememberSpelling(*dict_, "");
-  EXPECT_EQ(memory_.Taken, taken);
-  EXPECT_EQ(FindSpelling(*dict_, ""), nullptr);
-}
-
 TEST_F(DictionariesTest, EntriesStayValidWhileTheTableGrows) {
-  RememberSpelling(*dict_, "Alpha");
-  const WordEntry* alpha = FindSpelling(*dict_, "ALPHA");
+  Remember(*dict_, "Alpha");
+  const WordEntry* alpha = dict_->Words.Find("ALPHA", WordHash("ALPHA"));
   ASSERT_NE(alpha, nullptr);
   const std::string_view text = alpha->Spelling();
-  for (int i = 0; i < 5000; ++i) RememberSpelling(*dict_, "Alpha" + std::to_string(i));
-  EXPECT_EQ(FindSpelling(*dict_, "ALPHA"), alpha);
+  for (int i = 0; i < 5000; ++i) Remember(*dict_, "Alpha" + std::to_string(i));
+  EXPECT_EQ(dict_->Words.Find("ALPHA", WordHash("ALPHA")), alpha);
   EXPECT_EQ(alpha->Spelling().data(), text.data());
   EXPECT_EQ(alpha->Spelling(), "Alpha");
   EXPECT_EQ(SpellingOf(*dict_, "ALPHA4999"), "Alpha4999");
@@ -261,11 +217,11 @@ TEST_F(DictionariesTest, RunsShareNothingTheyRemember) {
   RunMemory other_memory;
   BuildDictionaries(*other, other_memory);
   const uint64_t taken = memory_.Taken;
-  RememberSpelling(*dict_, "Gamma");
+  Remember(*dict_, "Gamma");
   EXPECT_EQ(memory_.Taken, taken + 2);  // the entry and the table's own slots
   EXPECT_EQ(SpellingOf(*dict_, "GAMMA"), "Gamma");
   EXPECT_EQ(SpellingOf(*other, "GAMMA"), "<none>");
-  RememberSpelling(*other, "GAMMA");
+  Remember(*other, "GAMMA");
   EXPECT_EQ(SpellingOf(*other, "GAMMA"), "GAMMA");
   EXPECT_EQ(SpellingOf(*dict_, "GAMMA"), "Gamma");
   EXPECT_EQ(LookupStandard(*other, "WRITELN"), LookupStandard(*dict_, "WRITELN"));
@@ -278,10 +234,10 @@ TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {
   for (uint64_t nth = 1; nth <= 2; ++nth) {
     auto dict = std::make_unique<Dictionaries>();
     RunMemory memory;
-    InitDictionaries(*dict, memory);
+    BuildDictionaries(*dict, memory);
     memory.FailAt = nth;
     try {
-      RememberSpelling(*dict, "abc");
+      Remember(*dict, "abc");
       FAIL() << "allocation " << nth << " did not stop the run";
     } catch (const Stop& stop) {
       EXPECT_EQ(stop.Status, 1);
@@ -296,14 +252,14 @@ TEST_F(DictionariesTest, FailedSpellingAllocationStopsWithOutOfMemory) {
 TEST_F(DictionariesTest, StoredSpellingsTakeOnlyTheirOwnLength) {
   std::vector<std::string> words;
   for (char first = 'a'; first < 'a' + 20; ++first) words.push_back(LongWord(first, 255));
-  for (const std::string& word : words) RememberSpelling(*dict_, word);
+  for (const std::string& word : words) Remember(*dict_, word);
   const uint64_t taken = memory_.Taken;
   const size_t held = memory_.BytesHeld;
   size_t prefixes = 0;
   size_t characters = 0;
   for (const std::string& word : words) {
     for (size_t length = 2; length < word.size(); ++length) {
-      RememberSpelling(*dict_, word.substr(0, length));
+      Remember(*dict_, word.substr(0, length));
       ++prefixes;
       characters += length;
     }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "base/stop.h"
 
@@ -46,7 +45,7 @@ WordTable::~WordTable() {
   std::free(own_);
 }
 
-WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
+WordEntry* WordTable::NewEntry(std::string_view text) {
   // A short word's text is zero-padded to kShortText characters.
   const size_t room = text.size() < kShortText ? kShortText : text.size();
   const size_t bytes = sizeof(WordEntry) + room;
@@ -55,7 +54,7 @@ WordEntry* WordTable::NewEntry(std::string_view text, uint16_t number) {
   if (block == nullptr) OutOfMemory();
   auto* entry = static_cast<WordEntry*>(block);
   entry->Length = static_cast<uint32_t>(text.size());
-  entry->Number = number;
+  entry->Number = 0;
   auto* to = reinterpret_cast<char*>(entry + 1);
   if (!text.empty()) std::memcpy(to, text.data(), text.size());
   if (text.size() < room) std::memset(to + text.size(), 0, room - text.size());
@@ -103,32 +102,8 @@ void WordTable::Insert(const WordEntry* entry, uint32_t hash) {
   ++size_;
 }
 
-void WordTable::AddStandard(std::string_view word, uint16_t number) {
-  if (word.empty()) return;
-  // The table's words are short; a longer one is upper-cased on the heap.
-  char small[32];
-  std::string large;
-  char* text = small;
-  if (word.size() > sizeof small) {
-    large.resize(word.size());
-    text = large.data();
-  }
-  for (size_t i = 0; i < word.size(); ++i) {
-    text[i] = UpperCase(word[i]);
-  }
-  const std::string_view upper(text, word.size());
-  const uint32_t hash = WordHash(upper);
-  if (Find(upper, hash) != nullptr) return;
-  AddNewStandard(upper, hash, number);
-}
-
-void WordTable::AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number) {
-  if (own_ == nullptr || (size_ + 1) * 2 > mask_ + 1) MakeRoom();
-  Insert(NewEntry(upper, number), hash);
-}
-
 const WordEntry* WordTable::Remember(std::string_view written, uint32_t hash) {
-  WordEntry* entry = NewEntry(written, 0);
+  WordEntry* entry = NewEntry(written);
   if (own_ == nullptr || (size_ + 1) * 2 > mask_ + 1) MakeRoom();
   Insert(entry, hash);
   return entry;

@@ -199,9 +199,6 @@ class WordTable {
   // `size` entries, and the image itself, outlive the table. Nothing is
   // allocated until the first addition copies the image.
   void Start(const WordSlot* image, size_t size);
-  // Adds a standard identifier (any letter case) under `number`; a word
-  // already present keeps its first number.
-  void AddStandard(std::string_view word, uint16_t number);
   // Adds the word `written`, whose upper-case form has the hash `hash`, and
   // returns its entry.
   const WordEntry* Remember(std::string_view written, uint32_t hash);
@@ -211,9 +208,8 @@ class WordTable {
   }
 
  private:
-  // Adds the upper-case word `upper`, known to be absent, with its hash.
-  void AddNewStandard(std::string_view upper, uint32_t hash, uint16_t number);
-  WordEntry* NewEntry(std::string_view text, uint16_t number);
+  // A remembered word's entry, holding `text`.
+  WordEntry* NewEntry(std::string_view text);
   void Insert(const WordEntry* entry, uint32_t hash);
   // Before an addition: gives the table a slot array of its own, a copy of
   // the image it started from, or one of twice the size when the addition

@@ -15,10 +15,14 @@ namespace zol {
 namespace {
 
 // FindShort's answer for `upper`, which it takes zero-padded to sixteen.
-const WordSlot* FindShortOf(const WordTable& table, const std::string& upper) {
+const WordSlot* FindShortOf(const WordTable& table, const std::string& upper,
+                            uint32_t hash) {
   alignas(16) char key[kShortText] = {};
   std::memcpy(key, upper.data(), upper.size());
-  return table.FindShort(key, upper.size(), WordHash(upper));
+  return table.FindShort(key, upper.size(), hash);
+}
+const WordSlot* FindShortOf(const WordTable& table, const std::string& upper) {
+  return FindShortOf(table, upper, WordHash(upper));
 }
 
 // The slot a lookup gives must repeat its entry's number and length, and
@@ -34,7 +38,8 @@ TEST(WordTable, SlotsRepeatTheirEntryAndBothLookupsAgree) {
     word += std::to_string(i * 7919);
     words.push_back(word);
   }
-  for (const std::string& word : words) RememberSpelling(dict, word);
+  for (const std::string& word : words)
+    dict.Words.Remember(word, WordHash(UpperCased(word)));
   for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
     words.push_back(std::string(StandardIdentifiers[i]));
   }
@@ -64,9 +69,9 @@ TEST(WordTable, WordsLongerThanASlotsLengthAreToldApartByTheirEntries) {
   BuildDictionaries(dict, memory);
   const std::string a(kSlotLength, 'A');
   const std::string b(kSlotLength + 5, 'A');
-  RememberSpelling(dict, a);
+  dict.Words.Remember(a, WordHash(a));
   EXPECT_EQ(dict.Words.Find(b, WordHash(b)), nullptr);
-  RememberSpelling(dict, b);
+  dict.Words.Remember(b, WordHash(b));
   const WordEntry* ea = dict.Words.Find(a, WordHash(a));
   const WordEntry* eb = dict.Words.Find(b, WordHash(b));
   ASSERT_NE(ea, nullptr);
@@ -76,6 +81,50 @@ TEST(WordTable, WordsLongerThanASlotsLengthAreToldApartByTheirEntries) {
   EXPECT_EQ(dict.Words.FindSlot(b, WordHash(b))->Length, kSlotLength);
   const std::string c(kSlotLength + 6, 'A');
   EXPECT_EQ(dict.Words.Find(c, WordHash(c)), nullptr);
+}
+
+// Words that share a hash are told apart by their length and by every one
+// of their characters. Every word here is added and looked up under one
+// hash, as if WordHash gave them all the same: each pair agrees in all but
+// its last character, at each length where the comparison of the text
+// takes another way (one at a time, four, eight, the last eight
+// overlapping, codes from 128 up), and the sixteen-character key is absent
+// while longer words begin with it.
+TEST(WordTable, WordsOfOneHashAreToldApartByLengthAndEveryCharacter) {
+  RunMemory memory;
+  Dictionaries dict;
+  BuildDictionaries(dict, memory);
+  constexpr uint32_t kHash = 0x2468ace0;
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789_abcdefghijklmn";
+  std::vector<std::string> words;
+  for (const size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 17, 20, 23, 24, 25, 40}) {
+    const std::string word = letters.substr(0, length);
+    words.push_back(word);
+    words.push_back(word.substr(0, length - 1) + "_");
+  }
+  for (const std::string high : {"\xe9", "\xe9t\xe9", "caf\xe9_\xe9t\xe9s"}) {
+    words.push_back(high);
+    words.push_back(high.substr(0, high.size() - 1) + "\xc9");
+  }
+  for (const std::string& word : words) dict.Words.Remember(word, kHash);
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const std::string upper = UpperCased(word);
+    const WordSlot* slot = dict.Words.FindSlot(upper, kHash);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->Entry->Spelling(), word);
+    if (upper.size() <= kShortText) {
+      EXPECT_EQ(FindShortOf(dict.Words, upper, kHash), slot);
+    }
+  }
+  for (const size_t length : {6, 10, 16, 18, 39, 41}) {
+    const std::string absent = UpperCased(letters.substr(0, length));
+    SCOPED_TRACE(absent);
+    EXPECT_EQ(dict.Words.FindSlot(absent, kHash), nullptr);
+    if (absent.size() <= kShortText) {
+      EXPECT_EQ(FindShortOf(dict.Words, absent, kHash), nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "formatter/word_state.h"
@@ -173,6 +174,46 @@ TEST(Substitution, CommentsAndStringsAreLeftAlone) {
   }
 }
 
+// Words whose hashes collide, found by a search, keep their own spellings:
+// a sixteen-character word and a longer one that begins with it, and two
+// twenty-character words that differ only in their last four.
+TEST(SpellingChoice, WordsWithCollidingHashesKeepTheirOwnSpellings) {
+  ASSERT_EQ(WordHash("SIXTEENCHARACTER"), WordHash("SIXTEENCHARACTERIAABA186"));
+  ASSERT_EQ(WordHash("COLLIDINGPREFIX_BM55"), WordHash("COLLIDINGPREFIX_BWIA"));
+  const std::vector<std::string> sixteen = {"sixteencharacteriaaba186",
+                                            "SixteenCharacter", "SixteenCharacter",
+                                            "sixteencharacteriaaba186"};
+  const std::vector<std::string> twenty = {"collidingprefix_bm55", "CollidingPrefix_BWIA",
+                                           "CollidingPrefix_BWIA",
+                                           "collidingprefix_bm55"};
+  CheckWords({
+      {"sixteencharacteriaaba186 SixteenCharacter SIXTEENCHARACTER "
+       "SIXTEENCHARACTERIAABA186",
+       sixteen, sixteen},
+      {"collidingprefix_bm55 CollidingPrefix_BWIA COLLIDINGPREFIX_BWIA "
+       "COLLIDINGPREFIX_BM55",
+       twenty, twenty},
+  });
+}
+
+// The spelling memory holds any number of words: more distinct words than
+// a 16-bit count can number, short ones and ones longer than sixteen
+// characters, keep the spelling of their first appearance.
+TEST(SpellingChoice, MoreThan65536DistinctWordsKeepTheirFirstSpellings) {
+  constexpr int kWords = 70000;
+  std::string first, again;
+  for (int i = 0; i < kWords; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string word = i % 2 == 0 ? "qZ" + number : "a_Longer_Identifier_" + number;
+    first += word + ";\r\n";
+    std::string upper = word;
+    for (char& c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    again += upper + ";\r\n";
+  }
+  EXPECT_TRUE(Formatted(first + again, {}) == first + first);
+}
+
 // The parts that the formatter's output cannot show: what the spelling
 // memory is given.
 class ChooseSpellingTest : public testing::Test {
@@ -205,6 +246,15 @@ TEST_F(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
   const uint64_t taken = memory_.Taken;
   EXPECT_EQ(Spelling(false, Word("WRITELN", "writeln")), "WRITELN");
   EXPECT_EQ(Spelling(true, Word("WRITELN", "writeln")), "WriteLn");
+  EXPECT_EQ(memory_.Taken, taken);
+  EXPECT_EQ(dict_->Words.Size(), kStandardIdentifierCount);
+}
+
+// Only -s with an empty replacement brings an empty word: it is written as
+// nothing and never remembered.
+TEST_F(ChooseSpellingTest, EmptyWordIsNeverRecorded) {
+  const uint64_t taken = memory_.Taken;
+  EXPECT_EQ(Spelling(false, Word("", "")), "");
   EXPECT_EQ(memory_.Taken, taken);
   EXPECT_EQ(dict_->Words.Size(), kStandardIdentifierCount);
 }
