@@ -10,15 +10,12 @@ void BreakStatement(InputWindow& in, OutputBuffer& out) {
     in.Advance();
   }
   const uint8_t c = in.Current();
-  if (c == 13) return;
+  if (c == kCr) return;
   if (c == '(' || c == '{') {
     // The blanks go out as the main loop emits blanks: the last one is the
     // last character emitted, so a "(" after a space gets no second space
     // and a formatted line comes out the same when formatted again.
-    if (kept == 0) return;
-    out.PutBytes(blanks, kept);
-    out.Column = static_cast<uint16_t>(out.Column + kept);
-    out.LastEmitted = blanks[kept - 1];
+    out.EmitBytes(blanks, kept);
     return;
   }
   out.EmitNewline();
