@@ -247,8 +247,13 @@ namespace {
 void FormatWordInFull(Formatter& f) {
   WordState& word = f.Word;
   const bool more_input = CollectWord(f.In, word);
-  LookedUpWord looked_up{word.Upper, word.Spill, WordHash(word.Upper), 0, nullptr,
-                         false,      false};
+  LookedUpWord looked_up{.Upper = word.Upper,
+                         .Written = word.Spill,
+                         .Hash = WordHash(word.Upper),
+                         .Number = 0,
+                         .Entry = nullptr,
+                         .WideEntry = false,
+                         .WideWritten = false};
   if (!f.Substitute.From.empty()) SubstituteWord(f.Substitute, looked_up);
   // One lookup answers both: the standard identifier's number, or the
   // spelling remembered for the word.
@@ -283,13 +288,14 @@ bool FormatShortWord(Formatter& f) {
   in.Skip(static_cast<uint32_t>(n));
   // An entry's text is zero-padded, so it may be read sixteen bytes at a
   // time; the word as written only when the block holds sixteen from it.
-  const LookedUpWord looked_up{key,
-                               std::string_view(reinterpret_cast<const char*>(from), n),
-                               hash,
-                               slot != nullptr ? slot->Number : uint16_t{0},
-                               slot != nullptr ? slot->Entry : nullptr,
-                               true,
-                               end - from >= static_cast<ptrdiff_t>(kShortText)};
+  const LookedUpWord looked_up{
+      .Upper = key,
+      .Written = std::string_view(reinterpret_cast<const char*>(from), n),
+      .Hash = hash,
+      .Number = slot != nullptr ? slot->Number : uint16_t{0},
+      .Entry = slot != nullptr ? slot->Entry : nullptr,
+      .WideEntry = true,
+      .WideWritten = end - from >= static_cast<ptrdiff_t>(kShortText)};
   ApplyAndEmit(f, looked_up, false);
   return true;
 }
