@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/retry_interrupted.h"
 #include "zol-lsp/framing.h"
 #include "zol-lsp/server.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
+    const ssize_t written =
+        RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -33,8 +34,8 @@ int Serve(int input, int output, std::ostream& log) {
   std::string body;
   std::string error;
   while (!server.Exited()) {
-    const ssize_t got = read(input, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        RetryInterrupted([&] { return read(input, chunk.data(), chunk.size()); });
     if (got < 0)
       log << "zol-lsp: cannot read the input: " << std::strerror(errno) << '\n';
     if (got <= 0) {

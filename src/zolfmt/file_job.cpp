@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/retry_interrupted.h"
 #include "frontend/safe_write.h"
 #include "zolfmt/unified_diff.h"
 
@@ -22,8 +23,7 @@ int ReadAll(int fd, std::string* bytes) {
   }
   char block[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = RetryInterrupted([&] { return ::read(fd, block, sizeof block); });
     if (got < 0) return errno;
     if (got == 0) return 0;
     bytes->append(block, static_cast<size_t>(got));
