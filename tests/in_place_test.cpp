@@ -25,8 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/formatting.h"
+#include "support/scratch_dir.h"
+#include "support/zol_process.h"
 #include "zol/zol.h"
-#include "zol_process.h"
 
 extern char** environ;
 
@@ -155,13 +157,6 @@ Child InPlaceRun(const ScratchDir& dir) {
   child.Args = {"FOO"};
   child.WorkDir = dir.Path();
   return child;
-}
-
-std::string Formatted(const std::string& input) {
-  std::string output;
-  const zol::Outcome outcome = zol::Format(input, {}, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
 }
 
 // A source of about `size` bytes whose formatted text formats to itself,

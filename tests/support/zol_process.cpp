@@ -1,4 +1,4 @@
-#include "zol_process.h"
+#include "support/zol_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,18 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace zol_test {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Writes all of `bytes`, retrying short writes; false when the pipe fails.
 bool WriteAll(int fd, const char* bytes, size_t size) {
@@ -48,6 +42,18 @@ std::string ReadAll(int fd, size_t chunk, std::chrono::milliseconds pause) {
   }
   return bytes;
 }
+
+// The words of a command line that runs zol with `args`, and the argv that
+// points into them.
+struct CommandLine {
+  explicit CommandLine(const std::vector<std::string>& args) : Words{ZolBinary()} {
+    Words.insert(Words.end(), args.begin(), args.end());
+    for (std::string& word : Words) Argv.push_back(word.data());
+    Argv.push_back(nullptr);
+  }
+  std::vector<std::string> Words;
+  std::vector<char*> Argv;
+};
 
 // Only async-signal-safe calls between fork and exec. On failure the errno
 // goes back through `report` and the child ends.
@@ -87,12 +93,7 @@ const char* ZolBinary() {
 
 ZolResult RunZol(const ZolRun& run) {
   ZolResult result;
-  std::vector<std::string> words;
-  words.push_back(ZolBinary());
-  words.insert(words.end(), run.Args.begin(), run.Args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  CommandLine command(run.Args);
 
   int in[2], out[2], report[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
@@ -106,7 +107,7 @@ ZolResult RunZol(const ZolRun& run) {
     for (int fd : {in[0], in[1], out[0], out[1], report[0], report[1]}) ::close(fd);
     return result;
   }
-  if (pid == 0) StartChild(run, argv.data(), in[0], out[1], report[1]);
+  if (pid == 0) StartChild(run, command.Argv.data(), in[0], out[1], report[1]);
 
   ::close(out[1]);
   ::close(report[1]);
@@ -141,45 +142,49 @@ ZolResult RunZol(const ZolRun& run) {
   return result;
 }
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "zol-cli-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-  }
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
-  const fs::path file = At(name);
-  fs::create_directories(file.parent_path());
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!stream) ADD_FAILURE() << "cannot write " << file;
-}
-
-std::optional<std::string> ScratchDir::Read(const std::string& name) const {
-  std::ifstream stream(At(name), std::ios::binary);
-  if (!stream) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(stream),
-                     std::istreambuf_iterator<char>());
-}
-
-std::map<std::string, std::string> ScratchDir::Files() const {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_)) {
-    const std::string name = entry.path().lexically_relative(path_).string();
-    if (entry.is_symlink()) {
-      files[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      files[name] = Read(name).value_or("(unreadable)");
+pid_t SpawnZol(const std::vector<std::string>& args, const std::string& work_dir,
+               int stdout_fd, const std::string& stdin_path) {
+  CommandLine command(args);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open(stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 || ::dup2(in, 0) < 0 || ::chdir(work_dir.c_str()) != 0) ::_exit(126);
+    if (stdout_fd < 0) {
+      ::close(1);
+    } else if (::dup2(stdout_fd, 1) < 0) {
+      ::_exit(126);
     }
+    ::execv(command.Argv[0], command.Argv.data());
+    ::_exit(127);
   }
-  return files;
+  EXPECT_GT(pid, 0) << "fork: " << std::strerror(errno);
+  return pid;
+}
+
+ZolEnding WaitForZol(pid_t pid) {
+  ZolEnding ending;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return ending;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ending.TimedOut = true;
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) {
+    ending.Exited = true;
+    ending.Status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    ending.Signal = WTERMSIG(status);
+  }
+  return ending;
 }
 
 }  // namespace zol_test

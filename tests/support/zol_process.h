@@ -1,5 +1,4 @@
-// Running the built zol executable from a test, and the scratch directories
-// the runs work in.
+// Running the built zol executable from a test.
 //
 // Contract: RunZol starts the zol binary of this build as a child process
 // with exactly the arguments given (no shell is involved, so any bytes may
@@ -15,16 +14,21 @@
 // and the Stdin bytes that it left unread. A failure of the harness itself
 // (pipe, fork, exec) is reported as a test failure.
 //
-// ScratchDir makes a fresh directory under the system's temporary directory
-// and removes it with everything in it when it goes out of scope. Names
-// given to it are relative to the directory and may hold '/'.
-#ifndef ZOL_TESTS_ZOL_PROCESS_H_
-#define ZOL_TESTS_ZOL_PROCESS_H_
+// SpawnZol is for a test that acts on the process while it runs (kills it,
+// or gives it a closed standard output): it starts zol with the arguments
+// given in `work_dir`, its standard input the file `stdin_path`, its
+// standard output the descriptor `stdout_fd`, or closed when that is -1, and
+// returns at once with its process id. WaitForZol waits for that process to
+// end; a watchdog kills it after a minute, so that a hang fails the test
+// instead of stalling the suite.
+#ifndef ZOL_TESTS_SUPPORT_ZOL_PROCESS_H_
+#define ZOL_TESTS_SUPPORT_ZOL_PROCESS_H_
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,29 +57,18 @@ const char* ZolBinary();
 
 ZolResult RunZol(const ZolRun& run);
 
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-
-  // Creates the file `name` (and its missing parent directories) with `bytes`.
-  void Write(const std::string& name, const std::string& bytes) const;
-  // The bytes of the file `name`; nothing when it cannot be read.
-  std::optional<std::string> Read(const std::string& name) const;
-  // Every file below the directory by its relative name: the bytes of a
-  // regular file, "-> target" for a symbolic link. Directories themselves
-  // are not listed.
-  std::map<std::string, std::string> Files() const;
-
- private:
-  std::string path_;
+// How a process started by SpawnZol ended.
+struct ZolEnding {
+  bool Exited = false;    // true when the process ended by returning or exit()
+  int Status = -1;        // its exit status, when Exited
+  int Signal = 0;         // the signal that ended it, when not Exited
+  bool TimedOut = false;  // the watchdog killed it
 };
+
+pid_t SpawnZol(const std::vector<std::string>& args, const std::string& work_dir,
+               int stdout_fd, const std::string& stdin_path = "/dev/null");
+ZolEnding WaitForZol(pid_t pid);
 
 }  // namespace zol_test
 
-#endif  // ZOL_TESTS_ZOL_PROCESS_H_
+#endif  // ZOL_TESTS_SUPPORT_ZOL_PROCESS_H_
