@@ -122,7 +122,7 @@ TEST(HelpScreen, NoArgumentShowsItWithoutReadingStandardInput) {
   ASSERT_NE(end2, std::string::npos);
   const std::string line1 = screen.substr(1, end1 - 1);
   const std::string line2 = screen.substr(end1 + 2, end2 - end1 - 2);
-  EXPECT_NE(line1.find("zol"), std::string::npos) << line1;
+  EXPECT_EQ(line1.rfind("zol " ZOL_VERSION ", ", 0), 0u) << line1;
   EXPECT_FALSE(line2.empty());
   for (const std::string& line : {line1, line2}) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
