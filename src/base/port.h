@@ -43,6 +43,9 @@
 namespace zol {
 
 inline constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+// The SSE2 paths take eight-byte pieces straight from a vector register,
+// whose lanes lie in memory order with the first byte lowest, as LoadEight's.
+static_assert(!ZOL_SSE2 || kLittleEndian);
 
 // The eight bytes at `p` as a number whose lowest byte is p[0].
 inline uint64_t LoadEightBytewise(const void* p) {
