@@ -54,4 +54,12 @@ std::map<std::string, std::string> ScratchDir::Files() const {
   return files;
 }
 
+std::set<std::string> ScratchDir::Names() const {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 }  // namespace zol_test

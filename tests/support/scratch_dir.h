@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace zol_test {
@@ -31,6 +32,9 @@ class ScratchDir {
   // regular file, "-> target" for a symbolic link. Directories themselves
   // are not listed.
   std::map<std::string, std::string> Files() const;
+  // The names of the entries directly in the directory, directories and
+  // symbolic links included.
+  std::set<std::string> Names() const;
 
  private:
   std::string path_;
