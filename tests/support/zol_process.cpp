@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <thread>
+
+extern char** environ;
 
 namespace zol_test {
 
@@ -43,10 +46,11 @@ std::string ReadAll(int fd, size_t chunk, std::chrono::milliseconds pause) {
   return bytes;
 }
 
-// The words of a command line that runs zol with `args`, and the argv that
-// points into them.
+// The words of a command line that runs `binary` with `args`, and the argv
+// that points into them.
 struct CommandLine {
-  explicit CommandLine(const std::vector<std::string>& args) : Words{ZolBinary()} {
+  CommandLine(const std::string& binary, const std::vector<std::string>& args)
+      : Words{binary} {
     Words.insert(Words.end(), args.begin(), args.end());
     for (std::string& word : Words) Argv.push_back(word.data());
     Argv.push_back(nullptr);
@@ -54,6 +58,16 @@ struct CommandLine {
   std::vector<std::string> Words;
   std::vector<char*> Argv;
 };
+
+// How a process ended, from its wait status.
+void Decode(int status, bool& exited, int& exit_status, int& signal) {
+  if (WIFEXITED(status)) {
+    exited = true;
+    exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    signal = WTERMSIG(status);
+  }
+}
 
 // Only async-signal-safe calls between fork and exec. On failure the errno
 // goes back through `report` and the child ends.
@@ -93,7 +107,7 @@ const char* ZolBinary() {
 
 ZolResult RunZol(const ZolRun& run) {
   ZolResult result;
-  CommandLine command(run.Args);
+  CommandLine command(ZolBinary(), run.Args);
 
   int in[2], out[2], report[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
@@ -133,18 +147,13 @@ ZolResult RunZol(const ZolRun& run) {
   }
   ::close(report[0]);
 
-  if (WIFEXITED(status)) {
-    result.Exited = true;
-    result.Status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.Signal = WTERMSIG(status);
-  }
+  Decode(status, result.Exited, result.Status, result.Signal);
   return result;
 }
 
 pid_t SpawnZol(const std::vector<std::string>& args, const std::string& work_dir,
                int stdout_fd, const std::string& stdin_path) {
-  CommandLine command(args);
+  CommandLine command(ZolBinary(), args);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open(stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -178,13 +187,74 @@ ZolEnding WaitForZol(pid_t pid) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (WIFEXITED(status)) {
-    ending.Exited = true;
-    ending.Status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    ending.Signal = WTERMSIG(status);
-  }
+  Decode(status, ending.Exited, ending.Status, ending.Signal);
   return ending;
+}
+
+// Starts `child`; only async-signal-safe calls between fork and exec.
+pid_t StartZolChild(const ZolChild& child, int out[2], int err[2]) {
+  CommandLine command(child.Binary, child.Args);
+  std::vector<std::string> env_words;
+  for (char** e = environ; *e != nullptr; ++e) env_words.push_back(*e);
+  if (child.KillAtOutputByte != 0) {
+    env_words.push_back("ZOL_TEST_KILL_AT_OUTPUT_BYTE=" +
+                        std::to_string(child.KillAtOutputByte));
+  }
+  std::vector<char*> envp;
+  for (std::string& word : env_words) envp.push_back(word.data());
+  envp.push_back(nullptr);
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid != 0) {
+    ::close(out[1]);
+    ::close(err[1]);
+    return pid;
+  }
+  const int in = ::open(child.StdinPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = child.StdoutPath.empty()
+                     ? out[1]
+                     : ::open(child.StdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 ||
+      ::dup2(err[1], 2) < 0 ||
+      (!child.WorkDir.empty() && ::chdir(child.WorkDir.c_str()) != 0)) {
+    ::_exit(126);
+  }
+  if (child.Umask) ::umask(*child.Umask);
+  if (child.AddressSpace) {
+    const struct rlimit limit = {*child.AddressSpace, *child.AddressSpace};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+  }
+  if (child.FileSize) {
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = *child.FileSize;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
+  ::execve(command.Argv[0], command.Argv.data(), envp.data());
+  ::_exit(127);
+}
+
+ZolResult FinishZolChild(pid_t pid, int out, int err) {
+  ZolResult ended;
+  ended.Stdout = ReadAll(out, 4096, std::chrono::milliseconds(0));
+  ::close(out);
+  ended.Stderr = ReadAll(err, 4096, std::chrono::milliseconds(0));
+  ::close(err);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  Decode(status, ended.Exited, ended.Status, ended.Signal);
+  return ended;
+}
+
+ZolResult RunZolChild(const ZolChild& child) {
+  int out[2], err[2];
+  const pid_t pid = StartZolChild(child, out, err);
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << child.Binary << ": " << std::strerror(errno);
+    return {};
+  }
+  return FinishZolChild(pid, out[0], err[0]);
 }
 
 }  // namespace zol_test

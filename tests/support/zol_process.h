@@ -14,6 +14,17 @@
 // and the Stdin bytes that it left unread. A failure of the harness itself
 // (pipe, fork, exec) is reported as a test failure.
 //
+// RunZolChild is for a run with settings beyond RunZol's (a ZolChild): another
+// binary (the tests' copy with its hooks), standard input from a file,
+// standard output into a file, standard error captured, a umask, limits of
+// address space and of file size (SIGXFSZ is ignored by zol itself), and the
+// test hook that kills the run at a chosen output byte (the tests' binary
+// only). Its standard output, unless StdoutPath names a file, and its
+// standard error are pipes read after it ends, so only short messages may be
+// written there. StartZolChild and FinishZolChild are its two halves, for
+// runs that go side by side: StartZolChild returns the process id, or -1
+// when the pipes cannot be made.
+//
 // SpawnZol is for a test that acts on the process while it runs (kills it,
 // or gives it a closed standard output): it starts zol with the arguments
 // given in `work_dir`, its standard input the file `stdin_path`, its
@@ -24,6 +35,8 @@
 #ifndef ZOL_TESTS_SUPPORT_ZOL_PROCESS_H_
 #define ZOL_TESTS_SUPPORT_ZOL_PROCESS_H_
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -49,13 +62,30 @@ struct ZolResult {
   int Status = -1;      // its exit status, when Exited
   int Signal = 0;       // the signal that ended it, when not Exited
   std::string Stdout;
-  std::string StdinUnread;
+  std::string StdinUnread;  // RunZol only
+  std::string Stderr;       // RunZolChild only
 };
 
 // The path of the zol binary that the tests run.
 const char* ZolBinary();
 
 ZolResult RunZol(const ZolRun& run);
+
+struct ZolChild {
+  std::vector<std::string> Args;  // without the program's name
+  std::string WorkDir;            // the caller's own when empty
+  std::string Binary = ZolBinary();
+  std::string StdinPath = "/dev/null";
+  std::string StdoutPath;         // a pipe when empty
+  uint64_t KillAtOutputByte = 0;  // the tests' binary only
+  std::optional<mode_t> Umask;
+  std::optional<rlim_t> AddressSpace;  // bytes
+  std::optional<rlim_t> FileSize;      // bytes
+};
+
+ZolResult RunZolChild(const ZolChild& child);
+pid_t StartZolChild(const ZolChild& child, int out[2], int err[2]);
+ZolResult FinishZolChild(pid_t pid, int out, int err);
 
 // How a process started by SpawnZol ended.
 struct ZolEnding {
