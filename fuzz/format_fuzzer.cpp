@@ -40,84 +40,10 @@
 #include <thread>
 
 #include "engine/run.h"
+#include "support/content_oracle.h"
 #include "zol/zol.h"
 
 namespace {
-
-bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsWordStart(uint8_t c) {
-  return IsLetter(c) || c == '_';
-}
-bool IsWordChar(uint8_t c) {
-  return IsWordStart(c) || (c >= '0' && c <= '9');
-}
-uint8_t Upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(Upper(static_cast<uint8_t>(c)));
-  return out;
-}
-
-// What counts as content: every byte but the blanks (codes 0 to 32), with
-// letters upper-cased.
-std::string Content(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (b > 32) out.push_back(static_cast<char>(Upper(b)));
-  }
-  return out;
-}
-
-// The input as the options leave it: dropped comments removed, the -s word
-// replaced outside comments and string literals. Scans tokens the way the
-// formatter does: a quote runs to the next quote, "{" to the next "}", "(*"
-// to the first ")" right after a "*" other than its own, each to the end of
-// the input when unclosed; a word is a letter or "_" and the letters, digits
-// and "_" after it.
-std::string Reference(std::string_view in, const zol::Options& options) {
-  const std::string from = UpperCased(options.SubstituteFrom);
-  std::string out;
-  size_t i = 0;
-  const size_t n = in.size();
-  auto end_after = [&](size_t found, size_t closer) {
-    return found == std::string_view::npos ? n : found + closer;
-  };
-  while (i < n) {
-    const uint8_t c = static_cast<uint8_t>(in[i]);
-    size_t end;
-    bool keep = true;
-    if (c == '\'') {
-      end = end_after(in.find('\'', i + 1), 1);
-    } else if (c == '{') {
-      end = end_after(in.find('}', i + 1), 1);
-      keep = options.EmitBraceComments;
-    } else if (c == '(' && i + 1 < n && in[i + 1] == '*') {
-      end = end_after(in.find("*)", i + 2), 2);
-      keep = options.EmitParenComments;
-    } else if (IsWordStart(c)) {
-      end = i + 1;
-      while (end < n && IsWordChar(static_cast<uint8_t>(in[end]))) ++end;
-      std::string_view word = in.substr(i, end - i);
-      if (!from.empty() && UpperCased(word) == from) {
-        out += options.SubstituteToAsWritten;
-        i = end;
-        continue;
-      }
-    } else {
-      end = i + 1;
-    }
-    if (keep) out.append(in.substr(i, end - i));
-    i = end;
-  }
-  return out;
-}
 
 [[noreturn]] void Fail(const char* what, std::string_view got, std::string_view want) {
   std::fprintf(stderr,
@@ -215,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in_short_reads != first)
     Fail("a run in short reads differs", in_short_reads, first);
 
-  const std::string got = Content(first);
-  const std::string want = Content(Reference(input, options));
+  const std::string got = zol_test::Content(first);
+  const std::string want = zol_test::Content(zol_test::KeptText(input, options));
   if (got != want) Fail("content lost or added", got, want);
 
   if (fail_at != 0) {

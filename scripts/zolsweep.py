@@ -1,9 +1,10 @@
 """Helpers the sweep scripts share: finding Free Pascal's sources, compiling a
-unit with Debian's Free Pascal compiler in a folder of its own, and comparing
-what two compiles produced as far as a linker can tell them apart.
+unit with Debian's Free Pascal compiler in a folder of its own, comparing
+what two compiles produced as far as a linker can tell them apart, and the
+content oracle (what a zol run must keep of its input).
 
-Used by scripts/compile-list and scripts/compile-sweep; plain functions, no
-state between calls, safe to call from pool workers.
+Used by scripts/sweep, scripts/compile-list and scripts/compile-sweep; plain
+functions, no state between calls, safe to call from pool workers.
 """
 
 import os
@@ -20,6 +21,26 @@ UNIT_EXTENSIONS = (".pas", ".pp", ".lpr", ".dpr")
 COMPILER_PACKAGES = ["fp-compiler", "fp-utils", "fp-units-rtl", "fp-units-base",
                      "fp-units-fcl", "fp-units-misc", "fp-units-net", "fp-units-db"]
 COMPILE_TIMEOUT = 120
+BLANKS = bytes(range(33))
+
+# The tokens that decide what -b and -p drop, scanned as the formatter does:
+# a string literal runs to the next quote, a brace comment to the next "}",
+# a parenthesis-star comment to the first ")" after a "*" other than its own;
+# each runs to the end of the input when it is not closed.
+TOKEN = re.compile(rb"'[^']*'?|\{[^}]*\}?|\(\*[\s\S]*?(?:\*\)|\Z)")
+
+
+def content(text):
+    """The bytes of `text` without blanks (codes 0 to 32), letters upper-cased.
+    Formatting changes only blanks and letter case, so a run keeps its input's
+    content when content(output) equals content(input), or with -b -p
+    content(without_comments(input)) (as tests/support/content_oracle.h)."""
+    return text.translate(None, BLANKS).upper()
+
+
+def without_comments(text):
+    """`text` without its brace and parenthesis-star comments."""
+    return TOKEN.sub(lambda m: m.group(0) if m.group(0)[:1] == b"'" else b"", text)
 
 
 def ensure_packages(packages):

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "support/formatting.h"
+#include "support/scratch_dir.h"
+#include "support/zol_process.h"
 #include "zol/zol.h"
-#include "zol_process.h"
 
 namespace zol_test {
 namespace {
@@ -73,13 +75,6 @@ void Populate(const ScratchDir& dir, const Files& files) {
   for (const auto& [name, bytes] : files) dir.Write(name, bytes);
 }
 
-std::string InMemory(const std::string& input, const zol::Options& options = {}) {
-  std::string output;
-  const zol::Outcome outcome = zol::Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
-}
-
 // `size` bytes of lines of 13 digits, which zol writes out unchanged. The
 // sizes used here cut the last line inside its digits, never between CR
 // and LF.
@@ -127,7 +122,7 @@ TEST(HelpScreen, NoArgumentShowsItWithoutReadingStandardInput) {
   ASSERT_NE(end2, std::string::npos);
   const std::string line1 = screen.substr(1, end1 - 1);
   const std::string line2 = screen.substr(end1 + 2, end2 - end1 - 2);
-  EXPECT_NE(line1.find("zol"), std::string::npos) << line1;
+  EXPECT_EQ(line1.rfind("zol " ZOL_VERSION ", ", 0), 0u) << line1;
   EXPECT_FALSE(line2.empty());
   for (const std::string& line : {line1, line2}) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
@@ -384,12 +379,12 @@ TEST(Naming, OptionGroupsOfAFilter) {
          return o;
        }()},
   };
-  const std::string plain = InMemory(input);
+  const std::string plain = Formatted(input);
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.Args));
     ScratchDir dir;
     const ZolResult result = Zol(dir, c.Args, input);
-    const std::string expected = InMemory(input, c.Settings);
+    const std::string expected = Formatted(input, c.Settings);
     EXPECT_EQ(result.Stdout, expected);
     EXPECT_EQ(result.Status, 0);
     EXPECT_TRUE(dir.Files().empty());
@@ -398,7 +393,7 @@ TEST(Naming, OptionGroupsOfAFilter) {
     }
   }
   // -s -b X sets no option: both comments stay.
-  EXPECT_EQ(InMemory(input, substitute), plain);
+  EXPECT_EQ(Formatted(input, substitute), plain);
 }
 
 // A large original is kept byte for byte under the backup name.
@@ -412,7 +407,7 @@ TEST(Naming, BackupHoldsTheOriginalByteForByte) {
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "");
   EXPECT_TRUE(dir.Read("FOO.BAK") == original);
-  EXPECT_TRUE(dir.Read("FOO.PAS") == InMemory(original));
+  EXPECT_TRUE(dir.Read("FOO.PAS") == Formatted(original));
 }
 
 // The result takes the permission bits of its input, so that a private
@@ -502,7 +497,7 @@ std::vector<SeamCase> SeamCases() {
 TEST(BlockSeams, InPlaceAndThroughTheStandardStreams) {
   for (const SeamCase& c : SeamCases()) {
     SCOPED_TRACE(c.Label);
-    ASSERT_EQ(InMemory(c.Input), c.Output);
+    ASSERT_EQ(Formatted(c.Input), c.Output);
     {
       ScratchDir dir;
       dir.Write("FOO.PAS", c.Input);
@@ -606,7 +601,7 @@ TEST(FullOutput, OutputThatFitsTheLimitIsComplete) {
 
 TEST(StandardOutput, SlowReaderGetsEveryByte) {
   const std::string input = LargeSource(1500);
-  const std::string expected = InMemory(input);
+  const std::string expected = Formatted(input);
   ASSERT_GT(expected.size(), 4u * 65535);
   ScratchDir dir;
   dir.Write("BIG.PAS", input);

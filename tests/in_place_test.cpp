@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/formatting.h"
+#include "support/scratch_dir.h"
+#include "support/zol_process.h"
 #include "zol/zol.h"
-#include "zol_process.h"
-
-extern char** environ;
 
 namespace zol_test {
 namespace {
@@ -41,127 +41,11 @@ constexpr char kCannotRename[] =
     "zol:  cannot rename original file, FOO.PAS, to FOO.BAK.\r\n";
 constexpr char kBusy[] = "zol:  FOO.PAS is being formatted by another run of zol.\r\n";
 
-// One zol process with the settings a test needs beyond RunZol's. Its
-// standard output and error are pipes read after it ends, so only short
-// messages may be written there, unless StdoutPath names a file for it.
-struct Child {
-  std::vector<std::string> Args;
-  std::string WorkDir;
-  std::string Binary = ZolBinary();
-  std::string StdinPath = "/dev/null";
-  std::string StdoutPath;         // a pipe when empty
-  uint64_t KillAtOutputByte = 0;  // the tests' binary only
-  std::optional<mode_t> Umask;
-  std::optional<rlim_t> AddressSpace;  // bytes
-  std::optional<rlim_t> FileSize;      // bytes; SIGXFSZ is ignored by zol
-};
-
-struct Ended {
-  bool Exited = false;
-  int Status = -1;
-  int Signal = 0;
-  std::string Stdout;
-  std::string Stderr;
-};
-
-std::string Drain(int fd) {
-  std::string bytes;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(block, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// Starts `child`; only async-signal-safe calls between fork and exec.
-pid_t Start(const Child& child, int out[2], int err[2]) {
-  std::vector<std::string> words = {child.Binary};
-  words.insert(words.end(), child.Args.begin(), child.Args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_words;
-  for (char** e = environ; *e != nullptr; ++e) env_words.push_back(*e);
-  if (child.KillAtOutputByte != 0) {
-    env_words.push_back("ZOL_TEST_KILL_AT_OUTPUT_BYTE=" +
-                        std::to_string(child.KillAtOutputByte));
-  }
-  std::vector<char*> envp;
-  for (std::string& word : env_words) envp.push_back(word.data());
-  envp.push_back(nullptr);
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid != 0) {
-    ::close(out[1]);
-    ::close(err[1]);
-    return pid;
-  }
-  const int in = ::open(child.StdinPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const int to = child.StdoutPath.empty()
-                     ? out[1]
-                     : ::open(child.StdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
-  if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 ||
-      ::dup2(err[1], 2) < 0 ||
-      (!child.WorkDir.empty() && ::chdir(child.WorkDir.c_str()) != 0)) {
-    ::_exit(126);
-  }
-  if (child.Umask) ::umask(*child.Umask);
-  if (child.AddressSpace) {
-    const struct rlimit limit = {*child.AddressSpace, *child.AddressSpace};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-  }
-  if (child.FileSize) {
-    struct rlimit limit;
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = *child.FileSize;
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-  }
-  ::execve(argv[0], argv.data(), envp.data());
-  ::_exit(127);
-}
-
-Ended Finish(pid_t pid, int out, int err) {
-  Ended ended;
-  ended.Stdout = Drain(out);
-  ended.Stderr = Drain(err);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) {
-    ended.Exited = true;
-    ended.Status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    ended.Signal = WTERMSIG(status);
-  }
-  return ended;
-}
-
-Ended RunChild(const Child& child) {
-  int out[2], err[2];
-  const pid_t pid = Start(child, out, err);
-  if (pid < 0) {
-    ADD_FAILURE() << "cannot start " << child.Binary << ": " << std::strerror(errno);
-    return {};
-  }
-  return Finish(pid, out[0], err[0]);
-}
-
-Child InPlaceRun(const ScratchDir& dir) {
-  Child child;
+ZolChild InPlaceRun(const ScratchDir& dir) {
+  ZolChild child;
   child.Args = {"FOO"};
   child.WorkDir = dir.Path();
   return child;
-}
-
-std::string Formatted(const std::string& input) {
-  std::string output;
-  const zol::Outcome outcome = zol::Format(input, {}, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
 }
 
 // A source of about `size` bytes whose formatted text formats to itself,
@@ -203,10 +87,10 @@ TEST(InPlace, KilledAtAnyOutputByteLeavesTheOriginalAsTheBackup) {
     ScratchDir dir;
     dir.Write("FOO.PAS", input);
     dir.Write("FOO.BAK", "an earlier backup");
-    Child killed = InPlaceRun(dir);
+    ZolChild killed = InPlaceRun(dir);
     killed.Binary = ZOL_WITH_TEST_HOOKS;
     killed.KillAtOutputByte = at;
-    const Ended ended = RunChild(killed);
+    const ZolResult ended = RunZolChild(killed);
     EXPECT_EQ(ended.Signal, SIGKILL);
     Files files = dir.Files();
     EXPECT_TRUE(files["FOO.BAK"] == input) << "the original is not the backup";
@@ -216,14 +100,14 @@ TEST(InPlace, KilledAtAnyOutputByteLeavesTheOriginalAsTheBackup) {
     EXPECT_EQ(files[unfinished[0]].size(), at);
     EXPECT_TRUE(result.compare(0, at, files[unfinished[0]]) == 0);
 
-    const Ended rerun = RunChild(InPlaceRun(dir));
+    const ZolResult rerun = RunZolChild(InPlaceRun(dir));
     EXPECT_EQ(rerun.Status, 1);
     EXPECT_EQ(rerun.Stdout, kCannotRename);
     EXPECT_TRUE(dir.Files() == files) << "the rerun changed a file";
 
     ASSERT_EQ(::rename(dir.At("FOO.BAK").c_str(), dir.At("FOO.PAS").c_str()), 0);
     ASSERT_EQ(::unlink(dir.At(unfinished[0]).c_str()), 0);
-    EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+    EXPECT_EQ(RunZolChild(InPlaceRun(dir)).Status, 0);
     EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", result}, {"FOO.BAK", input}}));
   }
 }
@@ -240,14 +124,14 @@ TEST(InPlace, StoppedAtAnyOutputBytePutsTheOriginalBack) {
     ScratchDir dir;
     dir.Write("FOO.PAS", input);
     dir.Write("FOO.BAK", "an earlier backup");
-    Child limited = InPlaceRun(dir);
+    ZolChild limited = InPlaceRun(dir);
     limited.FileSize = limit;
-    const Ended ended = RunChild(limited);
+    const ZolResult ended = RunZolChild(limited);
     EXPECT_TRUE(ended.Exited) << "signal " << ended.Signal;
     EXPECT_EQ(ended.Status, 1);
     EXPECT_EQ(ended.Stdout, kCannotFinish);
     EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}}));
-    EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+    EXPECT_EQ(RunZolChild(InPlaceRun(dir)).Status, 0);
     EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", result}, {"FOO.BAK", input}}));
   }
 }
@@ -262,7 +146,7 @@ TEST(InPlace, FileLockedByAnotherRunIsLeftAlone) {
   const int held = ::open(dir.At("FOO.PAS").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const Ended ended = RunChild(InPlaceRun(dir));
+  const ZolResult ended = RunZolChild(InPlaceRun(dir));
   ::close(held);
   EXPECT_EQ(ended.Status, 1);
   EXPECT_EQ(ended.Stdout, kBusy);
@@ -286,11 +170,11 @@ TEST(InPlace, ConcurrentRunsNeverLoseTheFile) {
       pid_t Pid;
       int Out[2], Err[2];
     } runs[kRuns];
-    for (Started& run : runs) run.Pid = Start(InPlaceRun(dir), run.Out, run.Err);
+    for (Started& run : runs) run.Pid = StartZolChild(InPlaceRun(dir), run.Out, run.Err);
     int formatted = 0;
     for (Started& run : runs) {
       ASSERT_GT(run.Pid, 0);
-      const Ended ended = Finish(run.Pid, run.Out[0], run.Err[0]);
+      const ZolResult ended = FinishZolChild(run.Pid, run.Out[0], run.Err[0]);
       ASSERT_TRUE(ended.Exited) << "signal " << ended.Signal;
       if (ended.Status == 0) {
         EXPECT_EQ(ended.Stdout, "");
@@ -347,7 +231,7 @@ TEST(InPlace, LinkPlantedAtTheOutputNameIsReplacedNotFollowed) {
         }
       }
     });
-    const Ended ended = RunChild(InPlaceRun(dir));
+    const ZolResult ended = RunZolChild(InPlaceRun(dir));
     done = true;
     watcher.join();
     ::close(watch);
@@ -369,9 +253,9 @@ TEST(InPlace, ResultKeepsModeWhateverTheUmask) {
       ScratchDir dir;
       dir.Write("FOO.PAS", "begin end.");
       ASSERT_EQ(::chmod(dir.At("FOO.PAS").c_str(), mode), 0);
-      Child child = InPlaceRun(dir);
+      ZolChild child = InPlaceRun(dir);
       child.Umask = umask;
-      EXPECT_EQ(RunChild(child).Status, 0);
+      EXPECT_EQ(RunZolChild(child).Status, 0);
       struct stat st;
       ASSERT_EQ(::stat(dir.At("FOO.PAS").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, mode);
@@ -385,7 +269,7 @@ TEST(InPlace, ResultKeepsOwnerAndGroup) {
   dir.Write("FOO.PAS", "begin end.");
   ASSERT_EQ(::chown(dir.At("FOO.PAS").c_str(), 4321, 4322), 0);
   ASSERT_EQ(::chmod(dir.At("FOO.PAS").c_str(), 0664), 0);
-  EXPECT_EQ(RunChild(InPlaceRun(dir)).Status, 0);
+  EXPECT_EQ(RunZolChild(InPlaceRun(dir)).Status, 0);
   struct stat st;
   ASSERT_EQ(::stat(dir.At("FOO.PAS").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
@@ -404,11 +288,11 @@ TEST(Streams, OutputThatStandardInputReadsIsRefused) {
   ASSERT_EQ(::link(dir.At("FOO.PAS").c_str(), dir.At("HARD.PAS").c_str()), 0);
   for (const char* name : {"FOO", "LINK", "HARD.PAS"}) {
     SCOPED_TRACE(name);
-    Child child;
+    ZolChild child;
     child.Args = {"-i", name};
     child.WorkDir = dir.Path();
     child.StdinPath = dir.At("FOO.PAS");
-    const Ended ended = RunChild(child);
+    const ZolResult ended = RunZolChild(child);
     EXPECT_EQ(ended.Status, 1);
     const std::string shown =
         std::string(name) == "HARD.PAS" ? name : std::string(name) + ".PAS";
@@ -435,10 +319,10 @@ TEST(Streams, NamesInMessagesStayOnOneLine) {
       {"back\\slash", "back\\slash"},
   };
   for (const Case& c : cases) {
-    Child child;
+    ZolChild child;
     child.Args = {"-o", c.Name + ".PAS"};
     child.WorkDir = dir.Path();
-    const Ended ended = RunChild(child);
+    const ZolResult ended = RunZolChild(child);
     EXPECT_EQ(ended.Status, 1);
     EXPECT_EQ(ended.Stdout, "zol:  cannot open input file, " + c.Shown + ".PAS\r\n");
   }
@@ -451,11 +335,11 @@ TEST(Streams, MessageThatStandardOutputCannotTakeGoesToStandardError) {
   if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
   ScratchDir dir;
   dir.Write("BIG.PAS", Source(300'000));
-  Child child;
+  ZolChild child;
   child.Args = {"-i", "-o"};
   child.StdinPath = dir.At("BIG.PAS");
   child.StdoutPath = "/dev/full";
-  const Ended ended = RunChild(child);
+  const ZolResult ended = RunZolChild(child);
   EXPECT_EQ(ended.Status, ENOSPC);
   EXPECT_EQ(ended.Stderr, std::string("zol:  cannot write standard output: ") +
                               std::strerror(ENOSPC) + " (error 28)\r\n");
@@ -534,9 +418,9 @@ TEST(Memory, AddressSpaceSweepNeverEndsInASignal) {
   auto attempt = [&](rlim_t limit) {
     dir.Write("FOO.PAS", input);
     ::unlink(dir.At("FOO.BAK").c_str());
-    Child child = InPlaceRun(dir);
+    ZolChild child = InPlaceRun(dir);
     child.AddressSpace = limit;
-    return RunChild(child);
+    return RunZolChild(child);
   };
   // The least limit that formats the file, and the least at which the
   // program is started at all (below it the kernel cannot even map it), to
@@ -550,12 +434,13 @@ TEST(Memory, AddressSpaceSweepNeverEndsInASignal) {
     return high;
   };
   const rlim_t formats =
-      least(1 << 20, rlim_t{1} << 32, [](const Ended& e) { return e.Status == 0; });
-  const rlim_t starts = least(kStep, formats, [](const Ended& e) { return e.Exited; });
+      least(1 << 20, rlim_t{1} << 32, [](const ZolResult& e) { return e.Status == 0; });
+  const rlim_t starts =
+      least(kStep, formats, [](const ZolResult& e) { return e.Exited; });
   int stops = 0, started = 0;
   for (rlim_t limit = starts; limit <= formats + kStep; limit += kStep) {
     SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KB");
-    const Ended ended = attempt(limit);
+    const ZolResult ended = attempt(limit);
     ASSERT_TRUE(ended.Exited) << "ended by signal " << ended.Signal << ", "
                               << ended.Stderr;
     if (ended.Status == 127) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "lsp_client.h"
-#include "zol_process.h"
-#include "zolfmt_process.h"
+#include "support/scratch_dir.h"
+#include "support/zolfmt_process.h"
 
 namespace zol_test {
 namespace {

@@ -2,9 +2,9 @@
 // never crash zol, hang it, or lose a byte of the user's source.
 //
 // "Content" below is a text with its blanks (codes 0 to 32) removed and its
-// letters upper-cased: formatting changes only blanks and letter case, so
-// the content of the output equals that of the input, less the comments that
-// -b and -p drop.
+// letters upper-cased (support/content_oracle.h): formatting changes only
+// blanks and letter case, so the content of the output equals that of the
+// input, less the comments that -b and -p drop.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,56 +24,27 @@
 #include <vector>
 
 #include "engine/run.h"
+#include "support/content_oracle.h"
+#include "support/formatting.h"
+#include "support/scratch_dir.h"
+#include "support/zol_process.h"
 #include "zol/zol.h"
-#include "zol_process.h"
 
 namespace {
 
+using zol_test::Content;
+using zol_test::Formatted;
 using zol_test::RunZol;
 using zol_test::ScratchDir;
+using zol_test::SpawnZol;
+using zol_test::WaitForZol;
+using zol_test::ZolEnding;
 using zol_test::ZolResult;
 using zol_test::ZolRun;
 
 constexpr char kOutOfMemory[] = "zol:  out of memory";
 constexpr char kNoBuffers[] =
     "zol: There is not enough free conventional memory for zol to run.";
-
-std::string Content(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b > 32) out.push_back(static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b));
-  }
-  return out;
-}
-
-// `text` without the comments that `options` drop. A string literal runs to
-// the next quote, "{" to the next "}", "(*" to the first ")" right after a
-// "*" other than its own; each to the end when it is not closed.
-std::string WithoutDroppedComments(std::string_view text, const zol::Options& options) {
-  std::string out;
-  size_t i = 0;
-  auto end_after = [&](size_t found, size_t closer) {
-    return found == std::string_view::npos ? text.size() : found + closer;
-  };
-  while (i < text.size()) {
-    size_t end = i + 1;
-    bool keep = true;
-    if (text[i] == '\'') {
-      end = end_after(text.find('\'', i + 1), 1);
-    } else if (text[i] == '{') {
-      end = end_after(text.find('}', i + 1), 1);
-      keep = options.EmitBraceComments;
-    } else if (text.substr(i, 2) == "(*") {
-      end = end_after(text.find("*)", i + 2), 2);
-      keep = options.EmitParenComments;
-    }
-    if (keep) out.append(text.substr(i, end - i));
-    i = end;
-  }
-  return out;
-}
 
 zol::Options DropComments() {
   zol::Options options;
@@ -88,20 +59,12 @@ zol::Options MixedCase() {
   return options;
 }
 
-std::string FormatOrFail(std::string_view input, const zol::Options& options) {
-  std::string output;
-  const zol::Outcome outcome = zol::Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0);
-  EXPECT_EQ(outcome.Message, "");
-  return output;
-}
-
 // Formats `input` and checks that no content is lost or added. Content is
 // compared by size first, so that a failure does not print megabytes.
 std::string ExpectContentKept(std::string_view input, const zol::Options& options) {
-  const std::string output = FormatOrFail(input, options);
+  const std::string output = Formatted(input, options);
   const std::string got = Content(output);
-  const std::string want = Content(WithoutDroppedComments(input, options));
+  const std::string want = Content(zol_test::KeptText(input, options));
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want) << "content differs";
   return output;
@@ -153,7 +116,7 @@ TEST(BadInput, ControlAndHighBytesAreKept) {
       ExpectContentKept(input, options);
     }
   }
-  const std::string output = FormatOrFail("s := '" + high + "';\r\n" + high, {});
+  const std::string output = Formatted("s := '" + high + "';\r\n" + high, {});
   EXPECT_EQ(output, "s := '" + high + "';\r\n" + high);
 }
 
@@ -161,11 +124,11 @@ TEST(BadInput, ControlAndHighBytesAreKept) {
 // letter case takes the spelling of the first.
 TEST(BadInput, TenMegabyteIdentifierIsKeptWhole) {
   const std::string word = "Id" + Repeat("aB", 5'000'000);
-  EXPECT_TRUE(FormatOrFail(word, {}) == word) << "the identifier was changed";
+  EXPECT_TRUE(Formatted(word, {}) == word) << "the identifier was changed";
 
   std::string upper = word;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  const std::string output = FormatOrFail("x:=" + word + ";\r\ny:=" + upper, {});
+  const std::string output = Formatted("x:=" + word + ";\r\ny:=" + upper, {});
   EXPECT_TRUE(output == "x := " + word + ";\r\ny := " + word) << "spelling lost";
 }
 
@@ -174,7 +137,7 @@ TEST(BadInput, TenMegabyteIdentifierIsKeptWhole) {
 TEST(BadInput, LongIdentifiersSharingAPrefixStayApart) {
   const std::string prefix(300, 'q');
   const std::string input = prefix + "One := " + prefix + "TWO + " + prefix + "one;";
-  EXPECT_EQ(FormatOrFail(input, {}),
+  EXPECT_EQ(Formatted(input, {}),
             prefix + "One := " + prefix + "TWO + " + prefix + "One;");
 }
 
@@ -246,7 +209,7 @@ TEST(Faults, EveryAllocationFailureStopsCleanly) {
       "{" + std::string(70000, 'c') + "}\r\nprogram p; var " + std::string(400, 'L') +
       ", Old, x9: integer;\r\nbegin old := " + std::string(400, 'l') +
       " + newname end.\r\n";
-  const std::string full = FormatOrFail(input, options);
+  const std::string full = Formatted(input, options);
   uint64_t fail_at = 1;
   for (; fail_at < 100'000; ++fail_at) {
     std::string output;
@@ -350,67 +313,6 @@ TEST(BadInput, FiftyMegabytesWithoutALineEnd) {
   EXPECT_TRUE(Content(*output) == Content(input)) << "content lost";
 }
 
-// How a zol process started by Spawn ended.
-struct Ending {
-  bool Exited = false;
-  int Status = -1;
-  int Signal = 0;
-  bool TimedOut = false;
-};
-
-// Starts zol with `args` in `work_dir`, its standard input the file
-// `stdin_path` and its standard output `stdout_fd`, or closed when that is -1.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& work_dir,
-            int stdout_fd, const std::string& stdin_path = "/dev/null") {
-  std::vector<std::string> words = {zol_test::ZolBinary()};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open(stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0 || ::dup2(in, 0) < 0 || ::chdir(work_dir.c_str()) != 0) ::_exit(126);
-    if (stdout_fd < 0) {
-      ::close(1);
-    } else if (::dup2(stdout_fd, 1) < 0) {
-      ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  EXPECT_GT(pid, 0) << "fork: " << std::strerror(errno);
-  return pid;
-}
-
-// Waits for `pid`; a watchdog kills it after a minute, so a hang fails the
-// test instead of stalling the suite.
-Ending Wait(pid_t pid) {
-  Ending ending;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return ending;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ending.TimedOut = true;
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFEXITED(status)) {
-    ending.Exited = true;
-    ending.Status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    ending.Signal = WTERMSIG(status);
-  }
-  return ending;
-}
-
 // Writing to a closed standard output or to a pipe nobody reads is an error
 // stop with the error's number, and the message that cannot be written
 // either does not keep the run from ending.
@@ -422,7 +324,7 @@ TEST(Faults, ClosedStandardOutputAndBrokenPipe) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-o", "IN"}, {"-i", "-o"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    const Ending closed = Wait(Spawn(args, dir.Path(), -1, in));
+    const ZolEnding closed = WaitForZol(SpawnZol(args, dir.Path(), -1, in));
     EXPECT_FALSE(closed.TimedOut);
     EXPECT_TRUE(closed.Exited);
     EXPECT_EQ(closed.Status, EBADF);
@@ -430,7 +332,7 @@ TEST(Faults, ClosedStandardOutputAndBrokenPipe) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
     ::close(pipe_fds[0]);
-    const Ending broken = Wait(Spawn(args, dir.Path(), pipe_fds[1], in));
+    const ZolEnding broken = WaitForZol(SpawnZol(args, dir.Path(), pipe_fds[1], in));
     ::close(pipe_fds[1]);
     EXPECT_FALSE(broken.TimedOut);
     EXPECT_TRUE(broken.Exited) << "ended by signal " << broken.Signal;
@@ -445,7 +347,8 @@ TEST(Faults, ClosedStandardOutputAndBrokenPipe) {
 // the output file. The status is the read's error, which the message names.
 TEST(Faults, MessageNeverLandsInTheOutputWhenStandardOutputIsClosed) {
   ScratchDir dir;
-  const Ending ending = Wait(Spawn({"-i", "OUT"}, dir.Path(), -1, dir.Path()));
+  const ZolEnding ending =
+      WaitForZol(SpawnZol({"-i", "OUT"}, dir.Path(), -1, dir.Path()));
   EXPECT_FALSE(ending.TimedOut);
   EXPECT_TRUE(ending.Exited);
   EXPECT_EQ(ending.Status, EISDIR);
@@ -459,12 +362,12 @@ TEST(Faults, ReaderThatStopsReading) {
   dir.Write("IN.PAS", Repeat(kProgram, 200000));
   int pipe_fds[2];
   ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
-  const pid_t pid = Spawn({"-o", "IN"}, dir.Path(), pipe_fds[1]);
+  const pid_t pid = SpawnZol({"-o", "IN"}, dir.Path(), pipe_fds[1]);
   ::close(pipe_fds[1]);
   char block[4096];
   EXPECT_GT(::read(pipe_fds[0], block, sizeof block), 0);
   ::close(pipe_fds[0]);
-  const Ending ending = Wait(pid);
+  const ZolEnding ending = WaitForZol(pid);
   EXPECT_FALSE(ending.TimedOut);
   EXPECT_TRUE(ending.Exited) << "ended by signal " << ending.Signal;
   EXPECT_EQ(ending.Status, EPIPE);
@@ -501,14 +404,14 @@ TEST(Faults, KilledHalfwayThroughAnInPlaceFormat) {
     SCOPED_TRACE("input of " + std::to_string(input.size()) + " bytes");
     for (const auto& [name, bytes] : dir.Files()) ::unlink(dir.At(name).c_str());
     dir.Write("BIG.PAS", input);
-    const pid_t pid = Spawn({"BIG"}, dir.Path(), null);
+    const pid_t pid = SpawnZol({"BIG"}, dir.Path(), null);
     while (FileSize(dir.At("BIG.BAK")) != static_cast<off_t>(input.size()) ||
            LargestFile(dir) < (1 << 20)) {
       if (::waitpid(pid, nullptr, WNOHANG) != 0) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     interrupted = ::kill(pid, SIGKILL) == 0;
-    const Ending ending = Wait(pid);
+    const ZolEnding ending = WaitForZol(pid);
     interrupted = interrupted && ending.Signal == SIGKILL;
     const std::optional<std::string> backup = dir.Read("BIG.BAK");
     ASSERT_TRUE(backup.has_value());

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "frontend/settings.h"
+#include "support/formatting.h"
+#include "support/scratch_dir.h"
+#include "support/zol_process.h"
+#include "support/zolfmt_process.h"
 #include "zol/zol.h"
-#include "zol_process.h"
-#include "zolfmt_process.h"
 
 namespace zol_test {
 namespace {
@@ -33,13 +35,6 @@ constexpr char kSecond[] =
     "procedure q(a:integer);begin if a>0 then q(a-1) end;\r\nend.\r\n";
 constexpr char kComments[] =
     "begin { brace } x:=cnt; (* paren *) cnt:=cnt+1;\r\nwriteln('cnt') end.\r\n";
-
-std::string Formatted(std::string_view input, const zol::Options& options) {
-  std::string output;
-  const zol::Outcome outcome = zol::Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
-}
 
 zol::Options Defaults() {
   return zol::frontend::DefaultFormatOptions();

@@ -1,12 +1,11 @@
 #include "dictionary/word_table.h"
 
-#include <sys/mman.h>
-
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "base/port.h"
 #include "base/stop.h"
 
 namespace zol {
@@ -17,20 +16,15 @@ namespace {
   ThrowFailure("zol:  out of memory");
 }
 
-// A slot array this large is random-accessed across more pages than the
-// processor keeps translations for; it is asked for in huge pages.
-constexpr size_t kHugePage = size_t{2} << 20;
-
 // `count` slots: a copy of the `count` slots at `copy`, or all empty when
 // `copy` is null; null when the memory cannot be had.
 WordSlot* NewSlots(size_t count, const WordSlot* copy) {
   const size_t bytes = count * sizeof(WordSlot);
   void* slots;
+  // A slot array this large is random-accessed across more pages than the
+  // processor keeps translations for; it is asked for in huge pages.
   if (bytes >= kHugePage && bytes % kHugePage == 0) {
-    slots = std::aligned_alloc(kHugePage, bytes);
-#if defined(MADV_HUGEPAGE)
-    if (slots != nullptr) madvise(slots, bytes, MADV_HUGEPAGE);
-#endif
+    slots = AllocateForHugePages(bytes);
     if (slots != nullptr && copy == nullptr) std::memset(slots, 0, bytes);
   } else {
     slots = copy != nullptr ? std::malloc(bytes) : std::calloc(count, sizeof(WordSlot));

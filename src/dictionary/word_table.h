@@ -23,18 +23,14 @@
 #ifndef ZOL_DICTIONARY_WORD_TABLE_H_
 #define ZOL_DICTIONARY_WORD_TABLE_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/port.h"
 #include "base/run_memory.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zol {
 
@@ -76,18 +72,16 @@ inline constexpr size_t kFirstWordSlots = 1024;
 // that the scanner can hash a word while it reads it: kHashStart, then
 // HashPair for each sixteen characters in order, as two pieces of eight (the
 // last ones zero-padded), then HashFinish with the word's length.
-// A piece holds its first character in its lowest byte, as a little-endian
-// load of eight bytes does. A pair is mixed by one wide multiplication of
-// its two pieces, each first combined with a key whose every byte has bit 7
-// set: no word character does, so neither factor is ever zero, and a word of
-// up to sixteen characters costs one multiplication.
-static_assert(std::endian::native == std::endian::little);
+// A piece holds its first character in its lowest byte, whatever the byte
+// order (LoadEight). A pair is mixed by one wide multiplication of its two
+// pieces, each first combined with a key whose every byte has bit 7 set: no
+// word character does, so neither factor is ever zero, and a word of up to
+// sixteen characters costs one multiplication.
 inline constexpr uint64_t kHashStart = 0;
 constexpr uint64_t HashPair(uint64_t h, uint64_t first, uint64_t second) {
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(first ^ h ^ 0x9eb7f9b9ffcafc95ull) *
-      (second ^ 0xffd1afd7edd58ccdull);
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  const WideProduct product =
+      MultiplyWide(first ^ h ^ 0x9eb7f9b9ffcafc95ull, second ^ 0xffd1afd7edd58ccdull);
+  return product.Low ^ product.High;
 }
 constexpr uint32_t HashFinish(uint64_t h, size_t length) {
   return static_cast<uint32_t>(h ^ (h >> 32) ^ length);
@@ -98,9 +92,9 @@ inline uint32_t WordHash(std::string_view upper) {
   size_t n = upper.size();
   uint64_t h = kHashStart;
   for (; n > 0; p += 16, n -= n < 16 ? n : 16) {
-    uint64_t piece[2] = {0, 0};
+    char piece[16] = {};
     std::memcpy(piece, p, n < 16 ? n : 16);
-    h = HashPair(h, piece[0], piece[1]);
+    h = HashPair(h, LoadEight(piece), LoadEight(piece + 8));
   }
   return HashFinish(h, upper.size());
 }
@@ -160,7 +154,7 @@ class WordTable {
   // text of each candidate entry is compared sixteen bytes at once. Returns the word's
   // slot, or null; a slot stays valid until the next addition.
   const WordSlot* FindShort(const char* key16, size_t n, uint32_t hash) const {
-#if defined(__SSE2__)
+#if ZOL_SSE2
     static_assert(kShortText == 16);
     if (slots_ == nullptr) return nullptr;
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
@@ -216,7 +210,7 @@ class WordTable {
   // would fill half of the slots. Counts as one allocation.
   void MakeRoom();
 
-#if defined(__SSE2__)
+#if ZOL_SSE2
   // Whether the zero-padded text of `entry`, upper-cased, is `key`.
   static bool SameShort(const WordEntry* entry, __m128i key) {
     __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry->Text()));

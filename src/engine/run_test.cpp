@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/formatting.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
-std::string Formatted(const std::string& input, const Options& options = {}) {
-  std::string output;
-  const Outcome outcome = Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0);
-  EXPECT_EQ(outcome.Message, "");
-  return output;
-}
+using zol_test::Formatted;
 
 TEST(Run, InputWithNothingButBlanksGivesAnEmptyOutput) {
   const std::string inputs[] = {"", " ", "\r\n", "  \t\r\n\r\n \x01\x1f ",

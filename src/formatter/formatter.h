@@ -10,10 +10,12 @@
 #define ZOL_FORMATTER_FORMATTER_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/port.h"
 #include "dictionary/dictionaries.h"
 #include "dictionary/keyword_ids.h"
 #include "dictionary/standard_identifiers.h"
@@ -85,11 +87,10 @@ inline void SkipLineBlanks(InputWindow& in) {
     const uint8_t* end = in.Block + in.Count;
     // Indentation is mostly spaces: eight at a time while it lasts, then
     // the spaces that start the next eight at once.
-    for (uint64_t eight; end - p >= 8;) {
-      std::memcpy(&eight, p, 8);
-      const uint64_t other = eight ^ 0x2020202020202020ull;
+    while (end - p >= 8) {
+      const uint64_t other = LoadEight(p) ^ 0x2020202020202020ull;
       if (other != 0) {
-        p += __builtin_ctzll(other) / 8;
+        p += std::countr_zero(other) / 8;
         break;
       }
       p += 8;

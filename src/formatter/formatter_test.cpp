@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "formatter/format_testing.h"
 #include "io/input_window.h"
+#include "support/content_oracle.h"
+#include "support/formatting.h"
+#include "support/text_case.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
+
+using zol_test::ExpectFormatted;
+using zol_test::Formatted;
+using zol_test::Lines;
+using zol_test::TextCase;
 
 // clang-format off
 TEST(WorkedExamples, RoutineWithTwoIfStatements) {
@@ -83,20 +90,6 @@ Options WithoutParenComments() {
   return options;
 }
 
-struct TextCase {
-  const char* name;
-  std::string input;
-  std::string output;
-  Options options = {};
-};
-
-void ExpectFormatted(const std::vector<TextCase>& cases) {
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Formatted(c.input, c.options), c.output);
-  }
-}
-
 TEST(MainLoop, LineStarts) {
   ExpectFormatted({
       {"empty and blank lines carry the indentation", "begin\r\n\r\n  \t \r\nx;\r\nend.",
@@ -131,9 +124,9 @@ TEST(MainLoop, BlanksBeforeAParenthesisAfterABreak) {
       {"a TAB before a parenthesis comment", "x;\t(*c*)", "x;\t(*c*)"},
   };
   for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Formatted(c.input), c.output);
-    EXPECT_EQ(Formatted(c.output), c.output);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Formatted(c.Input), c.Output);
+    EXPECT_EQ(Formatted(c.Output), c.Output);
   }
 }
 
@@ -415,55 +408,6 @@ class TokenSoup {
   uint64_t state_;
 };
 
-// The text without blanks (codes 0 to 32), letters upper-cased.
-std::string Visible(const std::string& text) {
-  std::string visible;
-  for (char c : text) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if (b <= 32) continue;
-    visible += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
-  }
-  return visible;
-}
-
-// Removes the comments of the kinds asked for, reading the input the way
-// the scanner does: string literals run from a quote to the next quote, a
-// brace comment to the first "}", a parenthesis-star comment to the first
-// ")" right after a "*" other than the opening one; an unterminated one
-// runs to the end.
-std::string WithoutComments(const std::string& text, bool brace, bool paren) {
-  std::string kept;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    size_t end = i + 1;
-    bool drop = false;
-    if (text[i] == '\'') {
-      const size_t close = text.find('\'', i + 1);
-      end = close == std::string::npos ? n : close + 1;
-    } else if (text[i] == '{') {
-      const size_t close = text.find('}', i + 1);
-      end = close == std::string::npos ? n : close + 1;
-      drop = brace;
-    } else if (text[i] == '(' && i + 1 < n && text[i + 1] == '*') {
-      size_t k = i + 3;
-      while (k < n && !(text[k] == ')' && text[k - 1] == '*')) ++k;
-      end = k < n ? k + 1 : n;
-      drop = paren;
-    }
-    if (!drop) kept.append(text, i, end - i);
-    i = end;
-  }
-  return kept;
-}
-
-TEST(MainLoop, CommentStripperReference) {
-  EXPECT_EQ(WithoutComments("a{b}c(*d*)e'{f}'(g)", true, true), "ace'{f}'(g)");
-  EXPECT_EQ(WithoutComments("a(*)b*)c(**)d(*", false, true), "acd");
-  EXPECT_EQ(WithoutComments("a{b(*c}d*)e", true, false), "ad*)e");
-  EXPECT_EQ(WithoutComments("a(*{*)b}c", false, true), "ab}c");
-}
-
 // Only blanks are added or removed: every other byte of the input comes out
 // once, in order, letters possibly in another case; with -b or -p the
 // dropped comments are missing and nothing else.
@@ -487,7 +431,8 @@ TEST(MainLoop, KeepsEveryNonBlankCharacter) {
     std::string output;
     const Outcome outcome = Format(input, options, &output);
     ASSERT_EQ(outcome.Status, 0) << "seed " << seed;
-    ASSERT_EQ(Visible(output), Visible(WithoutComments(input, !s.brace, !s.paren)))
+    ASSERT_EQ(zol_test::Content(output),
+              zol_test::Content(zol_test::KeptText(input, options)))
         << "seed " << seed << ", input:\n"
         << testing::PrintToString(input) << "\noutput:\n"
         << testing::PrintToString(output);

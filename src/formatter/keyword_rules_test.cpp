@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "formatter/format_testing.h"
+#include "support/formatting.h"
+#include "support/text_case.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
+
+using zol_test::Formatted;
+using zol_test::Lines;
+using zol_test::TextCase;
 
 struct LinesCase {
   const char* name;
@@ -474,12 +479,6 @@ TEST(KeywordRules, RecordColumnIsTakenModulo65536) {
                                      "   x : INTEGER;", " END;", "  u = 1;"}));
 }
 
-struct TextCase {
-  const char* name;
-  std::string input;
-  std::string output;
-};
-
 TEST(KeywordRules, WordBoundaries) {
   const std::string long_word(300, 'Q');
   const std::string long_lower(300, 'q');
@@ -501,10 +500,7 @@ TEST(KeywordRules, WordBoundaries) {
       {"a word longer than 255 characters", long_word + " " + long_lower,
        long_word + " " + long_word},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Formatted(c.input), c.output);
-  }
+  zol_test::ExpectFormatted(cases);
 }
 
 // The word that the substitution puts in place is the one the nesting

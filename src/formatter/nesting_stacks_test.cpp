@@ -6,25 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "formatter/format_testing.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
+#include "support/formatting.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
+using zol_test::Formatted;
+using zol_test::Lines;
+
 std::string Repeated(const std::string& line, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += line + "\r\n";
   return text;
-}
-
-std::string Formatted(const std::string& input) {
-  std::string output;
-  Outcome outcome = Format(input, Options{}, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  return output;
 }
 
 TEST(NestingStacks, PushOntoAFullStackIsIgnored) {

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "formatter/format_testing.h"
 #include "formatter/keyword_rules.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
+#include "support/formatting.h"
+#include "support/text_case.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
+
+using zol_test::Formatted;
+using zol_test::TextCase;
 
 // An output buffer collecting into a string, with LastEmitted and Column
 // set as a test needs them.
@@ -57,11 +61,6 @@ void EmitPiecewise(OutputBuffer& out, const std::string& text) {
     }
   }
 }
-
-struct TextCase {
-  std::string input;
-  std::string output;
-};
 
 // The spacing of a line's tokens, emitted after a letter, and the same text
 // as a whole run (which starts the output with a letter or digit too).
@@ -111,13 +110,13 @@ TEST(Spacing, OperatorsBracketsAndPunctuationWithinALine) {
       {"i:=i+1;", "i := i + 1;"},
   };
   for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.input);
+    SCOPED_TRACE(c.Name);
     Emitter e('z');
-    EmitPiecewise(e.out, c.input);
-    EXPECT_EQ(e.Text(), c.output);
-    EXPECT_EQ(e.out.Column, c.output.size());
-    EXPECT_EQ(e.out.LastEmitted, static_cast<uint8_t>(c.output.back()));
-    EXPECT_EQ(Formatted(c.input), c.output);
+    EmitPiecewise(e.out, c.Input);
+    EXPECT_EQ(e.Text(), c.Output);
+    EXPECT_EQ(e.out.Column, c.Output.size());
+    EXPECT_EQ(e.out.LastEmitted, static_cast<uint8_t>(c.Output.back()));
+    EXPECT_EQ(Formatted(c.Input), c.Output);
   }
 }
 
@@ -284,10 +283,7 @@ TEST(Spacing, ControlCharactersDoNotSuppressTheSpace) {
       {"\xe9=\xe9", "\xe9 = \xe9"},
       {"a]\xe9", "a] \xe9"},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(Formatted(c.input), c.output);
-  }
+  zol_test::ExpectFormatted(cases);
 }
 
 // BreakStatement on the input right after a ";" or keyword.

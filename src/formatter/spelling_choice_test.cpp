@@ -10,10 +10,13 @@
 #include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "formatter/word_state.h"
+#include "support/formatting.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
+
+using zol_test::Formatted;
 
 Options WithOptions(bool mixed_case, std::string from = "", std::string to = "") {
   Options options;
@@ -21,14 +24,6 @@ Options WithOptions(bool mixed_case, std::string from = "", std::string to = "")
   options.SubstituteFrom = std::move(from);
   options.SubstituteToAsWritten = std::move(to);
   return options;
-}
-
-std::string Formatted(const std::string& input, const Options& options) {
-  std::string output;
-  const Outcome outcome = Format(input, options, &output);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  EXPECT_EQ(outcome.Message, "");
-  return output;
 }
 
 // The runs of letters, digits and '_' of `text`, in order: the words as

@@ -13,16 +13,13 @@
 #ifndef ZOL_FORMATTER_WORD_SCAN_H_
 #define ZOL_FORMATTER_WORD_SCAN_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "base/port.h"
 #include "dictionary/word_table.h"
 #include "formatter/char_classes.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zol {
 
@@ -32,7 +29,7 @@ static_assert(kShortWord % 8 == 0);
 
 inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper,
                             uint32_t* hash) {
-#if defined(__SSE2__)
+#if ZOL_SSE2
   // Most words are shorter than sixteen characters: one load tests them all.
   if (end - from >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -48,7 +45,7 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFu;
     if (stop != 0) {
-      const size_t n = static_cast<size_t>(__builtin_ctz(stop));
+      const size_t n = static_cast<size_t>(std::countr_zero(stop));
       const __m128i index =
           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
       const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
@@ -71,15 +68,14 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
   size_t n = 0;
   for (;;) {
     if (n == kShortWord || end - (from + n) < 8) return 0;
-    uint64_t eight;
-    std::memcpy(&eight, from + n, 8);
+    uint64_t eight = LoadEight(from + n);
     const uint64_t stop = NonWordBytes(eight);
-    const unsigned kept =
-        stop == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(stop)) / 8;
+    // Eight when no byte stops the word (countr_zero(0) is 64).
+    const unsigned kept = static_cast<unsigned>(std::countr_zero(stop)) / 8;
     if (kept > 0) {
       if (kept < 8) eight &= ~uint64_t{0} >> (64 - 8 * kept);
       eight = UpperCaseEight(eight);
-      std::memcpy(upper + n, &eight, 8);
+      StoreEight(upper + n, eight);
       if (!open) {
         first = eight;
       } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/port.h"
 #include "dictionary/word_table.h"
 
 namespace zol {
@@ -44,7 +45,7 @@ TEST(WordScan, AgreesWithWordHashOrDeclines) {
       // Declined only when too long, or when the eight-byte way would read
       // past the end.
       bool taken = length < kShortWord && (length / 8) * 8 + 8 <= input.size();
-#if defined(__SSE2__)
+#if ZOL_SSE2
       taken = taken || (length < 16 && input.size() >= 16);
 #endif
       if (!taken) {

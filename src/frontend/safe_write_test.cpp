@@ -8,46 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace zol {
 namespace {
 
-// A fresh folder, removed with its contents at the end of the test.
-class Folder {
- public:
-  Folder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zol-safe-write-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes, mode_t mode) const {
-    std::ofstream(At(name), std::ios::binary) << bytes;
-    EXPECT_EQ(::chmod(At(name).c_str(), mode), 0);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(At(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+using zol_test::ScratchDir;
 
- private:
-  std::string path_;
-};
+// Writes the file `name` in `dir` with `bytes` and gives it `mode`.
+void WriteWithMode(const ScratchDir& dir, const std::string& name,
+                   const std::string& bytes, mode_t mode) {
+  dir.Write(name, bytes);
+  EXPECT_EQ(::chmod(dir.At(name).c_str(), mode), 0);
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
@@ -68,8 +44,8 @@ class Umask {
 TEST(SafeWrite, ReplacesTheFileKeepingItsModeWhateverTheUmask) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
     Umask umask(mask);
-    Folder folder;
-    folder.Write("FOO.PAS", "old", 0664);
+    ScratchDir folder;
+    WriteWithMode(folder, "FOO.PAS", "old", 0664);
     EXPECT_EQ(WriteFileSafely(folder.At("FOO.PAS"), "new text").Error, 0);
     EXPECT_EQ(folder.Read("FOO.PAS"), "new text");
     EXPECT_EQ(ModeOf(folder.At("FOO.PAS")), 0664u) << "umask " << std::oct << mask;
@@ -79,7 +55,7 @@ TEST(SafeWrite, ReplacesTheFileKeepingItsModeWhateverTheUmask) {
 
 TEST(SafeWrite, NewFileIsCreatedAsAnyNewFile) {
   Umask umask(027);
-  Folder folder;
+  ScratchDir folder;
   EXPECT_EQ(WriteFileSafely(folder.At("NEW.PAS"), "text").Error, 0);
   EXPECT_EQ(folder.Read("NEW.PAS"), "text");
   EXPECT_EQ(ModeOf(folder.At("NEW.PAS")), 0640u);
@@ -88,9 +64,9 @@ TEST(SafeWrite, NewFileIsCreatedAsAnyNewFile) {
 // A symbolic link stays a link, and the file it leads to (in another
 // folder) is rewritten with its own mode.
 TEST(SafeWrite, SymbolicLinkStaysALinkAndItsFileIsRewritten) {
-  Folder folder;
+  ScratchDir folder;
   ASSERT_EQ(::mkdir(folder.At("real").c_str(), 0755), 0);
-  folder.Write("real/FOO.PAS", "old", 0640);
+  WriteWithMode(folder, "real/FOO.PAS", "old", 0640);
   ASSERT_EQ(::symlink("real/FOO.PAS", folder.At("LINK.PAS").c_str()), 0);
   EXPECT_EQ(WriteFileSafely(folder.At("LINK.PAS"), "new").Error, 0);
   struct stat link;
@@ -103,8 +79,8 @@ TEST(SafeWrite, SymbolicLinkStaysALinkAndItsFileIsRewritten) {
 
 TEST(SafeWrite, OwnerAndGroupAreKeptWhenPermitted) {
   if (::geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
-  Folder folder;
-  folder.Write("FOO.PAS", "old", 0660);
+  ScratchDir folder;
+  WriteWithMode(folder, "FOO.PAS", "old", 0660);
   ASSERT_EQ(::chown(folder.At("FOO.PAS").c_str(), 4321, 4322), 0);
   EXPECT_EQ(WriteFileSafely(folder.At("FOO.PAS"), "new").Error, 0);
   struct stat st;
@@ -118,8 +94,8 @@ TEST(SafeWrite, OwnerAndGroupAreKeptWhenPermitted) {
 // it; abandoning removes it. A symbolic link planted at the target is
 // replaced by the commit, never followed.
 TEST(SafeWrite, PendingFileIsCommittedOverALinkOrAbandoned) {
-  Folder folder;
-  folder.Write("VICTIM", "secret", 0600);
+  ScratchDir folder;
+  WriteWithMode(folder, "VICTIM", "secret", 0600);
   ASSERT_EQ(::symlink("VICTIM", folder.At("FOO.PAS").c_str()), 0);
   struct stat like {};
   like.st_mode = S_IFREG | 0644;
@@ -149,13 +125,13 @@ TEST(SafeWrite, PendingFileIsCommittedOverALinkOrAbandoned) {
 
 // Each failing step reports its error and leaves no new file behind.
 TEST(SafeWrite, FailuresLeaveNothingBehind) {
-  Folder folder;
+  ScratchDir folder;
   const SafeWriteError missing = WriteFileSafely(folder.At("no/such/FOO.PAS"), "x");
   EXPECT_EQ(missing.Error, ENOENT);
   EXPECT_EQ(missing.Step, SafeWriteStep::Create);
 
   ASSERT_EQ(::mkdir(folder.At("DIR.PAS").c_str(), 0755), 0);
-  folder.Write("DIR.PAS/inside", "", 0644);
+  WriteWithMode(folder, "DIR.PAS/inside", "", 0644);
   const SafeWriteError over_folder = WriteFileSafely(folder.At("DIR.PAS"), "x");
   EXPECT_NE(over_folder.Error, 0);
   EXPECT_EQ(over_folder.Step, SafeWriteStep::Write);

@@ -7,57 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "base/stop.h"
+#include "support/scratch_dir.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory for one test, removed with its contents at the end.
-// Names given to it are relative to the directory.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "zol-naming-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << std::strerror(errno);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(At(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(At(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // Every entry: a file's bytes, or "-> target" for a symbolic link.
-  std::map<std::string, std::string> Entries() const {
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-      const std::string name = entry.path().filename().string();
-      entries[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
-                                         : Read(name);
-    }
-    return entries;
-  }
-
- private:
-  std::string path_;
-};
+using zol_test::ScratchDir;
 
 // The stop of MakeBackup on `names`; the run's lock is let go afterwards.
 Stop BackupStop(FileNames& names) {
@@ -203,7 +164,7 @@ TEST(MakeBackup, RenamesTheInputAndSwapsTheNames) {
   MakeBackup(names, in_place);
   EXPECT_EQ(names.InputName, dir.At("FOO.BAK"));
   EXPECT_EQ(names.OutputName, dir.At("FOO.PAS"));
-  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", original}}));
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.BAK", original}}));
   EXPECT_TRUE(in_place.BackedUp);
   ::close(in_place.LockFd);
 }
@@ -217,7 +178,7 @@ TEST(MakeBackup, ReplacesAnEarlierBackup) {
   MakeBackup(names, in_place);
   EXPECT_EQ(names.InputName, dir.At("FOO.BAK"));
   EXPECT_EQ(names.OutputName, dir.At("FOO.PAS"));
-  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", "new"}}));
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.BAK", "new"}}));
   ::close(in_place.LockFd);
 }
 
@@ -241,13 +202,13 @@ TEST(MakeBackup, ImpossibleBackupStopsAndChangesNothing) {
     ASSERT_EQ(::link(dir.At("LINKED.PAS").c_str(), dir.At("LINKED.BAK").c_str()), 0);
     dir.Write("POINTED.PAS", "pointed");
     ASSERT_EQ(::symlink("POINTED.PAS", dir.At("POINTED.BAK").c_str()), 0);
-    const auto before = dir.Entries();
+    const auto before = dir.Files();
     FileNames names{dir.At(c.Input), "", dir.At(c.Backup)};
     const Stop stop = BackupStop(names);
     EXPECT_EQ(stop.Status, 1);
     EXPECT_EQ(stop.Message, "zol:  cannot rename original file, " + dir.At(c.Input) +
                                 ", to " + dir.At(c.Backup) + ".");
-    EXPECT_EQ(dir.Entries(), before);
+    EXPECT_EQ(dir.Files(), before);
   }
 }
 
@@ -289,7 +250,7 @@ TEST(MakeBackup, HardLinkAsOutputIsReplacedWithoutTouchingTheBackup) {
   EXPECT_EQ(dir.Read("LINK.PAS"), "source");
   EXPECT_EQ(CommitInPlace(in_place), 0);
   ::close(in_place.LockFd);
-  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.BAK", "source"},
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.BAK", "source"},
                                                                {"LINK.PAS", "result"}}));
 }
 
@@ -305,11 +266,11 @@ TEST(MakeBackup, UndoPutsTheOriginalBack) {
   const OpenedFiles files = OpenFiles(names, &in_place);
   ::close(files.InputFd);
   EXPECT_EQ(::write(files.OutputFd, "half", 4), 4);
-  EXPECT_EQ(dir.Entries().size(), 2u) << "the backup and the new file";
+  EXPECT_EQ(dir.Files().size(), 2u) << "the backup and the new file";
   UndoInPlace(in_place);
   UndoInPlace(in_place);
   ::close(in_place.LockFd);
-  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
 }
 
 // While one run holds the original, a second one stops without touching
@@ -328,7 +289,7 @@ TEST(MakeBackup, SecondRunOnALockedFileStops) {
   EXPECT_EQ(stop.Status, 1);
   EXPECT_EQ(stop.Message,
             "zol:  " + dir.At("FOO.PAS") + " is being formatted by another run of zol.");
-  EXPECT_EQ(dir.Entries(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.PAS", "source"}}));
 
   // Another file under the name: the lock of the first is not its lock.
   ASSERT_EQ(::unlink(dir.At("FOO.PAS").c_str()), 0);
@@ -386,7 +347,7 @@ TEST(OpenFiles, OpensTheInputAndCreatesOrEmptiesTheOutput) {
   EXPECT_EQ(created.InputFd, 0);
   EXPECT_FALSE(created.CloseInput);
   ::close(created.OutputFd);
-  EXPECT_EQ(dir.Entries().count("NEW.PAS"), 1u);
+  EXPECT_EQ(dir.Files().count("NEW.PAS"), 1u);
 }
 
 TEST(OpenFiles, EmptyNamesAreTheStandardStreams) {
@@ -405,7 +366,7 @@ TEST(OpenFiles, MissingInputStopsWithItsMessage) {
     EXPECT_EQ(stop.Status, 1);
     EXPECT_EQ(stop.Message, "zol:  cannot open input file, " + dir.At("MISSING.PAS"));
   }
-  EXPECT_TRUE(dir.Entries().empty());
+  EXPECT_TRUE(dir.Files().empty());
 }
 
 TEST(OpenFiles, OutputThatCannotBeCreatedIsTheErrorStop) {

@@ -3,9 +3,10 @@
 namespace zol {
 
 // Lines 3 to 10 are 75 characters wide; the doubled spaces are part of the
-// text.
+// text. ZOL_VERSION is the project's version, set by the build.
 const std::string_view kHelpScreen =
-    "\nzol 1.0.0, a formatter for (Turbo) Pascal source code\r\n"
+    "\nzol " ZOL_VERSION
+    ", a formatter for (Turbo) Pascal source code\r\n"
     "By the zol developers; for contact and distribution terms see README.md.\r\n"
     "\nZOL normalizes  the indentation  of (Turbo)  Pascal source  code, including\r\n"
     "nested  IF  THEN  ELSE  constructs,  and  normalizes the  capitalization of\r\n"

@@ -7,8 +7,8 @@
 // the other, and both come back whole with the exit status. A failure of the
 // harness itself is reported as a test failure. With StdoutPath, standard
 // output is that file instead, and Stdout comes back empty.
-#ifndef ZOL_TESTS_ZOLFMT_PROCESS_H_
-#define ZOL_TESTS_ZOLFMT_PROCESS_H_
+#ifndef ZOL_TESTS_SUPPORT_ZOLFMT_PROCESS_H_
+#define ZOL_TESTS_SUPPORT_ZOLFMT_PROCESS_H_
 
 #include <string>
 #include <vector>
@@ -36,4 +36,4 @@ ZolfmtResult RunZolfmt(const ZolfmtRun& run);
 
 }  // namespace zol_test
 
-#endif  // ZOL_TESTS_ZOLFMT_PROCESS_H_
+#endif  // ZOL_TESTS_SUPPORT_ZOLFMT_PROCESS_H_

@@ -1,4 +1,4 @@
-#include "zolfmt_process.h"
+#include "support/zolfmt_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
