@@ -100,6 +100,49 @@ TEST(InputWindow, FileIsReadInBlocksOf65535) {
   }
 }
 
+// With lone LFs expanded the window holds each block with a CR put before
+// every LF that follows none, also when the CR ends the block before; HoldsCr
+// looks at the whole of an input in memory, at the first block of a file.
+TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
+  std::string input(65534, 'a');
+  input += "\r\n\n";  // the CR ends the first block, its LF starts the next
+  input += std::string(70000, '\n') + "\r\r\n";
+  std::string expanded(65534, 'a');
+  expanded += "\r\n\r\n";
+  for (int i = 0; i < 70000; ++i) expanded += "\r\n";
+  expanded += "\r\r\n";
+  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> room(2 * kBlockSize);
+  const int fd = FileHolding(input);
+  InputWindow from_memory, from_file;
+  from_memory.ReadFrom(input);
+  from_file.ReadFrom(fd, storage.data());
+  for (InputWindow* window : {&from_memory, &from_file}) {
+    window->Refill();
+    window->ExpandLoneLfs(room.data());
+    std::string seen;
+    try {
+      for (;;) {
+        seen += static_cast<char>(window->Current());
+        window->Advance();
+      }
+    } catch (const EndOfInput&) {
+    }
+    EXPECT_TRUE(seen == expanded);
+  }
+  ::close(fd);
+
+  const std::string late_cr = std::string(70000, 'a') + "\r";
+  from_memory.ReadFrom(late_cr);
+  from_memory.Refill();
+  EXPECT_TRUE(from_memory.HoldsCr());
+  const int late = FileHolding(late_cr);
+  from_file.ReadFrom(late, storage.data());
+  from_file.Refill();
+  EXPECT_FALSE(from_file.HoldsCr());
+  ::close(late);
+}
+
 // A read that delivers fewer bytes than a block, as a pipe does when the
 // writer has not written more yet, is not the end of the input.
 TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
