@@ -51,7 +51,7 @@ void AllocateBuffers(Run& run);
 // numbers and runs the formatter over the input. Never returns normally.
 [[noreturn]] void FormatInput(Run& run);
 // With LF line ends (or Auto, and no CR in the input: all of it in memory,
-// the first block of a file descriptor), the run formats its input as if
+// its first block from a file descriptor), the run formats its input as if
 // every LF that does not follow a CR were CR LF and writes every CR LF pair
 // of its output as LF. Called with the first block loaded; the block of
 // converted input it takes is the not-enough-memory stop when it cannot be

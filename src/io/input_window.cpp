@@ -96,7 +96,13 @@ bool InputWindow::LoadBehind(uint32_t n) {
   return true;
 }
 
-bool InputWindow::HoldsCr() const {
+bool InputWindow::HoldsCr() {
+  while (Fd >= 0 && Count < kBlockSize) {
+    const uint8_t* bytes = nullptr;
+    const size_t got = Take(Storage + Count, kBlockSize - Count, &bytes);
+    if (got == 0) break;
+    Count += static_cast<uint32_t>(got);
+  }
   if (std::memchr(Block, kCr, Count) != nullptr) return true;
   const size_t left = MemorySize - MemoryPos;
   return Fd < 0 && left > 0 && std::memchr(Memory + MemoryPos, kCr, left) != nullptr;

@@ -85,9 +85,11 @@ struct InputWindow {
   // Closes the input file at the end of the run; standard input stays open.
   // A failed close is the system error stop.
   void CloseFile();
-  // Whether the input holds a CR: all of it when it lies in memory, the
-  // block loaded so far when it comes from a file descriptor.
-  bool HoldsCr() const;
+  // Whether the input holds a CR: all of it when it lies in memory, its
+  // first block when it comes from a file descriptor. Called with the first
+  // block loaded, of which nothing may have been read yet: a descriptor's
+  // block is filled first, whatever sizes its reads deliver.
+  bool HoldsCr();
   // From now on every LF that does not follow a CR reaches the window as
   // CR LF, starting with the block loaded, of which nothing may have been
   // read yet; `expanded` has room for 2 * kBlockSize bytes.

@@ -143,6 +143,25 @@ TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
   ::close(late);
 }
 
+// For a descriptor HoldsCr looks at a whole first block, however short the
+// reads that deliver it.
+TEST(InputWindow, HoldsCrFillsTheFirstBlockOfAPipe) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::vector<uint8_t> storage(kBlockSize);
+  InputWindow window;
+  window.ReadFrom(ends[0], storage.data());
+  ASSERT_EQ(::write(ends[1], "ab", 2), 2);
+  window.Refill();
+  EXPECT_EQ(window.Count, 2u);
+  ASSERT_EQ(::write(ends[1], "c\r", 2), 2);
+  ::close(ends[1]);
+  EXPECT_TRUE(window.HoldsCr());
+  EXPECT_EQ(window.Count, 4u);
+  EXPECT_EQ(window.Current(), 'a');
+  ::close(ends[0]);
+}
+
 // A read that delivers fewer bytes than a block, as a pipe does when the
 // writer has not written more yet, is not the end of the input.
 TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
