@@ -36,7 +36,7 @@ void BuildRunDictionaries(Run& run) {
 }
 
 void AllocateBuffers(Run& run) {
-  run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize));
+  run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kLookAhead));
   run.OutputStorage =
       run.InputStorage ? static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kOutputSlack))
                        : nullptr;
@@ -62,7 +62,7 @@ void UseLineEnds(Run& run) {
   if (ends == LineEndStyle::Auto)
     ends = run.In.HoldsCr() ? LineEndStyle::CrLf : LineEndStyle::Lf;
   if (ends == LineEndStyle::CrLf) return;
-  auto* expanded = static_cast<uint8_t*>(run.Memory.Take(2 * size_t{kBlockSize}));
+  auto* expanded = static_cast<uint8_t*>(run.Memory.Take(2 * size_t{kBlockSize} + kLookAhead));
   if (expanded == nullptr) ThrowFailure(kNotEnoughMemory);
   run.In.ExpandLoneLfs(expanded);
   run.Out.JoinCrLfPairs = true;

@@ -66,17 +66,15 @@ void InputWindow::Refill() {
 }
 
 bool InputWindow::LoadBehind(uint32_t n) {
-  assert(n <= 16);
+  assert(n <= kLookAhead);
   while (Pos + n >= Count) {
-    uint8_t left[16];
+    uint8_t left[kLookAhead];
     const uint32_t kept = Count - Pos;
     std::memcpy(left, Block + Pos, kept);
-    // The bytes left go first, then at most a block less those bytes, so
-    // that the window never holds more than a block as taken from the
-    // input.
+    // The bytes left go first, then a whole block is asked for, as Refill
+    // asks (a datagram socket would drop what a shorter read leaves).
     const uint8_t* bytes = nullptr;
-    const size_t got =
-        Take(Storage != nullptr ? Storage + kept : nullptr, kBlockSize - kept, &bytes);
+    const size_t got = Take(Storage != nullptr ? Storage + kept : nullptr, kBlockSize, &bytes);
     if (got == 0) return false;
     if (Expanded != nullptr) {
       std::memcpy(Expanded, left, kept);

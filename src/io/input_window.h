@@ -29,6 +29,10 @@ inline constexpr uint32_t kBlockSize = ZOL_BLOCK_SIZE;
 inline constexpr uint32_t kBlockSize = 65535;
 #endif
 
+// The room a window's storage has beyond a block: a look-ahead keeps up to
+// this many bytes of one block while it reads a whole next one behind them.
+inline constexpr uint32_t kLookAhead = 16;
+
 // Thrown by Refill when the input is exhausted: the normal end of a run.
 struct EndOfInput {};
 // Throws EndOfInput, letting the stop reserve go first.
@@ -36,9 +40,10 @@ struct EndOfInput {};
 
 struct InputWindow {
   const uint8_t* Block = nullptr;
-  // Invariant: from the first Refill on, Pos < Count <= kBlockSize (twice
-  // that with lone LFs expanded) whenever the current byte is read: a step
-  // that reaches Count loads the next block or ends the run.
+  // Invariant: from the first Refill on, Pos < Count <= kBlockSize +
+  // kLookAhead (twice kBlockSize, plus kLookAhead, with lone LFs expanded)
+  // whenever the current byte is read: a step that reaches Count loads the
+  // next block or ends the run.
   uint32_t Pos = 0;
   uint32_t Count = 0;
 
@@ -46,7 +51,7 @@ struct InputWindow {
     assert(Pos < Count);
     return Block[Pos];
   }
-  // Whether `n` bytes (at most 16) follow the current one; when they do they
+  // Whether `n` bytes (at most kLookAhead) follow the current one; when they do they
   // are Block[Pos + 1] to Block[Pos + n]. When the block ends before them,
   // the next one is loaded behind the bytes left (which move to the front
   // of the window, Pos becoming 0), so a short look-ahead works across
@@ -78,7 +83,8 @@ struct InputWindow {
   // finds a non-blocking input not ready waits for it.
   void Refill();
 
-  // Reads the file descriptor `fd` into `storage` (kBlockSize bytes).
+  // Reads the file descriptor `fd` into `storage` (kBlockSize + kLookAhead
+  // bytes).
   void ReadFrom(int fd, uint8_t* storage);
   // Walks `bytes`, which must outlive the run.
   void ReadFrom(std::string_view bytes);
@@ -92,7 +98,7 @@ struct InputWindow {
   bool HoldsCr();
   // From now on every LF that does not follow a CR reaches the window as
   // CR LF, starting with the block loaded, of which nothing may have been
-  // read yet; `expanded` has room for 2 * kBlockSize bytes.
+  // read yet; `expanded` has room for 2 * kBlockSize + kLookAhead bytes.
   void ExpandLoneLfs(uint8_t* expanded);
 
   int Fd = -1;

@@ -86,7 +86,7 @@ TEST(InputWindow, MemoryIsWalkedInBlocksOf65535) {
 }
 
 TEST(InputWindow, FileIsReadInBlocksOf65535) {
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.Size);
     const std::string input = Pattern(c.Size);
@@ -111,8 +111,8 @@ TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
   expanded += "\r\n\r\n";
   for (int i = 0; i < 70000; ++i) expanded += "\r\n";
   expanded += "\r\r\n";
-  std::vector<uint8_t> storage(kBlockSize);
-  std::vector<uint8_t> room(2 * kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
+  std::vector<uint8_t> room(2 * kBlockSize + kLookAhead);
   const int fd = FileHolding(input);
   InputWindow from_memory, from_file;
   from_memory.ReadFrom(input);
@@ -148,7 +148,7 @@ TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
 TEST(InputWindow, HoldsCrFillsTheFirstBlockOfAPipe) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   InputWindow window;
   window.ReadFrom(ends[0], storage.data());
   ASSERT_EQ(::write(ends[1], "ab", 2), 2);
@@ -167,7 +167,7 @@ TEST(InputWindow, HoldsCrFillsTheFirstBlockOfAPipe) {
 TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   InputWindow window;
   window.ReadFrom(ends[0], storage.data());
   ASSERT_EQ(::write(ends[1], "0123456789", 10), 10);
@@ -190,7 +190,7 @@ TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
 TEST(InputWindow, FailedReadIsTheErrorStop) {
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   InputWindow window;
   window.ReadFrom(fd, storage.data());
   try {
@@ -204,7 +204,7 @@ TEST(InputWindow, FailedReadIsTheErrorStop) {
 }
 
 TEST(InputWindow, ClosesANamedInputButNotStandardInput) {
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   const int kept = FileHolding("x");
   InputWindow standard;
   standard.ReadFrom(kept, storage.data());
