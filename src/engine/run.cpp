@@ -62,7 +62,8 @@ void UseLineEnds(Run& run) {
   if (ends == LineEndStyle::Auto)
     ends = run.In.HoldsCr() ? LineEndStyle::CrLf : LineEndStyle::Lf;
   if (ends == LineEndStyle::CrLf) return;
-  auto* expanded = static_cast<uint8_t*>(run.Memory.Take(2 * size_t{kBlockSize} + kLookAhead));
+  auto* expanded =
+      static_cast<uint8_t*>(run.Memory.Take(2 * size_t{kBlockSize} + kLookAhead));
   if (expanded == nullptr) ThrowFailure(kNotEnoughMemory);
   run.In.ExpandLoneLfs(expanded);
   run.Out.JoinCrLfPairs = true;

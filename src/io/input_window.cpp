@@ -74,7 +74,8 @@ bool InputWindow::LoadBehind(uint32_t n) {
     // The bytes left go first, then a whole block is asked for, as Refill
     // asks (a datagram socket would drop what a shorter read leaves).
     const uint8_t* bytes = nullptr;
-    const size_t got = Take(Storage != nullptr ? Storage + kept : nullptr, kBlockSize, &bytes);
+    const size_t got =
+        Take(Storage != nullptr ? Storage + kept : nullptr, kBlockSize, &bytes);
     if (got == 0) return false;
     if (Expanded != nullptr) {
       std::memcpy(Expanded, left, kept);
