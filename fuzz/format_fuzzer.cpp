@@ -2,8 +2,9 @@
 //
 // Layout of a fuzz input:
 //   byte 0        the options: bit 0 -b, bit 1 -p, bit 2 -m, bit 3 -s,
-//                 bit 4 a failing run-memory allocation (other bits unused,
-//                 so "@" is the default options and "C" is -b -p);
+//                 bit 4 a failing run-memory allocation, bit 5 the Free
+//                 Pascal dialect, bit 7 LF line ends (bit 6 unused, so "@"
+//                 is the default options, "C" is -b -p and "`" Free Pascal);
 //   with -s       the word to replace up to the next LF, then the
 //                 replacement up to the next LF;
 //   with bit 4    two bytes, the number of the allocation that fails;
@@ -19,8 +20,12 @@
 //   - no input character other than blanks and the comments that -b and -p
 //     drop is lost or added (the output and the expected text agree once
 //     blanks are removed and letters upper-cased, with the -s word replaced
-//     in the expected text);
-//   - with the default options or -m alone, the output of an input without
+//     in the expected text); in the Free Pascal dialect, whose comments and
+//     asm blocks this scan does not know, only without -b, -p and -s;
+//   - with LF line ends the output is the CR LF output of the input with
+//     every lone LF made CR LF, with every CR LF pair of it made LF;
+//   - with the default options or -m alone (in the Turbo Pascal dialect
+//     with CR LF line ends), the output of an input without
 //     "//" is a fixed point: formatted again, it comes out unchanged. -b and
 //     -p leave a dropped comment's blanks for a second pass to change, -s is
 //     not meant to be applied twice, and the dialect has no line comments,
@@ -44,6 +49,26 @@
 #include "zol/zol.h"
 
 namespace {
+
+// Every LF that does not follow a CR made CR LF.
+std::string LoneLfsAsCrLf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// Every CR LF pair made LF.
+std::string CrLfPairsAsLf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
 
 [[noreturn]] void Fail(const char* what, std::string_view got, std::string_view want) {
   std::fprintf(stderr,
@@ -108,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.SubstituteFrom = TakeLine(rest);
     options.SubstituteToAsWritten = TakeLine(rest);
   }
+  if (flags & 32) options.Dialect = zol::PascalDialect::FreePascal;
+  if (flags & 128) options.LineEnds = zol::LineEndStyle::Lf;
   uint64_t fail_at = 0;
   if (flags & 16) {
     if (rest.size() < 2) return 0;
@@ -127,8 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zol::Outcome again = zol::Format(input, options, &second);
   if (again.Status != 0 || second != first) Fail("a second run differs", second, first);
 
+  if (flags & 128) {
+    zol::Options crlf = options;
+    crlf.LineEnds = zol::LineEndStyle::CrLf;
+    std::string through_crlf;
+    zol::Format(LoneLfsAsCrLf(input), crlf, &through_crlf);
+    const std::string want = CrLfPairsAsLf(through_crlf);
+    if (first != want) Fail("LF output differs from the CR LF output", first, want);
+  }
+
   const bool fixed_point_due =
-      (flags & (1 | 2 | 8)) == 0 && input.find("//") == std::string_view::npos;
+      (flags & (1 | 2 | 8 | 32 | 128)) == 0 && input.find("//") == std::string_view::npos;
   if (fixed_point_due) {
     std::string reformatted;
     zol::Outcome outcome_again = zol::Format(first, options, &reformatted);
@@ -141,9 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in_short_reads != first)
     Fail("a run in short reads differs", in_short_reads, first);
 
-  const std::string got = zol_test::Content(first);
-  const std::string want = zol_test::Content(zol_test::KeptText(input, options));
-  if (got != want) Fail("content lost or added", got, want);
+  if ((flags & 32) == 0 || (flags & (1 | 2 | 8)) == 0) {
+    const std::string got = zol_test::Content(first);
+    const std::string want = zol_test::Content(zol_test::KeptText(input, options));
+    if (got != want) Fail("content lost or added", got, want);
+  }
 
   if (fail_at != 0) {
     std::string partial;

@@ -11,6 +11,8 @@ namespace zol {
 namespace {
 
 const char kOutOfMemory[] = "zol:  out of memory";
+const char kNotEnoughMemory[] =
+    "zol: There is not enough free conventional memory for zol to run.";
 
 }  // namespace
 
@@ -34,17 +36,18 @@ void BuildRunDictionaries(Run& run) {
 }
 
 void AllocateBuffers(Run& run) {
-  run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize));
+  run.InputStorage = static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kLookAhead));
   run.OutputStorage =
       run.InputStorage ? static_cast<uint8_t*>(run.Memory.Take(kBlockSize + kOutputSlack))
                        : nullptr;
   if (run.OutputStorage == nullptr) {
-    ThrowFailure("zol: There is not enough free conventional memory for zol to run.");
+    ThrowFailure(kNotEnoughMemory);
   }
 }
 
 void FormatInput(Run& run) {
   run.In.Refill();
+  UseLineEnds(run);
   run.Ids = ResolveKeywordIds(run.Dict);
   // The formatter state is large (two stacks of 257 entries); keep it off
   // the caller's stack.
@@ -52,6 +55,18 @@ void FormatInput(Run& run) {
       std::make_unique<Formatter>(run.Settings, run.Ids, run.Dict, run.In, run.Out);
   StartFormatter(*formatter);
   RunMainLoop(*formatter);
+}
+
+void UseLineEnds(Run& run) {
+  LineEndStyle ends = run.Settings.LineEnds;
+  if (ends == LineEndStyle::Auto)
+    ends = run.In.HoldsCr() ? LineEndStyle::CrLf : LineEndStyle::Lf;
+  if (ends == LineEndStyle::CrLf) return;
+  auto* expanded =
+      static_cast<uint8_t*>(run.Memory.Take(2 * size_t{kBlockSize} + kLookAhead));
+  if (expanded == nullptr) ThrowFailure(kNotEnoughMemory);
+  run.In.ExpandLoneLfs(expanded);
+  run.Out.JoinCrLfPairs = true;
 }
 
 void FinishRun(Run& run) {

@@ -47,9 +47,16 @@ void BuildRunDictionaries(Run& run);
 // Takes the two 65535-byte blocks; stops with "zol: There is not enough free
 // conventional memory for zol to run." when either cannot be had.
 void AllocateBuffers(Run& run);
-// Loads the first block, resolves the keyword numbers and runs the formatter
-// over the input. Never returns normally.
+// Loads the first block, settles the line ends, resolves the keyword
+// numbers and runs the formatter over the input. Never returns normally.
 [[noreturn]] void FormatInput(Run& run);
+// With LF line ends (or Auto, and no CR in the input: all of it in memory,
+// its first block from a file descriptor), the run formats its input as if
+// every LF that does not follow a CR were CR LF and writes every CR LF pair
+// of its output as LF. Called with the first block loaded; the block of
+// converted input it takes is the not-enough-memory stop when it cannot be
+// had.
+void UseLineEnds(Run& run);
 void FinishRun(Run& run);
 
 // Format reading the file descriptor `fd` to its end through the input

@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/formatting.h"
+#include "support/random_text.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
 using zol_test::Formatted;
+using zol_test::RandomText;
+using zol_test::TurboPascalPieces;
 
 TEST(Run, InputWithNothingButBlanksGivesAnEmptyOutput) {
   const std::string inputs[] = {"", " ", "\r\n", "  \t\r\n\r\n \x01\x1f ",
@@ -64,6 +68,97 @@ TEST(Run, OutputIsAppended) {
   std::string output = "kept";
   EXPECT_EQ(Format("begin\r\nend.\r\n", {}, &output).Status, 0);
   EXPECT_EQ(output, "keptBEGIN\r\nEND.\r\n");
+}
+
+// The text as a CR LF run sees it when the output has LF line ends: every LF
+// that does not follow a CR becomes CR LF.
+std::string LoneLfsAsCrLf(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// Every CR LF pair turned into LF.
+std::string CrLfPairsAsLf(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+Options WithLineEnds(LineEndStyle ends, Options options = {}) {
+  options.LineEnds = ends;
+  return options;
+}
+
+// LF line ends are defined by the CR LF run: the input's lone LFs made
+// CR LF, then every CR LF pair of that run's output made LF. Generated text
+// with line ends of every kind, under each option set, in sizes that cross
+// the 65535-byte blocks of the input and the output.
+TEST(LineEnds, LfOutputIsTheCrLfOutputOfTheInputWithItsLoneLfsAsCrLf) {
+  std::mt19937 rng(15);
+  Options drop_comments;
+  drop_comments.EmitBraceComments = false;
+  drop_comments.EmitParenComments = false;
+  Options mixed_case;
+  mixed_case.UpperCaseKeywords = false;
+  const Options option_sets[] = {{}, drop_comments, mixed_case};
+  for (int round = 0; round < 24; ++round) {
+    const size_t size = round < 16 ? 1 + rng() % 400 : 60000 + rng() % 150000;
+    const std::string input = RandomText(rng, size, TurboPascalPieces());
+    const Options& options = option_sets[round % 3];
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const std::string expected = CrLfPairsAsLf(Formatted(LoneLfsAsCrLf(input), options));
+    ASSERT_EQ(Formatted(input, WithLineEnds(LineEndStyle::Lf, options)), expected);
+  }
+}
+
+// A CR LF pair of the output that falls on the seam of two output blocks:
+// the CR ends the first block and waits for the LF.
+TEST(LineEnds, PairAcrossTheOutputSeamIsJoined) {
+  for (size_t n = 65530; n < 65540; ++n) {
+    SCOPED_TRACE(n);
+    const std::string digits(n, '1');
+    EXPECT_EQ(Formatted(digits + "\r\n1\r\r", WithLineEnds(LineEndStyle::Lf)),
+              digits + "\n1\r\r");
+    EXPECT_EQ(Formatted(digits + "\n\n", WithLineEnds(LineEndStyle::Lf)),
+              digits + "\n\n");
+    EXPECT_EQ(Formatted(digits + "\r1", WithLineEnds(LineEndStyle::Lf)), digits + "\r1");
+  }
+}
+
+// A lone LF right after a CR that ends an input block is a CR LF pair.
+TEST(LineEnds, PairAcrossTheInputSeamStaysOnePair) {
+  const std::string digits(65534, '1');
+  EXPECT_EQ(Formatted(digits + "\r\n1\n", WithLineEnds(LineEndStyle::Lf)),
+            digits + "\n1\n");
+  EXPECT_EQ(Formatted(digits + "1\r\n1\n", WithLineEnds(LineEndStyle::Lf)),
+            digits + "1\n1\n");
+}
+
+TEST(LineEnds, LfRunBreaksLinesWithLfAndKeepsNoExtraLines) {
+  EXPECT_EQ(Formatted("a := b;\nc := d;\n", WithLineEnds(LineEndStyle::Lf)),
+            "a := b;\nc := d;\n");
+  EXPECT_EQ(Formatted("begin x; y\nend.\n", WithLineEnds(LineEndStyle::Lf)),
+            "BEGIN\n  x;\n  y\nEND.\n");
+  // The CR LF run gives the described extra line after each ";".
+  EXPECT_EQ(Formatted("a := b;\nc := d;\n"), "a := b;\r\n\nc := d;\r\n\n");
+}
+
+// Auto takes LF when the input holds no CR anywhere, CR LF otherwise: the
+// CR may stand far beyond the first block.
+TEST(LineEnds, AutoFollowsTheInput) {
+  const std::string lf = "a := b;\nc := d;\n";
+  EXPECT_EQ(Formatted(lf, WithLineEnds(LineEndStyle::Auto)),
+            Formatted(lf, WithLineEnds(LineEndStyle::Lf)));
+  const std::string late_cr = std::string(70000, ' ') + lf + "\r";
+  EXPECT_EQ(Formatted(late_cr, WithLineEnds(LineEndStyle::Auto)), Formatted(late_cr));
+  EXPECT_EQ(Formatted("", WithLineEnds(LineEndStyle::Auto)), "");
 }
 
 constexpr char kOutOfMemory[] = "zol:  out of memory";

@@ -12,6 +12,9 @@ inline constexpr uint8_t kWordChar = 2;   // a letter, digit or "_": goes on wit
 // Taken by the main loop's single-character case: neither a word start nor
 // one of ; ' { ( which open cases of their own.
 inline constexpr uint8_t kPlain = 4;
+// The same in the Free Pascal dialect, where "/" is a case of its own: it
+// may begin a "//" comment.
+inline constexpr uint8_t kPlainFreePascal = 8;
 
 inline constexpr std::array<uint8_t, 256> kCharClass = [] {
   std::array<uint8_t, 256> table{};
@@ -19,9 +22,10 @@ inline constexpr std::array<uint8_t, 256> kCharClass = [] {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     const bool digit = c >= '0' && c <= '9';
     const bool opens_case = c == ';' || c == '\'' || c == '{' || c == '(';
-    table[c] = static_cast<uint8_t>((letter ? kWordStart : 0) |
-                                    (letter || digit ? kWordChar : 0) |
-                                    (!letter && !opens_case ? kPlain : 0));
+    const bool plain = !letter && !opens_case;
+    table[c] = static_cast<uint8_t>(
+        (letter ? kWordStart : 0) | (letter || digit ? kWordChar : 0) |
+        (plain ? kPlain : 0) | (plain && c != '/' ? kPlainFreePascal : 0));
   }
   return table;
 }();

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "formatter/free_pascal.h"
 #include "formatter/keyword_rules.h"
 #include "formatter/spacing.h"
 
@@ -31,13 +32,14 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
 
 // ";": no space before it; closes an open UNTIL before the line break and
 // the DO levels, then the THEN and ELSE levels, after it.
-void StatementEnd(Formatter& f) {
+[[gnu::always_inline]] inline void StatementEnd(Formatter& f, bool free_pascal) {
   NestingStacks& s = f.Stacks;
   const KeywordIds& k = f.Ids;
   f.Out.EmitRaw(';');
+  if (free_pascal) f.Word.InExports = false;  // an EXPORTS clause ends here
   f.In.Advance();
   if (s.ContextTop() == k.Until) s.CloseLevel();
-  BreakStatement(f.In, f.Out);
+  BreakStatement(f.In, f.Out, free_pascal);
   while (s.ContextTop() == k.Do) s.CloseLevel();
   while (s.ContextTop() == k.Then || s.ContextTop() == k.Else) s.CloseLevel();
 }
@@ -112,7 +114,10 @@ void Parenthesis(Formatter& f) {
 // line. Within a block the line state stays in registers; at the block's
 // end, or when the output block is nearly full, it goes the byte-at-a-time
 // way, so flushes and refills happen exactly where they would.
-void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
+[[gnu::always_inline]] inline void EmitPlainRun(InputWindow& in, OutputBuffer& out,
+                                                bool free_pascal) {
+  const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
+  const SpaceClasses& t = free_pascal ? kFreePascalSpaceClasses : kSpaceClasses;
   // Stored in place, after the buffer's invariant: Fill < kBlockSize.
   assert(out.Fill < kBlockSize && in.Pos < in.Count);
   const uint8_t* p = in.Block + in.Pos;
@@ -124,15 +129,15 @@ void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
   uint8_t last = out.LastEmitted;
   while (p < end && to < limit) {
     const uint8_t c = *p;
-    if (!(kCharClass[c] & kPlain)) break;
-    if (SpaceDue(last, c)) *to++ = ' ';
+    if (!(kCharClass[c] & plain)) break;
+    if (SpaceDue(t, last, c)) *to++ = ' ';
     *to++ = c;
     last = c;
     ++p;
     if (c == kLf) break;
   }
   if (to == start) {  // no room: one character the plain way
-    EmitSpaced(out, in.Current());
+    EmitSpaced(out, in.Current(), t);
     in.Advance();
     return;
   }
@@ -140,27 +145,44 @@ void EmitPlainRun(InputWindow& in, OutputBuffer& out) {
   in.StepTo(p);
 }
 
-}  // namespace
-
-Formatter::Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
-                     InputWindow& in, OutputBuffer& out)
-    : Settings(settings),
-      Ids(ids),
-      Dict(dict),
-      In(in),
-      Out(out),
-      Substitute(SubstitutionOf(settings)) {
-  StartKeywordRules(*this);
-}
-
-void StartFormatter(Formatter& f) {
-  while (IsBlank(f.In.Current())) f.In.Advance();
-  f.Stacks.PushContext(f.Ids.Program);
-}
-
-void RunMainLoop(Formatter& f) {
+// A Free Pascal "//" comment: both slashes and the rest of the input line,
+// up to the CR or LF that ends it, copied unchanged; then the comment tail,
+// as after a brace comment.
+void LineComment(Formatter& f) {
   InputWindow& in = f.In;
   OutputBuffer& out = f.Out;
+  for (;;) {
+    const uint8_t* from = in.Block + in.Pos;
+    const uint8_t* const end = in.Block + in.Count;
+    const uint8_t* p = from;
+    while (p < end && *p != kCr && *p != kLf) ++p;
+    out.EmitBytes(from, static_cast<size_t>(p - from));
+    if (p < end) {
+      in.StepTo(p);
+      break;
+    }
+    in.NextBlock();
+  }
+  CommentTail(f);
+}
+
+// "/" in the Free Pascal dialect: a "//" comment, or a single character.
+void Slash(Formatter& f) {
+  InputWindow& in = f.In;
+  if (in.HasNext() && in.Block[in.Pos + 1] == '/') {
+    LineComment(f);
+    return;
+  }
+  EmitSpaced(f.Out, '/', kFreePascalSpaceClasses);
+  in.Advance();
+}
+
+// The main loop, in one dialect: inlined twice, once for each, so that the
+// Turbo Pascal loop tests nothing of the other.
+[[gnu::always_inline]] [[noreturn]] inline void MainLoop(Formatter& f, bool free_pascal) {
+  InputWindow& in = f.In;
+  OutputBuffer& out = f.Out;
+  const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
   for (;;) {
     uint8_t c = in.Current();
     if (out.LastEmitted == kLf) {
@@ -172,19 +194,50 @@ void RunMainLoop(Formatter& f) {
     // Words and single characters first: they are most of the input.
     const uint8_t kind = kCharClass[c];
     if (kind & kWordStart) {
-      FormatWord(f);
-    } else if (kind & kPlain) {
-      EmitPlainRun(in, out);
+      if (free_pascal) {
+        FormatFreePascalWord(f);
+      } else {
+        FormatWord(f);
+      }
+    } else if (kind & plain) {
+      EmitPlainRun(in, out, free_pascal);
     } else if (c == ';') {
-      StatementEnd(f);
+      StatementEnd(f, free_pascal);
     } else if (c == '\'') {
       StringLiteral(f);
     } else if (c == '{') {
       BraceComment(f);
-    } else {
+    } else if (!free_pascal || c == '(') {
       Parenthesis(f);
+    } else {
+      Slash(f);
     }
   }
+}
+
+}  // namespace
+
+Formatter::Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
+                     InputWindow& in, OutputBuffer& out)
+    : Settings(settings),
+      Ids(ids),
+      Dict(dict),
+      In(in),
+      Out(out),
+      Substitute(SubstitutionOf(settings)),
+      FreePascal(settings.Dialect == PascalDialect::FreePascal) {
+  StartKeywordRules(*this);
+  if (FreePascal) StartFreePascal(*this);
+}
+
+void StartFormatter(Formatter& f) {
+  while (IsBlank(f.In.Current())) f.In.Advance();
+  f.Stacks.PushContext(f.Ids.Program);
+}
+
+void RunMainLoop(Formatter& f) {
+  if (f.FreePascal) MainLoop(f, true);
+  MainLoop(f, false);
 }
 
 }  // namespace zol

@@ -19,7 +19,9 @@
 #include "dictionary/dictionaries.h"
 #include "dictionary/keyword_ids.h"
 #include "dictionary/standard_identifiers.h"
+#include "formatter/char_classes.h"
 #include "formatter/nesting_stacks.h"
+#include "formatter/spacing.h"
 #include "formatter/spelling_choice.h"
 #include "formatter/word_state.h"
 #include "io/input_window.h"
@@ -65,6 +67,9 @@ struct Formatter {
   // For each standard identifier number, what the opening rules make it
   // open after it is written.
   std::array<Opening, kStandardIdentifierCount + 1> Openings{};
+  // The dialect, from Settings, and the words that Free Pascal's rules name.
+  bool FreePascal = false;
+  DialectWords Dialect{};
 };
 
 enum KeywordRole : uint8_t {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dictionary/standard_identifiers.h"
+#include "formatter/free_pascal.h"
 #include "formatter/spacing.h"
 #include "formatter/spelling_choice.h"
 #include "formatter/word_scan.h"
@@ -81,6 +82,23 @@ void CloseAfter(Formatter& f, uint8_t role) {
       ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
     CloseAfterEmit(f);
   }
+}
+
+bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// After a lone E (or e) right after a digit, the exponent of a real number:
+// a sign and a digit right after the E stay attached to it, rather than
+// being spaced like a subtraction. The digits after the first need no help.
+void AttachExponentSign(InputWindow& in, OutputBuffer& out) {
+  const uint8_t sign = in.Current();
+  if ((sign != '+' && sign != '-') || !in.HasNext() || !IsDigit(in.Block[in.Pos + 1]))
+    return;
+  out.EmitRaw(sign);
+  in.Advance();
+  out.EmitRaw(in.Current());
+  in.Advance();
 }
 
 // The opening rules: what each keyword opens after it is written, in this
@@ -192,7 +210,7 @@ void OpenAfterEmit(Formatter& f) {
   NestingStacks& s = f.Stacks;
   const uint16_t w = f.Word.CurrentKeyword;
   const Opening open = f.Openings[w];
-  if (open.Steps & kBreakFirst) BreakStatement(f.In, f.Out);
+  if (open.Steps & kBreakFirst) BreakStatement(f.In, f.Out, f.FreePascal);
   if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
     s.PushIndent(kCaseElseIndent);
     return;
@@ -206,7 +224,7 @@ void OpenAfterEmit(Formatter& f) {
     s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);
   }
   if (open.Steps & kContext) s.PushContext(w);
-  if (open.Steps & kBreakAfter) BreakStatement(f.In, f.Out);
+  if (open.Steps & kBreakAfter) BreakStatement(f.In, f.Out, f.FreePascal);
 }
 
 namespace {
@@ -220,16 +238,25 @@ namespace {
 // into each scan, so that the short one keeps the word in registers.
 [[gnu::always_inline]] inline void ApplyAndEmit(Formatter& f,
                                                 const LookedUpWord& looked_up,
-                                                bool cut_off) {
+                                                bool cut_off, bool free_pascal) {
   WordState& word = f.Word;
+  FreePascalWord dialect{.Number = looked_up.Number,
+                         .KeepWritten = false,
+                         .Asm = false,
+                         .RoutineName = false};
+  if (free_pascal) dialect = ReadFreePascalWord(f, looked_up, f.Out.LastEmitted);
+  const uint16_t number = free_pascal ? dialect.Number : looked_up.Number;
   word.PreviousKeyword = word.CurrentKeyword;
-  word.CurrentKeyword = looked_up.Number;
-  assert(looked_up.Number <= kStandardIdentifierCount);
-  const uint8_t role = f.Roles[looked_up.Number];
+  word.CurrentKeyword = number;
+  assert(number <= kStandardIdentifierCount);
+  const uint8_t role = f.Roles[number];
   CloseBefore(f, role);
   if (f.Out.LastEmitted == kLf) EmitIndentation(f.Stacks, f.Out);
-  const WordSpelling spelling =
+  WordSpelling spelling =
       ChooseSpelling(f.Settings.UpperCaseKeywords, f.Dict.Words, looked_up);
+  if (free_pascal && dialect.KeepWritten) {
+    spelling = {looked_up.Written, looked_up.WideWritten};
+  }
   if (spelling.Wide) {
     EmitShortWord(f.Out, spelling.Text);
   } else {
@@ -239,7 +266,15 @@ namespace {
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
   if (cut_off) ThrowEndOfInput();
+  if (free_pascal && FinishFreePascalWord(f, looked_up, dialect, spelling.Text.size()))
+    return;
   if (role & kRuleKeyword) OpenAfterEmit(f);
+}
+
+// Whether a word of the text `upper` is a lone E (or e) right after a
+// digit: the exponent mark of a real number.
+bool IsExponentMark(std::string_view upper, const OutputBuffer& out) {
+  return upper.size() == 1 && upper[0] == 'E' && IsDigit(out.LastEmitted);
 }
 
 // The full scan: a word that runs across input blocks, one longer than the
@@ -259,12 +294,14 @@ void FormatWordInFull(Formatter& f) {
   // spelling remembered for the word.
   looked_up.Entry = f.Dict.Words.Find(looked_up.Upper, looked_up.Hash);
   looked_up.Number = looked_up.Entry != nullptr ? looked_up.Entry->Number : 0;
-  ApplyAndEmit(f, looked_up, !more_input);
+  const bool exponent = IsExponentMark(looked_up.Upper, f.Out);
+  ApplyAndEmit(f, looked_up, !more_input, f.FreePascal);
+  if (exponent) AttachExponentSign(f.In, f.Out);
 }
 
 // The short scan, where the word lies in the input block; false when it
 // declined the word and the full scan took it.
-bool FormatShortWord(Formatter& f) {
+[[gnu::always_inline]] inline bool FormatShortWord(Formatter& f, bool free_pascal) {
   InputWindow& in = f.In;
   const uint8_t* from = in.Block + in.Pos;
   const uint8_t* end = in.Block + in.Count;
@@ -296,7 +333,10 @@ bool FormatShortWord(Formatter& f) {
       .Entry = slot != nullptr ? slot->Entry : nullptr,
       .WideEntry = true,
       .WideWritten = end - from >= static_cast<ptrdiff_t>(kShortText)};
-  ApplyAndEmit(f, looked_up, false);
+  const bool exponent = n == 1 && IsExponentMark(key, f.Out);
+  ApplyAndEmit(f, looked_up, false, free_pascal);
+  if (exponent) [[unlikely]]
+    AttachExponentSign(f.In, f.Out);
   return true;
 }
 
@@ -316,12 +356,26 @@ bool CharacterThenWord(const InputWindow& in, const OutputBuffer& out) {
 
 }  // namespace
 
-void FormatWord(Formatter& f) {
+namespace {
+
+// FormatWord in one dialect: inlined twice, once for each, so that the
+// Turbo Pascal words test nothing of the other.
+[[gnu::always_inline]] inline void FormatWords(Formatter& f, bool free_pascal) {
   for (;;) {
-    if (!FormatShortWord(f) || !CharacterThenWord(f.In, f.Out)) return;
+    if (!FormatShortWord(f, free_pascal) || !CharacterThenWord(f.In, f.Out)) return;
     EmitSpaced(f.Out, f.In.Current());
     f.In.Skip(1);
   }
+}
+
+}  // namespace
+
+void FormatWord(Formatter& f) {
+  FormatWords(f, false);
+}
+
+void FormatFreePascalWord(Formatter& f) {
+  FormatWords(f, true);
 }
 
 }  // namespace zol

@@ -57,6 +57,8 @@ inline bool IsWordChar(uint8_t c) {
 void StartKeywordRules(Formatter& f);
 
 void FormatWord(Formatter& f);
+// FormatWord in the Free Pascal dialect.
+void FormatFreePascalWord(Formatter& f);
 
 // The steps of FormatWord, for tests.
 void CloseBeforeEmit(Formatter& f);

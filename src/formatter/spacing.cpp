@@ -2,7 +2,7 @@
 
 namespace zol {
 
-void BreakStatement(InputWindow& in, OutputBuffer& out) {
+void BreakStatement(InputWindow& in, OutputBuffer& out, bool line_comments) {
   uint8_t blanks[255];
   uint32_t kept = 0;
   while (IsLineBlank(in.Current())) {
@@ -11,7 +11,8 @@ void BreakStatement(InputWindow& in, OutputBuffer& out) {
   }
   const uint8_t c = in.Current();
   if (c == kCr) return;
-  if (c == '(' || c == '{') {
+  if (c == '(' || c == '{' ||
+      (line_comments && c == '/' && in.HasNext() && in.Block[in.Pos + 1] == '/')) {
     // The blanks go out as the main loop emits blanks: the last one is the
     // last character emitted, so a "(" after a space gets no second space
     // and a formatted line comes out the same when formatted again.

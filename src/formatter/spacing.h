@@ -63,18 +63,40 @@ constexpr bool SpaceRule(uint8_t last, uint8_t c) {
   }
 }
 
-// SpaceRule depends on each of its two characters only through a few
-// classes: the characters it names and "any other". SpaceDue looks the
-// pair of classes up in a small table derived from SpaceRule itself.
+// Free Pascal's operators += -= *= /= ** >< << >> are kept whole: the pair
+// of characters inside one of them gets no space, whatever SpaceRule says.
+constexpr bool InsideFreePascalOperator(uint8_t last, uint8_t c) {
+  switch (c) {
+    case '=':
+      return last == '+' || last == '-' || last == '*' || last == '/';
+    case '*':
+      return last == '*';
+    case '<':
+      return last == '>' || last == '<';
+    case '>':
+      return last == '>';
+    default:
+      return false;
+  }
+}
+
+constexpr bool FreePascalSpaceRule(uint8_t last, uint8_t c) {
+  return !InsideFreePascalOperator(last, c) && SpaceRule(last, c);
+}
+
+// Both rules depend on each of their two characters only through a few
+// classes: the characters they name and "any other". SpaceDue looks the
+// pair of classes up in a small table derived from the rule itself, one
+// table for each dialect.
 struct SpaceClasses {
   // Classes of the character emitted last, and one character of each.
-  static constexpr uint8_t kLastCount = 10;
-  static constexpr uint8_t kLastSample[kLastCount] = {' ', 0,   ':', '<', '>',
-                                                      '=', '+', ')', ']', 'a'};
+  static constexpr uint8_t kLastCount = 12;
+  static constexpr uint8_t kLastSample[kLastCount] = {' ', 0,   ':', '<', '>', '=',
+                                                      '+', ')', ']', 'a', ',', '*'};
   // Classes of the character to emit, and one character of each.
-  static constexpr uint8_t kNextCount = 8;
-  static constexpr uint8_t kNextSample[kNextCount] = {' ', '(', '=', '>',
-                                                      ')', ';', '^', 'a'};
+  static constexpr uint8_t kNextCount = 10;
+  static constexpr uint8_t kNextSample[kNextCount] = {' ', '(', '=', '>', ')',
+                                                      ';', '^', 'a', '*', '<'};
 
   uint8_t Last[256];
   uint8_t Next[256];
@@ -95,14 +117,16 @@ constexpr uint8_t LastClass(uint8_t c) {
       return 5;
     case '+':
     case '-':
-    case '*':
     case '/':
-    case ',':
       return 6;
     case ')':
       return 7;
     case ']':
       return 8;
+    case ',':
+      return 10;
+    case '*':
+      return 11;
     default:
       return c < ' ' ? 1 : 9;
   }
@@ -112,10 +136,8 @@ constexpr uint8_t NextClass(uint8_t c) {
   switch (c) {
     case '(':
     case '[':
-    case '<':
     case '+':
     case '-':
-    case '*':
     case '/':
     case ':':
       return 1;
@@ -130,12 +152,16 @@ constexpr uint8_t NextClass(uint8_t c) {
       return 5;
     case '^':
       return 6;
+    case '*':
+      return 8;
+    case '<':
+      return 9;
     default:
       return c <= ' ' ? 0 : 7;
   }
 }
 
-inline constexpr SpaceClasses kSpaceClasses = [] {
+constexpr SpaceClasses MakeSpaceClasses(bool (*rule)(uint8_t, uint8_t)) {
   SpaceClasses t{};
   for (int c = 0; c < 256; ++c) {
     t.Last[c] = LastClass(static_cast<uint8_t>(c));
@@ -143,14 +169,21 @@ inline constexpr SpaceClasses kSpaceClasses = [] {
   }
   for (int l = 0; l < SpaceClasses::kLastCount; ++l) {
     for (int n = 0; n < SpaceClasses::kNextCount; ++n) {
-      t.Due[l][n] = SpaceRule(SpaceClasses::kLastSample[l], SpaceClasses::kNextSample[n]);
+      t.Due[l][n] = rule(SpaceClasses::kLastSample[l], SpaceClasses::kNextSample[n]);
     }
   }
   return t;
-}();
+}
 
+inline constexpr SpaceClasses kSpaceClasses = MakeSpaceClasses(SpaceRule);
+inline constexpr SpaceClasses kFreePascalSpaceClasses =
+    MakeSpaceClasses(FreePascalSpaceRule);
+
+inline bool SpaceDue(const SpaceClasses& t, uint8_t last, uint8_t c) {
+  return t.Due[t.Last[last]][t.Next[c]];
+}
 inline bool SpaceDue(uint8_t last, uint8_t c) {
-  return kSpaceClasses.Due[kSpaceClasses.Last[last]][kSpaceClasses.Next[c]];
+  return SpaceDue(kSpaceClasses, last, c);
 }
 
 // EmitWord for a word that begins with a letter or "_" and whose text can
@@ -158,10 +191,16 @@ inline bool SpaceDue(uint8_t last, uint8_t c) {
 // stored in one piece, into the room OutputBuffer keeps beyond its block.
 inline void EmitShortWord(OutputBuffer& out, std::string_view word);
 
-// Emits `c`, with a space before it when one is due. LastEmitted becomes `c`.
-inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
-  if (SpaceDue(out.LastEmitted, c)) out.EmitRaw(' ');
+// Emits `c`, with a space before it when one is due by the rule of `t`.
+// LastEmitted becomes `c`.
+inline void EmitSpaced(OutputBuffer& out, uint8_t c, const SpaceClasses& t) {
+  if (SpaceDue(t, out.LastEmitted, c)) out.EmitRaw(' ');
   out.EmitRaw(c);
+}
+// The same for a character that no Free Pascal operator ends, which both
+// dialects space alike.
+inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
+  EmitSpaced(out, c, kSpaceClasses);
 }
 
 // Emits `word`, its first character through EmitSpaced. An empty word emits
@@ -179,8 +218,9 @@ inline void EmitWord(OutputBuffer& out, std::string_view word) {
 // Works on the input just after a ";" or keyword: steps over line blanks
 // (keeping at most 255 of them), then emits nothing before a CR, the kept
 // blanks before "(" or "{" (the last of them becomes LastEmitted), and a
-// line break before anything else. The character found is not consumed.
-void BreakStatement(InputWindow& in, OutputBuffer& out);
+// line break before anything else. With `line_comments` (Free Pascal) a
+// "//" counts as "{". The character found is not consumed.
+void BreakStatement(InputWindow& in, OutputBuffer& out, bool line_comments = false);
 
 inline void EmitShortWord(OutputBuffer& out, std::string_view word) {
   const size_t n = word.size();

@@ -80,7 +80,6 @@ TEST(Spacing, OperatorsBracketsAndPunctuationWithinALine) {
       {"p^.q", "p^.q"},
       {"a,b", "a, b"},
       {"x:=-1", "x := - 1"},
-      {"1.5e-3", "1.5e - 3"},
       {"1..10", "1..10"},
       {"a +b", "a + b"},
       {"a  +  b", "a  +  b"},

@@ -31,6 +31,16 @@ struct LookedUpWord {
   bool WideWritten;
 };
 
+// Free Pascal's words that the rules of its dialect name: WordHash of those
+// that are no standard identifiers, the number of EXTERNAL.
+struct DialectWords {
+  uint32_t Asm = 0;
+  uint32_t Exports = 0;
+  uint32_t Public = 0;
+  uint32_t Export = 0;
+  uint16_t External = 0;
+};
+
 struct WordState {
   uint16_t CurrentKeyword = 0;  // StandardIdentifiers number, 0 for none
   uint16_t PreviousKeyword = 0;
@@ -38,6 +48,11 @@ struct WordState {
   // What the full scan collects a word into: as written, and upper-cased.
   std::string Spill;
   std::string Upper;
+  // Free Pascal's link names: inside an EXPORTS clause; a routine name at
+  // the output's Mark whose heading is not decided yet, as written.
+  bool InExports = false;
+  bool NamePending = false;
+  std::string PendingName;
 };
 
 }  // namespace zol

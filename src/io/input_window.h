@@ -8,7 +8,9 @@
 //
 // The window reads either a file descriptor (one read() per block of up to
 // 65535 bytes, into Storage) or bytes in memory, which it walks in blocks of
-// the same size without copying them.
+// the same size without copying them. A run whose output ends its lines in
+// LF has every lone LF of its input turned into CR LF as each block comes
+// in (ExpandLoneLf): the block then lies in Expanded, at most twice as long.
 #ifndef ZOL_IO_INPUT_WINDOW_H_
 #define ZOL_IO_INPUT_WINDOW_H_
 
@@ -27,6 +29,10 @@ inline constexpr uint32_t kBlockSize = ZOL_BLOCK_SIZE;
 inline constexpr uint32_t kBlockSize = 65535;
 #endif
 
+// The room a window's storage has beyond a block: a look-ahead keeps up to
+// this many bytes of one block while it reads a whole next one behind them.
+inline constexpr uint32_t kLookAhead = 16;
+
 // Thrown by Refill when the input is exhausted: the normal end of a run.
 struct EndOfInput {};
 // Throws EndOfInput, letting the stop reserve go first.
@@ -34,9 +40,10 @@ struct EndOfInput {};
 
 struct InputWindow {
   const uint8_t* Block = nullptr;
-  // Invariant: from the first Refill on, Pos < Count <= kBlockSize whenever
-  // the current byte is read: a step that reaches Count loads the next block
-  // or ends the run.
+  // Invariant: from the first Refill on, Pos < Count <= kBlockSize +
+  // kLookAhead (twice kBlockSize, plus kLookAhead, with lone LFs expanded)
+  // whenever the current byte is read: a step that reaches Count loads the
+  // next block or ends the run.
   uint32_t Pos = 0;
   uint32_t Count = 0;
 
@@ -44,6 +51,13 @@ struct InputWindow {
     assert(Pos < Count);
     return Block[Pos];
   }
+  // Whether `n` bytes (at most kLookAhead) follow the current one; when they do they
+  // are Block[Pos + 1] to Block[Pos + n]. When the block ends before them,
+  // the next one is loaded behind the bytes left (which move to the front
+  // of the window, Pos becoming 0), so a short look-ahead works across
+  // blocks.
+  bool HasAhead(uint32_t n) { return Pos + n < Count || LoadBehind(n); }
+  bool HasNext() { return HasAhead(1); }
   void Advance() {
     if (++Pos >= Count) Refill();
   }
@@ -69,13 +83,23 @@ struct InputWindow {
   // finds a non-blocking input not ready waits for it.
   void Refill();
 
-  // Reads the file descriptor `fd` into `storage` (kBlockSize bytes).
+  // Reads the file descriptor `fd` into `storage` (kBlockSize + kLookAhead
+  // bytes).
   void ReadFrom(int fd, uint8_t* storage);
   // Walks `bytes`, which must outlive the run.
   void ReadFrom(std::string_view bytes);
   // Closes the input file at the end of the run; standard input stays open.
   // A failed close is the system error stop.
   void CloseFile();
+  // Whether the input holds a CR: all of it when it lies in memory, its
+  // first block when it comes from a file descriptor. Called with the first
+  // block loaded, of which nothing may have been read yet: a descriptor's
+  // block is filled first, whatever sizes its reads deliver.
+  bool HoldsCr();
+  // From now on every LF that does not follow a CR reaches the window as
+  // CR LF, starting with the block loaded, of which nothing may have been
+  // read yet; `expanded` has room for 2 * kBlockSize + kLookAhead bytes.
+  void ExpandLoneLfs(uint8_t* expanded);
 
   int Fd = -1;
   // The input as messages name it; empty for standard input. Must outlive
@@ -86,6 +110,15 @@ struct InputWindow {
   const uint8_t* Memory = nullptr;
   size_t MemorySize = 0;
   size_t MemoryPos = 0;
+  uint8_t* Expanded = nullptr;  // set by ExpandLoneLfs
+  bool AfterCr = false;         // the last block taken from the input ended in CR
+
+ private:
+  // Takes up to `room` bytes from the input into `to` (or, for memory, sets
+  // `*bytes` to where they lie); returns their number, 0 at the end.
+  size_t Take(uint8_t* to, size_t room, const uint8_t** bytes);
+  bool LoadBehind(uint32_t n);
+  void Expand();
 };
 
 }  // namespace zol

@@ -86,7 +86,7 @@ TEST(InputWindow, MemoryIsWalkedInBlocksOf65535) {
 }
 
 TEST(InputWindow, FileIsReadInBlocksOf65535) {
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.Size);
     const std::string input = Pattern(c.Size);
@@ -100,12 +100,74 @@ TEST(InputWindow, FileIsReadInBlocksOf65535) {
   }
 }
 
+// With lone LFs expanded the window holds each block with a CR put before
+// every LF that follows none, also when the CR ends the block before; HoldsCr
+// looks at the whole of an input in memory, at the first block of a file.
+TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
+  std::string input(65534, 'a');
+  input += "\r\n\n";  // the CR ends the first block, its LF starts the next
+  input += std::string(70000, '\n') + "\r\r\n";
+  std::string expanded(65534, 'a');
+  expanded += "\r\n\r\n";
+  for (int i = 0; i < 70000; ++i) expanded += "\r\n";
+  expanded += "\r\r\n";
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
+  std::vector<uint8_t> room(2 * kBlockSize + kLookAhead);
+  const int fd = FileHolding(input);
+  InputWindow from_memory, from_file;
+  from_memory.ReadFrom(input);
+  from_file.ReadFrom(fd, storage.data());
+  for (InputWindow* window : {&from_memory, &from_file}) {
+    window->Refill();
+    window->ExpandLoneLfs(room.data());
+    std::string seen;
+    try {
+      for (;;) {
+        seen += static_cast<char>(window->Current());
+        window->Advance();
+      }
+    } catch (const EndOfInput&) {
+    }
+    EXPECT_TRUE(seen == expanded);
+  }
+  ::close(fd);
+
+  const std::string late_cr = std::string(70000, 'a') + "\r";
+  from_memory.ReadFrom(late_cr);
+  from_memory.Refill();
+  EXPECT_TRUE(from_memory.HoldsCr());
+  const int late = FileHolding(late_cr);
+  from_file.ReadFrom(late, storage.data());
+  from_file.Refill();
+  EXPECT_FALSE(from_file.HoldsCr());
+  ::close(late);
+}
+
+// For a descriptor HoldsCr looks at a whole first block, however short the
+// reads that deliver it.
+TEST(InputWindow, HoldsCrFillsTheFirstBlockOfAPipe) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
+  InputWindow window;
+  window.ReadFrom(ends[0], storage.data());
+  ASSERT_EQ(::write(ends[1], "ab", 2), 2);
+  window.Refill();
+  EXPECT_EQ(window.Count, 2u);
+  ASSERT_EQ(::write(ends[1], "c\r", 2), 2);
+  ::close(ends[1]);
+  EXPECT_TRUE(window.HoldsCr());
+  EXPECT_EQ(window.Count, 4u);
+  EXPECT_EQ(window.Current(), 'a');
+  ::close(ends[0]);
+}
+
 // A read that delivers fewer bytes than a block, as a pipe does when the
 // writer has not written more yet, is not the end of the input.
 TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   InputWindow window;
   window.ReadFrom(ends[0], storage.data());
   ASSERT_EQ(::write(ends[1], "0123456789", 10), 10);
@@ -128,7 +190,7 @@ TEST(InputWindow, ShortReadsFromAPipeAreNotTheEnd) {
 TEST(InputWindow, FailedReadIsTheErrorStop) {
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   InputWindow window;
   window.ReadFrom(fd, storage.data());
   try {
@@ -142,7 +204,7 @@ TEST(InputWindow, FailedReadIsTheErrorStop) {
 }
 
 TEST(InputWindow, ClosesANamedInputButNotStandardInput) {
-  std::vector<uint8_t> storage(kBlockSize);
+  std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   const int kept = FileHolding("x");
   InputWindow standard;
   standard.ReadFrom(kept, storage.data());

@@ -8,6 +8,7 @@
 
 #include "base/descriptor_wait.h"
 #include "base/stop.h"
+#include "io/line_ends.h"
 
 namespace zol {
 
@@ -39,7 +40,7 @@ void OutputBuffer::PutRunSlow(uint8_t b, size_t n) {
     std::memset(Data + Fill, b, step);
     Fill += static_cast<uint32_t>(step);
     n -= step;
-    if (Fill == kBlockSize) Flush();
+    if (Fill == kBlockSize) FlushFullBlock();
   }
 }
 
@@ -51,11 +52,34 @@ void OutputBuffer::PutBytesSlow(const uint8_t* bytes, size_t n) {
     Fill += static_cast<uint32_t>(step);
     bytes += step;
     n -= step;
-    if (Fill == kBlockSize) Flush();
+    if (Fill == kBlockSize) FlushFullBlock();
   }
 }
 
-void OutputBuffer::Flush() {
+void OutputBuffer::Write(bool more) {
+  if (Fill == 0) return;
+  // The bytes from `kept_from` on stay: the marked ones in the middle of
+  // the run, unless they fill the block (all but a CR kept back from the
+  // block before).
+  uint32_t kept_from = more && Mark != kNoMark && Mark > 1 ? Mark : Fill;
+  if (kept_from == Fill) Mark = kNoMark;
+  uint32_t out = kept_from;
+  bool held_cr = false;
+  if (JoinCrLfPairs) {
+    out = static_cast<uint32_t>(JoinCrLf(Data, out));
+    held_cr = more && Data[out - 1] == kCr;
+    out -= held_cr ? 1 : 0;
+  }
+  const uint32_t kept = Fill - kept_from;
+  Fill = out;
+  WriteHeld();
+  if (held_cr) Data[Fill++] = kCr;
+  if (kept > 0) std::memmove(Data + Fill, Data + kept_from, kept);
+  if (Mark != kNoMark) Mark = Fill;
+  Fill += kept;
+}
+
+void OutputBuffer::WriteHeld() {
   if (Fill == 0) return;
   if (Memory != nullptr) {
     Memory->append(reinterpret_cast<const char*>(Data), Fill);

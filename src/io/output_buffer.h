@@ -10,6 +10,10 @@
 // The output is a file descriptor, where a short write is retried until
 // every byte is taken or the system reports an error (a non-blocking output
 // that is not ready is waited for), or a string in memory.
+// With JoinCrLfPairs set, every CR LF pair of the output is written as LF
+// (JoinCrLf on each block as it goes out; a CR that ends a full block waits
+// for the next one). A Mark keeps the bytes from it on in the buffer when a
+// full block goes out, so that they can still be rewritten in place.
 #ifndef ZOL_IO_OUTPUT_BUFFER_H_
 #define ZOL_IO_OUTPUT_BUFFER_H_
 
@@ -40,7 +44,7 @@ struct OutputBuffer {
 
   void PutByte(uint8_t b) {
     Data[Fill] = b;
-    if (++Fill == kBlockSize) Flush();
+    if (++Fill == kBlockSize) FlushFullBlock();
     assert(Fill < kBlockSize);
   }
   // Appends `n` copies of `b`; Column and LastEmitted are the caller's.
@@ -94,7 +98,9 @@ struct OutputBuffer {
   // every byte (no space left, file too large) stops the run with
   // "zol:  Cannot finish outputting (out of disk space?)"; any other failed
   // write is the system error stop ("cannot write NAME").
-  void Flush();
+  void Flush() { Write(false); }
+  // Flush for a buffer that holds a whole block, in the middle of the run.
+  void FlushFullBlock() { Write(true); }
 
   // The emitting calls: each appends to the output and keeps the line
   // state, Column counting every character emitted (CR and LF included)
@@ -151,6 +157,20 @@ struct OutputBuffer {
   // would end. Written counts the bytes written so far.
   uint64_t KillAt = 0;
   uint64_t Written = 0;
+  bool JoinCrLfPairs = false;
+  // The position in Data from which bytes stay in the buffer when a full
+  // block goes out (those before it are written, they move to the front and
+  // Mark with them); kNoMark when nothing is marked. A mark that would keep
+  // the whole block is let go.
+  static constexpr uint32_t kNoMark = UINT32_MAX;
+  uint32_t Mark = kNoMark;
+
+ private:
+  // Writes what the buffer holds. With `more` (a full block, in the middle
+  // of the run) the marked bytes stay, and with JoinCrLfPairs so does a CR
+  // at the end of what goes out, since an LF may follow it.
+  void Write(bool more);
+  void WriteHeld();  // writes the first Fill bytes as they are
 };
 
 }  // namespace zol

@@ -192,5 +192,41 @@ TEST_F(OutputBufferTest, StoringBeyondTheBlockIsCaughtInCheckedBuilds) {
 #endif
 }
 
+// Marked bytes stay in the buffer when a full block goes out, moved to its
+// front with the mark, so they can still be rewritten; marked bytes that
+// fill the whole block are let go.
+TEST_F(OutputBufferTest, MarkedBytesStayUntilTheyFillTheBlock) {
+  out_.WriteTo(&written_, storage_.data());
+  for (uint32_t i = 0; i < kBlockSize - 10; ++i) out_.PutByte('a');
+  out_.Mark = out_.Fill;
+  for (int i = 0; i < 20; ++i) out_.PutByte('m');
+  EXPECT_EQ(written_, std::string(kBlockSize - 10, 'a'));
+  EXPECT_EQ(out_.Mark, 0u);
+  EXPECT_EQ(out_.Fill, 20u);
+  out_.Data[out_.Mark] = 'M';
+  for (uint32_t i = 20; i < kBlockSize; ++i) out_.PutByte('z');
+  EXPECT_EQ(out_.Mark, OutputBuffer::kNoMark);
+  out_.Flush();
+  EXPECT_EQ(written_, std::string(kBlockSize - 10, 'a') + "M" + std::string(19, 'm') +
+                          std::string(kBlockSize - 20, 'z'));
+}
+
+// With CR LF pairs joined, a CR that ends a full block waits for the next
+// byte, and marked bytes are joined only when they go out.
+TEST_F(OutputBufferTest, CrLfPairsAreJoinedAcrossBlocksAndMarks) {
+  out_.WriteTo(&written_, storage_.data());
+  out_.JoinCrLfPairs = true;
+  for (uint32_t i = 0; i < kBlockSize - 1; ++i) out_.PutByte('a');
+  out_.PutByte(kCr);
+  EXPECT_EQ(written_.size(), kBlockSize - 1);
+  out_.PutByte(kLf);
+  out_.Mark = out_.Fill;
+  out_.PutByte(kCr);
+  out_.PutByte(kLf);
+  out_.PutByte(kCr);
+  out_.Flush();
+  EXPECT_EQ(written_, std::string(kBlockSize - 1, 'a') + "\n\n\r");
+}
+
 }  // namespace
 }  // namespace zol
