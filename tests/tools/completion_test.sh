@@ -28,6 +28,7 @@ complete -p zol | grep -q -- '-F _zol zol$' || fail "zol has no completion"
 complete -p zol-check | grep -q -- '-F _zol_check zol-check$' ||
   fail "zol-check has no completion"
 complete -p zolfmt | grep -q -- '-F _zolfmt zolfmt$' || fail "zolfmt has no completion"
+complete -p zol-lsp | grep -q -- '-F _zol_lsp zol-lsp$' || fail "zol-lsp has no completion"
 
 # expect CANDIDATES WORD...: completes the last WORD of the command line
 # WORD... (the command first) and compares the sorted candidates, one per
@@ -39,6 +40,7 @@ expect() {
   COMP_CWORD=$(($# - 1))
   [ "$1" = zol-check ] && function=_zol_check
   [ "$1" = zolfmt ] && function=_zolfmt
+  [ "$1" = zol-lsp ] && function=_zol_lsp
   COMPREPLY=()
   "$function" || true  # bash ignores what a completion function returns
   local got
@@ -51,7 +53,11 @@ run_cases() {
   all=$'B.PAS\na.pas\nc.Pas\nhome\nmy prog.pas\nold units\nunits'
   expect "$all" zol ""
   expect "$all" zol -m ""
-  expect $'-b\n-i\n-m\n-o\n-p\n-s' zol -
+  expect $'--help\n--version\n-b\n-i\n-m\n-o\n-p\n-s' zol -
+  expect $'--help\n--version' zol --
+  expect "--version" zol-check --v
+  expect $'--help\n--stdio\n--version' zol-lsp --
+  expect $'--help\n--stdio\n--version' zol-lsp ""
   expect "-s" zol -s
   expect "my prog.pas" zol m
   expect "my prog.pas" zol 'my\ p'

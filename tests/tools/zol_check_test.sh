@@ -107,6 +107,8 @@ run 2 .
 ZOLFMT=$work/missing-program run 2 formatted.pas
 run 0 --help
 [[ $out == Usage:* ]] || fail "help: $out"
+run 0 --version
+[[ $out =~ ^zol-check\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version: $out"
 
 # --- No file was changed, and none was added (no .BAK, no temporary copy).
 rm out.txt err.txt
