@@ -46,29 +46,10 @@
 
 #include "engine/run.h"
 #include "support/content_oracle.h"
+#include "support/line_end_oracle.h"
 #include "zol/zol.h"
 
 namespace {
-
-// Every LF that does not follow a CR made CR LF.
-std::string LoneLfsAsCrLf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
-// Every CR LF pair made LF.
-std::string CrLfPairsAsLf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
 
 [[noreturn]] void Fail(const char* what, std::string_view got, std::string_view want) {
   std::fprintf(stderr,
@@ -158,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zol::Options crlf = options;
     crlf.LineEnds = zol::LineEndStyle::CrLf;
     std::string through_crlf;
-    zol::Format(LoneLfsAsCrLf(input), crlf, &through_crlf);
-    const std::string want = CrLfPairsAsLf(through_crlf);
+    zol::Format(zol_test::LoneLfsAsCrLf(input), crlf, &through_crlf);
+    const std::string want = zol_test::CrLfPairsAsLf(through_crlf);
     if (first != want) Fail("LF output differs from the CR LF output", first, want);
   }
 

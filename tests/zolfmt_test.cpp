@@ -3,8 +3,7 @@
 // trouble, the threads, the line ends, and the equality with `zol -io`.
 //
 // What a file formats to is computed in this process with the same engine
-// (zol::Format), so the tables hold whatever the engine's rules are; the
-// tests of LF output skip while the engine writes CR LF whatever it is asked.
+// (zol::Format), so the tables hold whatever the engine's rules are.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "frontend/settings.h"
 #include "support/formatting.h"
+#include "support/line_end_oracle.h"
 #include "support/scratch_dir.h"
 #include "support/zol_process.h"
 #include "support/zolfmt_process.h"
@@ -44,30 +44,6 @@ zol::Options MixedCase() {
   zol::Options options = Defaults();
   options.UpperCaseKeywords = false;
   return options;
-}
-
-// True once the engine writes LF line ends when asked to.
-bool EngineWritesLf() {
-  zol::Options options;
-  options.LineEnds = zol::LineEndStyle::Lf;
-  return Formatted("begin\nend.\n", options).find('\r') == std::string::npos;
-}
-
-// Every LF not after a CR becomes CR LF; and back: every CR LF becomes LF.
-std::string CrLfOf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-std::string LfOf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  }
-  return out;
 }
 
 ZolfmtResult Zolfmt(const ScratchDir& dir, std::vector<std::string> args,
@@ -413,19 +389,18 @@ TEST(ZolfmtJobs, OutputInWalkOrderWhateverTheThreads) {
 // CR LF files keep CR LF; LF files come out in LF, as the CR LF result with
 // every CR LF turned into LF. Skipped while the engine writes only CR LF.
 TEST(ZolfmtLineEnds, EachFileKeepsItsOwn) {
-  if (!EngineWritesLf()) GTEST_SKIP() << "the engine does not write LF line ends yet";
   ScratchDir dir;
-  const std::string lf = LfOf(kSecond);
+  const std::string lf = zol_test::CrLfPairsAsLf(kSecond);
   dir.Write("t/crlf.pas", kFirst);
   dir.Write("t/lf.pas", lf);
   zol::Options crlf = Defaults();
   crlf.LineEnds = zol::LineEndStyle::CrLf;
-  const std::string lf_result = LfOf(Formatted(CrLfOf(lf), crlf));
+  const std::string lf_result = zol_test::CrLfPairsAsLf(Formatted(zol_test::LoneLfsAsCrLf(lf), crlf));
   EXPECT_EQ(lf_result.find('\r'), std::string::npos);
   EXPECT_EQ(Zolfmt(dir, {"t"}).Stdout, Formatted(kFirst, crlf) + lf_result);
   EXPECT_EQ(Zolfmt(dir, {"--line-ends=crlf", "t/lf.pas"}).Stdout, Formatted(lf, crlf));
   EXPECT_EQ(Zolfmt(dir, {"--line-ends=lf", "t/crlf.pas"}).Stdout,
-            LfOf(Formatted(kFirst, crlf)));
+            zol_test::CrLfPairsAsLf(Formatted(kFirst, crlf)));
   ASSERT_EQ(Zolfmt(dir, {"-w", "t"}).Status, 0);
   EXPECT_EQ(dir.Read("t/lf.pas"), lf_result);
   const ZolfmtResult again = Zolfmt(dir, {"-l", "t"});
@@ -438,7 +413,7 @@ TEST(ZolfmtLineEnds, EachFileKeepsItsOwn) {
 TEST(ZolfmtLineEnds, WrittenFilesAreFormattedTheNextTime) {
   ScratchDir dir;
   dir.Write("t/crlf.pas", kFirst);
-  dir.Write("t/lf.pas", LfOf(kSecond));
+  dir.Write("t/lf.pas", zol_test::CrLfPairsAsLf(kSecond));
   ASSERT_EQ(Zolfmt(dir, {"-w", "t"}).Status, 0);
   const Files written = dir.Files();
   const ZolfmtResult again = Zolfmt(dir, {"-w", "-l", "t"});

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "support/formatting.h"
+#include "support/line_end_oracle.h"
 #include "support/random_text.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
+using zol_test::CrLfPairsAsLf;
 using zol_test::Formatted;
+using zol_test::LoneLfsAsCrLf;
 using zol_test::RandomText;
 using zol_test::TurboPascalPieces;
 
@@ -68,27 +71,6 @@ TEST(Run, OutputIsAppended) {
   std::string output = "kept";
   EXPECT_EQ(Format("begin\r\nend.\r\n", {}, &output).Status, 0);
   EXPECT_EQ(output, "keptBEGIN\r\nEND.\r\n");
-}
-
-// The text as a CR LF run sees it when the output has LF line ends: every LF
-// that does not follow a CR becomes CR LF.
-std::string LoneLfsAsCrLf(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
-// Every CR LF pair turned into LF.
-std::string CrLfPairsAsLf(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
 }
 
 Options WithLineEnds(LineEndStyle ends, Options options = {}) {

@@ -50,8 +50,6 @@ formatted() {
     fail "$2 left: $(od -c <"$project/src/$1" | head -n 3)"
 }
 # The editors keep an LF file in LF too, once the engine writes LF.
-engine_writes_lf=0
-printf 'begin\nend.\n' | zolfmt --line-ends=lf | grep -q $'\r' || engine_writes_lf=1
 lf_unformatted=${unformatted//$'\r'/}
 lf_expected=$(printf '%s' "$lf_unformatted" | zolfmt --assume-filename "$project/src/x.pas" | od -c)
 fresh_lf() {
@@ -70,12 +68,10 @@ if command -v vim >/dev/null; then
   (cd / && vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
     "$project/src/vim file.pas") </dev/null || fail "vim exited $?"
   formatted "vim file.pas" "the Vim recipe"
-  if [ $engine_writes_lf -eq 1 ]; then
-    fresh_lf "vim lf.pas"
-    vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
-      "$project/src/vim lf.pas" </dev/null || fail "vim exited $?"
-    formatted_lf "vim lf.pas" "the Vim recipe on an LF file"
-  fi
+  fresh_lf "vim lf.pas"
+  vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
+    "$project/src/vim lf.pas" </dev/null || fail "vim exited $?"
+  formatted_lf "vim lf.pas" "the Vim recipe on an LF file"
 else
   echo "vim is not installed: the Vim recipe is not run"
 fi
@@ -89,13 +85,11 @@ if command -v emacs >/dev/null; then
     "(progn (find-file \"$project/src/emacs file.pas\") (zolfmt-buffer) (save-buffer))") \
     2>"$work/emacs.log" || { cat "$work/emacs.log" >&2; fail "emacs exited"; }
   formatted "emacs file.pas" "the Emacs recipe"
-  if [ $engine_writes_lf -eq 1 ]; then
-    fresh_lf "emacs lf.pas"
-    emacs --batch -Q -l "$work/zolfmt.el" --eval \
-      "(progn (find-file \"$project/src/emacs lf.pas\") (zolfmt-buffer) (save-buffer))" \
-      2>"$work/emacs.log" || { cat "$work/emacs.log" >&2; fail "emacs exited"; }
-    formatted_lf "emacs lf.pas" "the Emacs recipe on an LF file"
-  fi
+  fresh_lf "emacs lf.pas"
+  emacs --batch -Q -l "$work/zolfmt.el" --eval \
+    "(progn (find-file \"$project/src/emacs lf.pas\") (zolfmt-buffer) (save-buffer))" \
+    2>"$work/emacs.log" || { cat "$work/emacs.log" >&2; fail "emacs exited"; }
+  formatted_lf "emacs lf.pas" "the Emacs recipe on an LF file"
   # A failing zolfmt leaves the buffer alone.
   fresh "emacs bad.pas"
   printf 'mixed-case = 1\n' >"$project/src/.zolfmt.toml"

@@ -52,9 +52,6 @@ cmp <(printf 'a:=b;\nc:=d;\n' | "$ZOL" -io) <(printf 'a := b;\r\n\nc := d;\r\n\n
   fail "the two-line LF example no longer holds"
 before=$(ls -l --time-style=full-iso; md5sum -- *)
 
-engine_writes_lf=0
-printf 'begin\nend.\n' | "$ZOLFMT" --line-ends=lf | grep -q $'\r' || engine_writes_lf=1
-[ $engine_writes_lf -eq 1 ] || echo "the engine writes no LF line ends yet: LF checks skipped"
 
 # --- Exit statuses and the list of names.
 run 0 formatted.pas
@@ -65,12 +62,10 @@ run 0 noext -- -dash.pas
 
 # --- Line ends: LF files are detected, and forced either way.
 run 1 --crlf "lf formatted.pas"
-if [ $engine_writes_lf -eq 1 ]; then
-  run 0 formatted.pas "lf formatted.pas"
-  run 0 ./"lf formatted.pas"
-  run 1 --lf formatted.pas
-  run 0 --lf "lf formatted.pas"
-fi
+run 0 formatted.pas "lf formatted.pas"
+run 0 ./"lf formatted.pas"
+run 1 --lf formatted.pas
+run 0 --lf "lf formatted.pas"
 
 # --- zol's formatting options are passed on.
 run 0 -m mixed.pas
@@ -89,9 +84,7 @@ mkdir patched
 cp "needs work.pas" "lf raw.pas" patched/
 (cd patched && patch -s -p0 <../out.txt) || fail "patch -p0 rejects the diff"
 cmp patched/"needs work.pas" formatted.pas || fail "patched CR LF file"
-if [ $engine_writes_lf -eq 1 ]; then
-  cmp patched/"lf raw.pas" "lf formatted.pas" || fail "patched LF file"
-fi
+cmp patched/"lf raw.pas" "lf formatted.pas" || fail "patched LF file"
 rm -r patched
 
 # --- Usage errors, unreadable files and failed runs.
