@@ -98,6 +98,8 @@ run 2 formatted.pas missing.pas "needs work.pas"
 [[ $err == *"cannot read missing.pas"* ]] || fail "missing file: $err"
 run 2 .
 ZOLFMT=$work/missing-program run 2 formatted.pas
+[[ $err == "zol-check: cannot find zolfmt"* ]] || fail "missing zolfmt: $err"
+ZOLFMT=$work/missing-program run 2 --version
 run 0 --help
 [[ $out == Usage:* ]] || fail "help: $out"
 run 0 --version
