@@ -117,7 +117,7 @@ void Parenthesis(Formatter& f) {
 [[gnu::always_inline]] inline void EmitPlainRun(InputWindow& in, OutputBuffer& out,
                                                 bool free_pascal) {
   const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
-  const SpaceClasses& t = free_pascal ? kFreePascalSpaceClasses : kSpaceClasses;
+  const SpaceTable& t = free_pascal ? kFreePascalSpaceTable : kSpaceTable;
   // Stored in place, after the buffer's invariant: Fill < kBlockSize.
   assert(out.Fill < kBlockSize && in.Pos < in.Count);
   const uint8_t* p = in.Block + in.Pos;
@@ -173,7 +173,7 @@ void Slash(Formatter& f) {
     LineComment(f);
     return;
   }
-  EmitSpaced(f.Out, '/', kFreePascalSpaceClasses);
+  EmitSpaced(f.Out, '/', kFreePascalSpaceTable);
   in.Advance();
 }
 

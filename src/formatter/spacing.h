@@ -84,106 +84,33 @@ constexpr bool FreePascalSpaceRule(uint8_t last, uint8_t c) {
   return !InsideFreePascalOperator(last, c) && SpaceRule(last, c);
 }
 
-// Both rules depend on each of their two characters only through a few
-// classes: the characters they name and "any other". SpaceDue looks the
-// pair of classes up in a small table derived from the rule itself, one
-// table for each dialect.
-struct SpaceClasses {
-  // Classes of the character emitted last, and one character of each.
-  static constexpr uint8_t kLastCount = 12;
-  static constexpr uint8_t kLastSample[kLastCount] = {' ', 0,   ':', '<', '>', '=',
-                                                      '+', ')', ']', 'a', ',', '*'};
-  // Classes of the character to emit, and one character of each.
-  static constexpr uint8_t kNextCount = 10;
-  static constexpr uint8_t kNextSample[kNextCount] = {' ', '(', '=', '>', ')',
-                                                      ';', '^', 'a', '*', '<'};
-
-  uint8_t Last[256];
-  uint8_t Next[256];
-  bool Due[kLastCount][kNextCount];
+// The spacing decision, as the formatter makes it: one lookup in a table of
+// every pair (LastEmitted, character to emit), derived at compile time from
+// the rule of its dialect and tested against it pair by pair. A table of
+// 64 KiB, of which a run reads the few rows of the characters that precede
+// a token; the rows stay in the processor's cache.
+struct SpaceTable {
+  bool Due[256][256];  // [last][c]
 };
 
-constexpr uint8_t LastClass(uint8_t c) {
-  switch (c) {
-    case ' ':
-      return 0;
-    case ':':
-      return 2;
-    case '<':
-      return 3;
-    case '>':
-      return 4;
-    case '=':
-      return 5;
-    case '+':
-    case '-':
-    case '/':
-      return 6;
-    case ')':
-      return 7;
-    case ']':
-      return 8;
-    case ',':
-      return 10;
-    case '*':
-      return 11;
-    default:
-      return c < ' ' ? 1 : 9;
-  }
-}
-
-constexpr uint8_t NextClass(uint8_t c) {
-  switch (c) {
-    case '(':
-    case '[':
-    case '+':
-    case '-':
-    case '/':
-    case ':':
-      return 1;
-    case '=':
-      return 2;
-    case '>':
-      return 3;
-    case ')':
-      return 4;
-    case ';':
-    case ',':
-      return 5;
-    case '^':
-      return 6;
-    case '*':
-      return 8;
-    case '<':
-      return 9;
-    default:
-      return c <= ' ' ? 0 : 7;
-  }
-}
-
-constexpr SpaceClasses MakeSpaceClasses(bool (*rule)(uint8_t, uint8_t)) {
-  SpaceClasses t{};
-  for (int c = 0; c < 256; ++c) {
-    t.Last[c] = LastClass(static_cast<uint8_t>(c));
-    t.Next[c] = NextClass(static_cast<uint8_t>(c));
-  }
-  for (int l = 0; l < SpaceClasses::kLastCount; ++l) {
-    for (int n = 0; n < SpaceClasses::kNextCount; ++n) {
-      t.Due[l][n] = rule(SpaceClasses::kLastSample[l], SpaceClasses::kNextSample[n]);
+constexpr SpaceTable MakeSpaceTable(bool (*rule)(uint8_t, uint8_t)) {
+  SpaceTable t{};
+  for (int last = 0; last < 256; ++last) {
+    for (int c = 0; c < 256; ++c) {
+      t.Due[last][c] = rule(static_cast<uint8_t>(last), static_cast<uint8_t>(c));
     }
   }
   return t;
 }
 
-inline constexpr SpaceClasses kSpaceClasses = MakeSpaceClasses(SpaceRule);
-inline constexpr SpaceClasses kFreePascalSpaceClasses =
-    MakeSpaceClasses(FreePascalSpaceRule);
+inline constexpr SpaceTable kSpaceTable = MakeSpaceTable(SpaceRule);
+inline constexpr SpaceTable kFreePascalSpaceTable = MakeSpaceTable(FreePascalSpaceRule);
 
-inline bool SpaceDue(const SpaceClasses& t, uint8_t last, uint8_t c) {
-  return t.Due[t.Last[last]][t.Next[c]];
+inline bool SpaceDue(const SpaceTable& t, uint8_t last, uint8_t c) {
+  return t.Due[last][c];
 }
 inline bool SpaceDue(uint8_t last, uint8_t c) {
-  return SpaceDue(kSpaceClasses, last, c);
+  return SpaceDue(kSpaceTable, last, c);
 }
 
 // EmitWord for a word that begins with a letter or "_" and whose text can
@@ -193,14 +120,14 @@ inline void EmitShortWord(OutputBuffer& out, std::string_view word);
 
 // Emits `c`, with a space before it when one is due by the rule of `t`.
 // LastEmitted becomes `c`.
-inline void EmitSpaced(OutputBuffer& out, uint8_t c, const SpaceClasses& t) {
+inline void EmitSpaced(OutputBuffer& out, uint8_t c, const SpaceTable& t) {
   if (SpaceDue(t, out.LastEmitted, c)) out.EmitRaw(' ');
   out.EmitRaw(c);
 }
 // The same for a character that no Free Pascal operator ends, which both
 // dialects space alike.
 inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
-  EmitSpaced(out, c, kSpaceClasses);
+  EmitSpaced(out, c, kSpaceTable);
 }
 
 // Emits `word`, its first character through EmitSpaced. An empty word emits

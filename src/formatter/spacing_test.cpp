@@ -178,19 +178,21 @@ TEST(Spacing, SpaceDueForSingledOutPairs) {
   }
 }
 
-// Codes 128 to 255 are spaced like a letter on either side.
-// The class table behind SpaceDue answers as the rules do for every pair of
-// characters: no character was put in a class it does not behave like.
-TEST(Spacing, ClassTableAgreesWithTheRulesForEveryPair) {
+// The pair tables behind SpaceDue answer as the rules do for every pair of
+// characters, in both dialects.
+TEST(Spacing, PairTablesAgreeWithTheRulesForEveryPair) {
   for (int last = 0; last < 256; ++last) {
     for (int c = 0; c < 256; ++c) {
-      ASSERT_EQ(SpaceDue(static_cast<uint8_t>(last), static_cast<uint8_t>(c)),
-                SpaceRule(static_cast<uint8_t>(last), static_cast<uint8_t>(c)))
-          << "after " << last << " before " << c;
+      const uint8_t l = static_cast<uint8_t>(last);
+      const uint8_t n = static_cast<uint8_t>(c);
+      ASSERT_EQ(SpaceDue(l, n), SpaceRule(l, n)) << "after " << last << " before " << c;
+      ASSERT_EQ(SpaceDue(kFreePascalSpaceTable, l, n), FreePascalSpaceRule(l, n))
+          << "Free Pascal, after " << last << " before " << c;
     }
   }
 }
 
+// Codes 128 to 255 are spaced like a letter on either side.
 TEST(Spacing, HighCodesBehaveLikeLetters) {
   for (int high = 128; high <= 255; ++high) {
     for (int other = 0; other <= 255; ++other) {
