@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_window.h"
 #include "support/formatting.h"
 #include "support/scratch_dir.h"
 #include "support/zol_process.h"
@@ -472,8 +473,8 @@ TEST(Naming, InputReachedThroughASymbolicLinkIsNeverEmptied) {
 }
 
 // ---------------------------------------------------------------------------
-// Block seams: the input is read and the output written in blocks of 65535
-// bytes, and nothing changes where one block meets the next.
+// Block seams: the input is read and the output written in blocks of
+// kBlockSize bytes, and nothing changes where one block meets the next.
 
 struct SeamCase {
   const char* Label;
@@ -482,15 +483,16 @@ struct SeamCase {
 };
 
 std::vector<SeamCase> SeamCases() {
-  const std::string comment = "{" + std::string(65533, 'c') + "}";
+  const size_t b = zol::kBlockSize;
+  const std::string comment = "{" + std::string(b - 2, 'c') + "}";
   return {
-      {"65535 bytes, written as one full block", DigitLines(65535), DigitLines(65535)},
-      {"65536 bytes", DigitLines(65536), DigitLines(65536)},
-      {"65536 bytes, CR and LF in two blocks", "1" + DigitLines(65535),
-       "1" + DigitLines(65535)},
-      {"a word across the seam", std::string(65536, 'a'), std::string(65536, 'a')},
+      {"one full block", DigitLines(b), DigitLines(b)},
+      {"a block and a byte", DigitLines(b + 1), DigitLines(b + 1)},
+      {"a block and a byte, CR and LF in two blocks", "1" + DigitLines(b),
+       "1" + DigitLines(b)},
+      {"a word across the seam", std::string(b + 1, 'a'), std::string(b + 1, 'a')},
       {"a comment ending at the seam", comment + "x", comment + "\r\nx"},
-      {"two full blocks", DigitLines(131070), DigitLines(131070)},
+      {"two full blocks", DigitLines(2 * b), DigitLines(2 * b)},
   };
 }
 
@@ -543,7 +545,8 @@ TEST(FullOutput, FileSizeLimitKeepsEveryAcceptedByte) {
     uint64_t Limit;
     size_t Size;
   };
-  const Case cases[] = {{1000, 5000}, {100000, 150000}, {65535, 70005}, {65535, 65536}};
+  const uint64_t b = zol::kBlockSize;
+  const Case cases[] = {{1000, 5000}, {100000, 150000}, {b, b + 4470}, {b, b + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Limit) + " of " + std::to_string(c.Size));
     const std::string input = DigitLines(c.Size);
@@ -583,13 +586,13 @@ TEST(FullOutput, FileSizeLimitInPlacePutsTheOriginalBack) {
 
 // An output that fits the limit exactly is complete.
 TEST(FullOutput, OutputThatFitsTheLimitIsComplete) {
-  const std::string input = DigitLines(65535);
+  const std::string input = DigitLines(zol::kBlockSize);
   ScratchDir dir;
   ZolRun run;
   run.Args = {"-i", "OUT"};
   run.Stdin = input;
   run.WorkDir = dir.Path();
-  run.FileSizeLimit = 65535;
+  run.FileSizeLimit = zol::kBlockSize;
   const ZolResult result = RunZol(run);
   EXPECT_EQ(result.Stdout, "");
   EXPECT_EQ(result.Status, 0);
@@ -600,9 +603,9 @@ TEST(FullOutput, OutputThatFitsTheLimitIsComplete) {
 // Standard output through a pipe that is read slowly loses nothing.
 
 TEST(StandardOutput, SlowReaderGetsEveryByte) {
-  const std::string input = LargeSource(1500);
+  const std::string input = LargeSource(3200);
   const std::string expected = Formatted(input);
-  ASSERT_GT(expected.size(), 4u * 65535);
+  ASSERT_GT(expected.size(), 4u * zol::kBlockSize);
   ScratchDir dir;
   dir.Write("BIG.PAS", input);
   for (const std::vector<std::string>& args :
@@ -612,7 +615,7 @@ TEST(StandardOutput, SlowReaderGetsEveryByte) {
     run.Args = args;
     run.Stdin = args[0] == "-i" ? input : "";
     run.WorkDir = dir.Path();
-    run.ReadSize = 1000;
+    run.ReadSize = 4000;
     run.ReadPause = std::chrono::milliseconds(1);
     const ZolResult result = RunZol(run);
     EXPECT_TRUE(result.Exited);

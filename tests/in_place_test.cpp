@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/input_window.h"
 #include "support/formatting.h"
 #include "support/scratch_dir.h"
 #include "support/zol_process.h"
@@ -78,11 +79,12 @@ std::vector<std::string> Unfinished(const Files& files) {
 // its own; the rerun changes nothing; the original is recovered by renaming
 // the backup back, and then formats completely.
 TEST(InPlace, KilledAtAnyOutputByteLeavesTheOriginalAsTheBackup) {
-  const std::string input = Source(200'000);
+  const std::string input = Source(3 * zol::kBlockSize);
   const std::string result = Formatted(input);
-  ASSERT_GT(result.size(), 3u * 65535);
-  for (const uint64_t at : {uint64_t{1}, uint64_t{4096}, uint64_t{65535}, uint64_t{65536},
-                            uint64_t{131071}, uint64_t{result.size() - 1}}) {
+  const uint64_t b = zol::kBlockSize;
+  ASSERT_GT(result.size(), 3 * b);
+  for (const uint64_t at :
+       {uint64_t{1}, uint64_t{4096}, b, b + 1, 2 * b + 1, uint64_t{result.size() - 1}}) {
     SCOPED_TRACE("killed at output byte " + std::to_string(at));
     ScratchDir dir;
     dir.Write("FOO.PAS", input);
@@ -117,9 +119,10 @@ TEST(InPlace, KilledAtAnyOutputByteLeavesTheOriginalAsTheBackup) {
 // renames the backup back: the original stands under its own name, and the
 // rerun formats it.
 TEST(InPlace, StoppedAtAnyOutputBytePutsTheOriginalBack) {
-  const std::string input = Source(200'000);
+  const std::string input = Source(2 * zol::kBlockSize);
   const std::string result = Formatted(input);
-  for (const rlim_t limit : {rlim_t{1}, rlim_t{65535}, rlim_t{65536}, rlim_t{150'000}}) {
+  const rlim_t b = zol::kBlockSize;
+  for (const rlim_t limit : {rlim_t{1}, b, b + 1, b + 150'000}) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     ScratchDir dir;
     dir.Write("FOO.PAS", input);

@@ -44,7 +44,7 @@ struct Run {
 Outcome RunGuarded(Run& run, const std::function<void()>& body);
 
 void BuildRunDictionaries(Run& run);
-// Takes the two 65535-byte blocks; stops with "zol: There is not enough free
+// Takes the two blocks of kBlockSize bytes; stops with "zol: There is not enough free
 // conventional memory for zol to run." when either cannot be had.
 void AllocateBuffers(Run& run);
 // Loads the first block, settles the line ends, resolves the keyword

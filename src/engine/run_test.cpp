@@ -81,7 +81,7 @@ Options WithLineEnds(LineEndStyle ends, Options options = {}) {
 // LF line ends are defined by the CR LF run: the input's lone LFs made
 // CR LF, then every CR LF pair of that run's output made LF. Generated text
 // with line ends of every kind, under each option set, in sizes that cross
-// the 65535-byte blocks of the input and the output.
+// the blocks of the input and the output.
 TEST(LineEnds, LfOutputIsTheCrLfOutputOfTheInputWithItsLoneLfsAsCrLf) {
   std::mt19937 rng(15);
   Options drop_comments;
@@ -207,12 +207,12 @@ TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {
 
 // What earlier flushes wrote stays written; what the buffer holds is lost.
 TEST(MemoryPolicy, FailureAfterAFlushKeepsOnlyTheFlushedOutput) {
-  const std::string input = "{" + std::string(70000, 'c') + "}\r\nabc\r\n";
+  const std::string input = "{" + std::string(kBlockSize + 5000, 'c') + "}\r\nabc\r\n";
   std::string output;
   const Outcome outcome = FormatWithFailingAllocation(input, {}, &output, 3);
   EXPECT_EQ(outcome.Status, 1);
   EXPECT_EQ(outcome.Message, kOutOfMemory);
-  EXPECT_EQ(output, input.substr(0, 65535));
+  EXPECT_EQ(output, input.substr(0, kBlockSize));
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST(MainLoop, EndOfInput) {
   });
 }
 
-// The input is read and the output written in blocks of 65535 bytes. A
+// The input is read and the output written in blocks of kBlockSize bytes. A
 // token comes out the same wherever a block boundary falls inside it: each
 // fragment is formatted after "x" and a run of spaces long enough to put
 // the boundary at each of its characters in turn, and compared with the

@@ -7,7 +7,7 @@
 // the entry point catches it, flushes the output and closes the input.
 //
 // The window reads either a file descriptor (one read() per block of up to
-// 65535 bytes, into Storage) or bytes in memory, which it walks in blocks of
+// kBlockSize bytes, into Storage) or bytes in memory, which it walks in blocks of
 // the same size without copying them. A run whose output ends its lines in
 // LF has every lone LF of its input turned into CR LF as each block comes
 // in (ExpandLoneLf): the block then lies in Expanded, at most twice as long.
@@ -21,12 +21,17 @@
 
 namespace zol {
 
-// The fuzz build makes the blocks small (ZOL_BLOCK_SIZE), so that short
-// inputs cross many seams of the input window and of the output buffer.
+// The size of a read of the input and of a write of the output: 256 KiB,
+// so that a run makes few system calls (a large output is written in a
+// quarter of the calls that blocks of 64 KiB take). Nothing of the output
+// depends on it: the formatter goes on across the seams of both blocks as
+// within them. The fuzz build makes the blocks small (ZOL_BLOCK_SIZE), so
+// that short inputs cross many seams of the input window and of the output
+// buffer.
 #if defined(ZOL_BLOCK_SIZE)
 inline constexpr uint32_t kBlockSize = ZOL_BLOCK_SIZE;
 #else
-inline constexpr uint32_t kBlockSize = 65535;
+inline constexpr uint32_t kBlockSize = 256 * 1024;
 #endif
 
 // The room a window's storage has beyond a block: a look-ahead keeps up to

@@ -63,17 +63,14 @@ struct SizeCase {
   std::vector<uint32_t> Counts;
 };
 
+// Sizes at every seam of the first blocks, in units of kBlockSize.
+constexpr uint32_t B = kBlockSize;
 const SizeCase kSizes[] = {
-    {0, {}},
-    {1, {1}},
-    {65534, {65534}},
-    {65535, {65535}},
-    {65536, {65535, 1}},
-    {131070, {65535, 65535}},
-    {131071, {65535, 65535, 1}},
+    {0, {}},         {1, {1}},        {B - 1, {B - 1}},       {B, {B}},
+    {B + 1, {B, 1}}, {2 * B, {B, B}}, {2 * B + 1, {B, B, 1}},
 };
 
-TEST(InputWindow, MemoryIsWalkedInBlocksOf65535) {
+TEST(InputWindow, MemoryIsWalkedInWholeBlocks) {
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.Size);
     const std::string input = Pattern(c.Size);
@@ -85,7 +82,7 @@ TEST(InputWindow, MemoryIsWalkedInBlocksOf65535) {
   }
 }
 
-TEST(InputWindow, FileIsReadInBlocksOf65535) {
+TEST(InputWindow, FileIsReadInWholeBlocks) {
   std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.Size);
@@ -104,12 +101,12 @@ TEST(InputWindow, FileIsReadInBlocksOf65535) {
 // every LF that follows none, also when the CR ends the block before; HoldsCr
 // looks at the whole of an input in memory, at the first block of a file.
 TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
-  std::string input(65534, 'a');
+  std::string input(kBlockSize - 1, 'a');
   input += "\r\n\n";  // the CR ends the first block, its LF starts the next
-  input += std::string(70000, '\n') + "\r\r\n";
-  std::string expanded(65534, 'a');
+  input += std::string(kBlockSize + 5000, '\n') + "\r\r\n";
+  std::string expanded(kBlockSize - 1, 'a');
   expanded += "\r\n\r\n";
-  for (int i = 0; i < 70000; ++i) expanded += "\r\n";
+  for (uint32_t i = 0; i < kBlockSize + 5000; ++i) expanded += "\r\n";
   expanded += "\r\r\n";
   std::vector<uint8_t> storage(kBlockSize + kLookAhead);
   std::vector<uint8_t> room(2 * kBlockSize + kLookAhead);
@@ -132,7 +129,7 @@ TEST(InputWindow, LoneLfsReachTheWindowAsCrLf) {
   }
   ::close(fd);
 
-  const std::string late_cr = std::string(70000, 'a') + "\r";
+  const std::string late_cr = std::string(kBlockSize + 5000, 'a') + "\r";
   from_memory.ReadFrom(late_cr);
   from_memory.Refill();
   EXPECT_TRUE(from_memory.HoldsCr());

@@ -1,7 +1,7 @@
 // OutputBuffer: the block the output collects in, and the output line state.
 //
 // PutByte appends one byte and writes the block out the moment it holds
-// 65535 bytes; Flush writes what is held. Every byte handed to PutByte
+// kBlockSize bytes; Flush writes what is held. Every byte handed to PutByte
 // reaches the output unless a stop comes first: a stop leaves what the
 // buffer holds unwritten. Column counts the characters of the current
 // output line and LastEmitted is the last character emitted; the Emit calls
