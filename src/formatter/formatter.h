@@ -49,12 +49,14 @@ enum OpeningStep : uint8_t {
 
 struct Formatter {
   // Derives the -s words and the keyword rules' tables from `settings` and
-  // `ids`; all five must outlive the formatter.
+  // `ids`, which it copies; the other four must outlive the formatter.
   Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
             InputWindow& in, OutputBuffer& out);
 
   const Options& Settings;
-  const KeywordIds& Ids;
+  // A copy, so that a keyword test reads its number straight from the
+  // formatter.
+  const KeywordIds Ids;
   Dictionaries& Dict;
   InputWindow& In;
   OutputBuffer& Out;
