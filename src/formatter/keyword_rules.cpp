@@ -5,6 +5,7 @@
 
 #include "dictionary/standard_identifiers.h"
 #include "formatter/free_pascal.h"
+#include "formatter/plain_run.h"
 #include "formatter/spacing.h"
 #include "formatter/spelling_choice.h"
 #include "formatter/word_scan.h"
@@ -340,31 +341,20 @@ void FormatWordInFull(Formatter& f) {
   return true;
 }
 
-// Whether a single character of the main loop's single-character case and
-// then a word follow the word just formatted, on the same output line and
-// within the input block: the commonest gaps between two words (a blank,
-// ".", ","), which FormatWord writes itself before it takes the next word,
-// as the main loop would. An LF is not one of them: a line start follows it.
-bool CharacterThenWord(const InputWindow& in, const OutputBuffer& out) {
-  // Pos < Count and Fill < kBlockSize hold between calls, so neither
-  // difference below wraps around.
-  assert(in.Pos < in.Count && out.Fill < kBlockSize);
-  const uint8_t* p = in.Block + in.Pos;
-  return in.Count - in.Pos >= 2 && (kCharClass[p[0]] & kPlain) && p[0] != kLf &&
-         IsWordStart(p[1]) && out.LastEmitted != kLf && out.Fill + 2 < kBlockSize;
-}
-
-}  // namespace
-
-namespace {
-
 // FormatWord in one dialect: inlined twice, once for each, so that the
 // Turbo Pascal words test nothing of the other.
+// After a word, a run of single characters (a blank, ".", ",", " := ")
+// that ends on the same output line before another word is written here
+// as the main loop writes it, and the word after it taken at once: the
+// commonest gaps between two words, which then cost no return to the main
+// loop. A line start, and every other case, goes back to the main loop.
 [[gnu::always_inline]] inline void FormatWords(Formatter& f, bool free_pascal) {
+  const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
   for (;;) {
-    if (!FormatShortWord(f, free_pascal) || !CharacterThenWord(f.In, f.Out)) return;
-    EmitSpaced(f.Out, f.In.Current());
-    f.In.Skip(1);
+    if (!FormatShortWord(f, free_pascal)) return;
+    if (!(kCharClass[f.In.Current()] & plain) || f.Out.LastEmitted == kLf) return;
+    EmitPlainRun(f.In, f.Out, free_pascal);
+    if (f.Out.LastEmitted == kLf || !IsWordStart(f.In.Current())) return;
   }
 }
 

@@ -8,10 +8,10 @@
 // state, applies the closing rules before the word, indents the word when it
 // starts an output line, writes it in its chosen spelling, then applies the
 // closing rules after it and the opening rules. Keywords are recognised only
-// by their KeywordIds numbers. When a single character such as a blank, "."
-// or "," and another word follow on the same output line, FormatWord writes
-// the character and goes on with that word, as the main loop would, and
-// leaves the input after the last word.
+// by their KeywordIds numbers. When a run of single characters (such as a
+// blank, ".", "," or " := ") and another word follow on the same output
+// line, FormatWord writes the run and goes on with that word, as the main
+// loop would, and leaves the input after the last word or run it wrote.
 //
 // The closing rules, by label. Before the word is written (CloseBeforeEmit),
 // the first row that matches applies:
