@@ -365,6 +365,57 @@ TEST(ZolfmtTrouble, AnUnreadableFile) {
   EXPECT_EQ(result.Stderr, "zolfmt: t/closed.pas: Permission denied\n");
 }
 
+// A named pipe found in a folder is reported, never waited on; one named
+// on the command line is read (as from process substitution), but never
+// replaced by -w. A device named without -w is read like a file.
+TEST(ZolfmtTrouble, NamedPipesAndDevices) {
+  ScratchDir dir;
+  dir.Write("t/a.pas", kFirst);
+  ASSERT_EQ(::mkfifo(dir.At("t/pipe.pas").c_str(), 0644), 0);
+  ZolfmtResult result = Zolfmt(dir, {"-l", "t"});
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Stdout, "t/a.pas\n");
+  EXPECT_EQ(result.Stderr, "zolfmt: t/pipe.pas: not a regular file\n");
+  result = Zolfmt(dir, {"-w", "t/pipe.pas", "t/a.pas"});
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Stderr, "zolfmt: t/pipe.pas: not a regular file\n");
+  struct stat status {};
+  ASSERT_EQ(::lstat(dir.At("t/pipe.pas").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+  const std::string command =
+      "('" + std::string(ZolfmtBinary()) +
+      "' -l t/pipe.pas > out.txt & printf 'begin end.' > t/pipe.pas; wait)";
+  ASSERT_EQ(Shell(dir, command), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "t/pipe.pas\n");
+  result = Zolfmt(dir, {"-l", "/dev/null"});
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Stderr, "");
+}
+
+// Too little memory for a file's text (a sparse 1 GiB file under a 600 MB
+// address space) fails that file alone, by name; too little for the threads
+// asked for runs on those the system gives. Never a signal. Not for
+// sanitizer builds, whose shadow memory needs far more address space.
+TEST(ZolfmtTrouble, TooLittleMemoryForAFileOrForTheThreads) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+  ScratchDir dir;
+  dir.Write("t/a.pas", kFirst);
+  dir.Write("t/z.pas", kSecond);
+  dir.Write("t/huge.pas", "");
+  ASSERT_EQ(::truncate(dir.At("t/huge.pas").c_str(), off_t{1} << 30), 0);
+  const std::string command =
+      "ulimit -v 600000 && '" + std::string(ZolfmtBinary()) +
+      "' -j 1000 -l t > out.txt 2> err.txt; echo \\$? > status.txt";
+  ASSERT_EQ(Shell(dir, "bash -c \"" + command + "\""), 0);
+  EXPECT_EQ(dir.Read("status.txt"), "2\n");
+  EXPECT_EQ(dir.Read("out.txt"), "t/a.pas\nt/z.pas\n");
+  EXPECT_EQ(dir.Read("err.txt"), "zolfmt: t/huge.pas: out of memory\n");
+#endif
+}
+
 // The same bytes, in the same order, on any number of threads.
 TEST(ZolfmtJobs, OutputInWalkOrderWhateverTheThreads) {
   ScratchDir dir;
@@ -395,7 +446,8 @@ TEST(ZolfmtLineEnds, EachFileKeepsItsOwn) {
   dir.Write("t/lf.pas", lf);
   zol::Options crlf = Defaults();
   crlf.LineEnds = zol::LineEndStyle::CrLf;
-  const std::string lf_result = zol_test::CrLfPairsAsLf(Formatted(zol_test::LoneLfsAsCrLf(lf), crlf));
+  const std::string lf_result =
+      zol_test::CrLfPairsAsLf(Formatted(zol_test::LoneLfsAsCrLf(lf), crlf));
   EXPECT_EQ(lf_result.find('\r'), std::string::npos);
   EXPECT_EQ(Zolfmt(dir, {"t"}).Stdout, Formatted(kFirst, crlf) + lf_result);
   EXPECT_EQ(Zolfmt(dir, {"--line-ends=crlf", "t/lf.pas"}).Stdout, Formatted(lf, crlf));

@@ -61,7 +61,7 @@ void WalkFolder(const std::string& folder, std::vector<WalkItem>* items) {
         S_ISDIR(target.st_mode)) {
       continue;
     }
-    items->push_back({path, ""});
+    items->push_back({path, "", true});
   }
 }
 

@@ -21,7 +21,8 @@ namespace zol::frontend {
 // One item of the walk: a file to take, or a path that could not be walked.
 struct WalkItem {
   std::string Path;
-  std::string Error;  // empty for a file; else what went wrong ("No such file ...")
+  std::string Error;      // empty for a file; else what went wrong ("No such file ...")
+  bool InFolder = false;  // found in a folder by its name, not named itself
 };
 
 // True for the names the walk takes: .pas .pp .inc .lpr .dpr, any letter case.

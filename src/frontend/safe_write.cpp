@@ -60,6 +60,18 @@ int CloseOnce(int& fd) {
   return ::close(closing) == 0 || errno == EINTR ? 0 : errno;
 }
 
+bool SameTimes(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True while `now` is the file `then` was, untouched since.
+bool StillTheSame(const struct stat& now, const struct stat& then) {
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
+         now.st_mode == then.st_mode && now.st_uid == then.st_uid &&
+         now.st_gid == then.st_gid && now.st_size == then.st_size &&
+         SameTimes(now.st_mtim, then.st_mtim) && SameTimes(now.st_ctim, then.st_ctim);
+}
+
 }  // namespace
 
 int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile& file) {
@@ -114,7 +126,8 @@ void AbandonSafeWrite(PendingFile& file) {
   }
 }
 
-SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes) {
+SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes,
+                               const struct stat* read_as) {
   std::string target = path;
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -122,9 +135,13 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes) 
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                      &std::free);
     if (real == nullptr || ::stat(real.get(), &st) != 0) {
+      if (read_as != nullptr && errno == ENOENT) return {ESTALE, SafeWriteStep::Changed};
       return {errno, SafeWriteStep::Create};
     }
     target = real.get();
+  }
+  if (read_as != nullptr && (!exists || !StillTheSame(st, *read_as))) {
+    return {ESTALE, SafeWriteStep::Changed};
   }
   PendingFile file;
   if (int error = BeginSafeWrite(target, exists ? &st : nullptr, file); error != 0) {
@@ -139,6 +156,20 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes) 
       return {error, SafeWriteStep::Write};
     }
     bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  if (read_as != nullptr) {
+    // The new file reaches the disk first (Commit's fsync then finds
+    // nothing to do), so that the look is as close to the rename as can be.
+    if (::fsync(file.Fd) != 0 && errno != EINVAL) {
+      const int error = errno;
+      AbandonSafeWrite(file);
+      return {error, SafeWriteStep::Write};
+    }
+    struct stat now;
+    if (::lstat(target.c_str(), &now) != 0 || !StillTheSame(now, *read_as)) {
+      AbandonSafeWrite(file);
+      return {ESTALE, SafeWriteStep::Changed};
+    }
   }
   if (int error = CommitSafeWrite(file); error != 0) return {error, SafeWriteStep::Write};
   return {};

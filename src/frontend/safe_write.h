@@ -45,8 +45,9 @@ int CommitSafeWrite(PendingFile& file);
 // Closes and removes the new file; the target is left as it was.
 void AbandonSafeWrite(PendingFile& file);
 
-// Which step of WriteFileSafely failed.
-enum class SafeWriteStep { None, Create, Write };
+// Which step of WriteFileSafely failed. Changed: the file is no longer the
+// one that was read, and is left alone.
+enum class SafeWriteStep { None, Create, Write, Changed };
 
 struct SafeWriteError {
   int Error = 0;  // errno, 0 when the write succeeded
@@ -57,7 +58,16 @@ struct SafeWriteError {
 // a link: the file it leads to is rewritten, in that file's folder. The
 // result keeps the permission bits, owner and group of the file it
 // replaces; a file that does not exist yet is created as any new file.
-SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes);
+//
+// With `read_as` (the status of the file when its text was read), the file is
+// replaced only while it is still that file as it was read: the same device
+// and inode, mode, owner, size, and modification and change times, looked at once more
+// after the new file is complete, right before the rename. A file removed,
+// replaced or written meanwhile (an editor's save) keeps what it holds, the
+// new file is removed, and the error is ESTALE at step Changed. A short
+// moment between that look and the rename remains.
+SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes,
+                               const struct stat* read_as = nullptr);
 
 }  // namespace zol
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -142,6 +143,60 @@ TEST(SafeWrite, FailuresLeaveNothingBehind) {
   EXPECT_EQ(dangling.Error, ENOENT);
   EXPECT_EQ(dangling.Step, SafeWriteStep::Create);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"DANGLING", "DIR.PAS"}));
+}
+
+// With the status of the file as it was read, a file that was removed,
+// replaced by another (an editor's save by rename), written in place or
+// given other permissions since is left as it now is, with no new file
+// beside it; the file as it was read, and a link to it, are rewritten.
+TEST(SafeWrite, FileChangedSinceItWasReadIsLeftAlone) {
+  struct Case {
+    const char* what;
+    void (*change)(const ScratchDir&);
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"removed", [](const ScratchDir& f) { ::unlink(f.At("FOO.PAS").c_str()); }, {}},
+      {"replaced",
+       [](const ScratchDir& f) {
+         f.Write("NEW", "saved");
+         ::rename(f.At("NEW").c_str(), f.At("FOO.PAS").c_str());
+       },
+       {"FOO.PAS"}},
+      {"appended",
+       [](const ScratchDir& f) { f.Write("FOO.PAS", "old and more"); },
+       {"FOO.PAS"}},
+      {"made read-only",
+       [](const ScratchDir& f) { ::chmod(f.At("FOO.PAS").c_str(), 0444); },
+       {"FOO.PAS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir folder;
+    WriteWithMode(folder, "FOO.PAS", "old", 0640);
+    struct stat read_as;
+    ASSERT_EQ(::stat(folder.At("FOO.PAS").c_str(), &read_as), 0);
+    const std::optional<std::string> before = [&] {
+      c.change(folder);
+      return folder.Read("FOO.PAS");
+    }();
+    const SafeWriteError error = WriteFileSafely(folder.At("FOO.PAS"), "new", &read_as);
+    EXPECT_EQ(error.Error, ESTALE);
+    EXPECT_EQ(error.Step, SafeWriteStep::Changed);
+    EXPECT_EQ(folder.Read("FOO.PAS"), before);
+    EXPECT_EQ(folder.Names(), c.names);
+  }
+  ScratchDir folder;
+  WriteWithMode(folder, "FOO.PAS", "old", 0640);
+  ASSERT_EQ(::symlink("FOO.PAS", folder.At("LINK.PAS").c_str()), 0);
+  struct stat read_as;
+  ASSERT_EQ(::stat(folder.At("LINK.PAS").c_str(), &read_as), 0);
+  EXPECT_EQ(WriteFileSafely(folder.At("LINK.PAS"), "new", &read_as).Error, 0);
+  EXPECT_EQ(folder.Read("FOO.PAS"), "new");
+  ASSERT_EQ(::stat(folder.At("FOO.PAS").c_str(), &read_as), 0);
+  EXPECT_EQ(WriteFileSafely(folder.At("FOO.PAS"), "newer", &read_as).Error, 0);
+  EXPECT_EQ(folder.Read("FOO.PAS"), "newer");
+  EXPECT_EQ(ModeOf(folder.At("FOO.PAS")), 0640u);
 }
 
 }  // namespace

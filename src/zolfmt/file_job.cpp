@@ -1,11 +1,13 @@
 #include "zolfmt/file_job.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "base/retry_interrupted.h"
 #include "frontend/safe_write.h"
@@ -16,11 +18,8 @@ namespace zol::zolfmt {
 namespace {
 
 // Reads all of `fd` into `*bytes`; the errno on failure, else 0.
-int ReadAll(int fd, std::string* bytes) {
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    bytes->reserve(static_cast<size_t>(status.st_size));
-  }
+int ReadAll(int fd, size_t size_hint, std::string* bytes) {
+  bytes->reserve(size_hint);
   char block[65536];
   for (;;) {
     const ssize_t got = RetryInterrupted([&] { return ::read(fd, block, sizeof block); });
@@ -30,12 +29,43 @@ int ReadAll(int fd, std::string* bytes) {
   }
 }
 
-int ReadSource(const std::string& name, std::string* bytes) {
-  if (name == "-") return ReadAll(0, bytes);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ReadAll(fd, bytes);
-  ::close(fd);
+// A named pipe opened without waiting reads as ended until a writer comes;
+// poll waits for the writer's first bytes or its close.
+bool WaitForWriter(int fd) {
+  struct pollfd wait_for {
+    fd, POLLIN, 0
+  };
+  return RetryInterrupted([&] { return ::poll(&wait_for, 1, -1); }) >= 0;
+}
+
+// Opens and reads the source into `*bytes`, its status as opened into
+// `*status`; empty when it was read, else what went wrong. The file is
+// opened without waiting, so a named pipe is seen before it is read: one
+// found by the walk, or any that -w would replace, is refused.
+std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
+                       struct stat* status) {
+  const bool standard_input = job.Name == "-";
+  const int fd = standard_input ? 0 : RetryInterrupted([&] {
+    return ::open(job.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  });
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  if (::fstat(fd, status) != 0) {
+    error = std::strerror(errno);
+  } else if (!standard_input && !S_ISREG(status->st_mode) && (job.Found || mode.Write)) {
+    error = "not a regular file";
+  } else if (!standard_input && S_ISFIFO(status->st_mode) && !WaitForWriter(fd)) {
+    error = std::strerror(errno);
+  } else if (!standard_input &&
+             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = std::strerror(errno);
+  } else {
+    const size_t hint =
+        S_ISREG(status->st_mode) ? static_cast<size_t>(status->st_size) : 0;
+    if (const int read_error = ReadAll(fd, hint, bytes); read_error != 0)
+      error = std::strerror(read_error);
+  }
+  if (!standard_input) ::close(fd);
   return error;
 }
 
@@ -57,13 +87,11 @@ FileReport Trouble(const std::string& name, const std::string& what) {
   return Trouble(name + ": " + what);
 }
 
-}  // namespace
-
-FileReport RunFileJob(const FileJob& job, const Mode& mode) {
-  if (job.Failed) return Trouble(job.Error);
+FileReport FormatFile(const FileJob& job, const Mode& mode) {
   std::string input;
-  if (const int error = ReadSource(job.Name, &input); error != 0) {
-    return Trouble(job.ShownName, std::strerror(error));
+  struct stat read_as;
+  if (const std::string error = ReadSource(job, mode, &input, &read_as); !error.empty()) {
+    return Trouble(job.ShownName, error);
   }
   std::string output;
   output.reserve(input.size() + input.size() / 2);
@@ -81,18 +109,33 @@ FileReport RunFileJob(const FileJob& job, const Mode& mode) {
   if (mode.List) report.Stdout = job.ShownName + "\n";
   if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
-    const SafeWriteError error = WriteFileSafely(job.Name, output);
+    const SafeWriteError error = WriteFileSafely(job.Name, output, &read_as);
     if (error.Error != 0) {
-      const char* step = error.Step == SafeWriteStep::Create
-                             ? "cannot create the new file: "
-                             : "cannot write the new file: ";
-      FileReport failed =
-          Trouble(job.ShownName, step + std::string(std::strerror(error.Error)));
+      const std::string what =
+          error.Step == SafeWriteStep::Changed
+              ? "changed or removed while it was formatted; not written"
+          : error.Step == SafeWriteStep::Create
+              ? "cannot create the new file: " + std::string(std::strerror(error.Error))
+              : "cannot write the new file: " + std::string(std::strerror(error.Error));
+      FileReport failed = Trouble(job.ShownName, what);
       failed.Stdout = std::move(report.Stdout);
       return failed;
     }
   }
   return report;
+}
+
+}  // namespace
+
+FileReport RunFileJob(const FileJob& job, const Mode& mode) {
+  if (job.Failed) return Trouble(job.Error);
+  // A file too big for memory (or a device without an end) fails alone;
+  // the memory of its text is given back before the message is made.
+  try {
+    return FormatFile(job, mode);
+  } catch (const std::bad_alloc&) {
+    return Trouble(job.ShownName, "out of memory");
+  }
 }
 
 }  // namespace zol::zolfmt

@@ -22,6 +22,7 @@ struct Mode {
 struct FileJob {
   std::string Name;       // as given or as found by the walk; "-" for standard input
   std::string ShownName;  // the name printed for it (the assumed name for "-")
+  bool Found = false;     // found by the walk in a folder, not named by the user
   Options Format;
   // Set when there is nothing to do but report trouble: the line to report
   // after "zolfmt: ", or nothing (trouble already reported for another job).

@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,7 +58,21 @@ void RunInOrder(size_t count, unsigned threads,
   };
   std::vector<std::thread> pool;
   const size_t size = threads < count ? threads : count;
-  for (size_t t = 0; t < size; ++t) pool.emplace_back(worker);
+  // The system may refuse threads (no memory for their stacks, a process
+  // limit): the run goes on with those it got, on this thread when none.
+  try {
+    pool.reserve(size);
+    for (size_t t = 0; t < size; ++t) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (pool.empty()) {
+    for (size_t i = 0; i < count; ++i) {
+      FileReport report = work(i);
+      if (!deliver(i, report)) return;
+    }
+    return;
+  }
 
   std::unique_lock<std::mutex> hold(lock);
   while (delivered < count) {

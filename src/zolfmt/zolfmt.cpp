@@ -82,6 +82,7 @@ std::vector<FileJob> PlanJobs(const Command& command) {
       FileJob job;
       job.Name = item.Path;
       job.ShownName = item.Path;
+      job.Found = item.InFolder;
       if (!item.Error.empty()) {
         job.Failed = true;
         job.Error = item.Path + ": " + item.Error;
