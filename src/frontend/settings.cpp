@@ -1,15 +1,20 @@
 #include "frontend/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
+
+#include "base/retry_interrupted.h"
+#include "base/stop.h"
 
 namespace zol::frontend {
 
@@ -19,7 +24,7 @@ namespace fs = std::filesystem;
 
 std::string Located(const std::string& path, const toml::source_region& where,
                     const std::string& what) {
-  return path + ":" + std::to_string(where.begin.line) + ": " + what;
+  return ShownName(path) + ":" + std::to_string(where.begin.line) + ": " + what;
 }
 
 // Reads a boolean key into `*slot`; false with `*error` set otherwise.
@@ -91,6 +96,25 @@ bool ReadKey(const std::string& key, const toml::node& node, const std::string& 
   return false;
 }
 
+// Reads the file at `path` into `*text`; the errno on failure, else 0. A
+// folder is refused (EISDIR) rather than read as empty.
+int ReadWholeFile(const std::string& path, std::string* text) {
+  const int fd =
+      RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  struct stat status;
+  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  char block[4096];
+  while (error == 0) {
+    const ssize_t got = RetryInterrupted([&] { return ::read(fd, block, sizeof block); });
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    text->append(block, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return error;
+}
+
 }  // namespace
 
 Options DefaultFormatOptions() {
@@ -126,7 +150,7 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path) {
     const std::string name(key.str());
     if (ReadKey(name, node, path, &file.Settings, &file.Error)) continue;
     if (file.Error.empty()) {
-      file.Error = Located(path, key.source(), "unknown key \"" + name + "\"");
+      file.Error = Located(path, key.source(), "unknown key \"" + ShownName(name) + "\"");
     }
     return file;
   }
@@ -170,15 +194,13 @@ std::string FindSettingsFile(const std::string& folder,
 }
 
 SettingsFile ReadSettingsFile(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
+  std::string text;
+  if (const int error = ReadWholeFile(path, &text); error != 0) {
     SettingsFile file;
     file.Path = path;
-    file.Error = path + ": " + std::strerror(errno);
+    file.Error = ShownName(path) + ": " + std::strerror(error);
     return file;
   }
-  const std::string text{std::istreambuf_iterator<char>(stream),
-                         std::istreambuf_iterator<char>()};
   return ParseSettings(text, path);
 }
 

@@ -56,6 +56,8 @@ TEST(ParseSettings, ErrorsNameTheFileAndLine) {
       {"line-ends = true\n",
        "s.toml:1: line-ends must be one of \"auto\", \"crlf\", \"lf\""},
       {"[format]\nmixed-case = true\n", "s.toml:1: unknown key \"format\""},
+      // A key that would break the message's line is shown C-style.
+      {"\"mixed\\ncase\" = true\n", "s.toml:1: unknown key \"mixed\\ncase\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseSettings(c.text, "s.toml").Error, c.error) << c.text;
@@ -116,6 +118,20 @@ TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
   const LoadedSettings loaded = LoadSettingsFor(root.At("a.pas"), command_line);
   EXPECT_EQ(loaded.Error, root.At(".zolfmt.toml") + ":1: unknown key \"tabs\"");
   EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
+}
+
+// A settings file that is a folder is an error, never read as empty (which
+// ended the program with an exception from the stream), and a path with a
+// line end is shown C-style.
+TEST(ReadSettingsFile, AFolderIsAnError) {
+  TestFolder root;
+  root.Write("a\nb/.zolfmt.toml/x", "");
+  const SettingsFile file = ReadSettingsFile(root.At("a\nb/.zolfmt.toml"));
+  EXPECT_EQ(file.Error, root.At("a\\nb/.zolfmt.toml") + ": Is a directory");
+  const LoadedSettings loaded = LoadSettingsFor(root.At("a\nb/x.pas"));
+  EXPECT_EQ(loaded.Error, file.Error);
+  EXPECT_EQ(ReadSettingsFile(root.At("none.toml")).Error,
+            root.At("none.toml") + ": No such file or directory");
 }
 
 }  // namespace
