@@ -187,6 +187,31 @@ TEST(ZolfmtModes, DiffIsTakenByPatchAndGitApply) {
   }
 }
 
+// Names with a line end, a tab, a backslash, a double quote or bytes above
+// 127 come through -d into patch and git apply; in a message a line end
+// is shown C-style, so the message stays one line.
+TEST(ZolfmtModes, DiffOfAwkwardNamesIsTakenAndMessagesStayOneLine) {
+  const std::vector<std::string> names = {"t/a\nb.pas", "t/tab\tx.pas", "t/c\\d.pas",
+                                          "t/\"q\".pas", "t/caf\xc3\xa9.pas"};
+  for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
+    ScratchDir dir;
+    for (const std::string& name : names) dir.Write(name, kFirst);
+    const ZolfmtResult result = Zolfmt(dir, {"-d", "t"});
+    EXPECT_EQ(result.Status, 1);
+    dir.Write("out.diff", result.Stdout);
+    ASSERT_EQ(Shell(dir, apply), 0) << apply << "\n" << result.Stdout;
+    for (const std::string& name : names) {
+      EXPECT_EQ(dir.Read(name), Formatted(kFirst, Defaults())) << apply << " " << name;
+    }
+  }
+  ScratchDir dir;
+  const ZolfmtResult missing = Zolfmt(dir, {"-l", "no\nsuch.pas", "no\nsuch/"});
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Stderr,
+            "zolfmt: no\\nsuch.pas: No such file or directory\n"
+            "zolfmt: no\\nsuch/: No such file or directory\n");
+}
+
 TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
   ScratchDir dir;
   MakeTree(dir);

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "base/retry_interrupted.h"
+#include "base/stop.h"
 #include "frontend/safe_write.h"
 #include "zolfmt/unified_diff.h"
 
@@ -83,8 +84,10 @@ FileReport Trouble(const std::string& line) {
   return report;
 }
 
+// A name shown C-style when it holds control characters, so that the
+// message stays one line.
 FileReport Trouble(const std::string& name, const std::string& what) {
-  return Trouble(name + ": " + what);
+  return Trouble(ShownName(name) + ": " + what);
 }
 
 FileReport FormatFile(const FileJob& job, const Mode& mode) {

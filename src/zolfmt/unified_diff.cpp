@@ -26,6 +26,39 @@ void AppendLine(char mark, std::string_view line, std::string* out) {
     out->append("\n\\ No newline at end of file\n");
 }
 
+// The name as a header shows it: as it is, with a TAB after it when it holds
+// blanks; in double quotes, C-style, when it holds a control character, a
+// double quote or a backslash, which is how patch and git apply read such a
+// name back (a line end in a name would otherwise end the header).
+std::string Label(const std::string& name) {
+  const auto needs_quotes = [](unsigned char c) {
+    return c < 32 || c == 127 || c == '"' || c == '\\';
+  };
+  if (std::none_of(name.begin(), name.end(), needs_quotes)) {
+    const bool blanks = name.find_first_of(" \t") != std::string::npos;
+    return name + (blanks ? "\t" : "");
+  }
+  static constexpr char kDigits[] = "01234567";
+  std::string quoted = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char* named = byte == '\n'   ? "\\n"
+                        : byte == '\t' ? "\\t"
+                        : byte == '\r' ? "\\r"
+                        : byte == '"'  ? "\\\""
+                        : byte == '\\' ? "\\\\"
+                                       : nullptr;
+    if (named != nullptr) {
+      quoted += named;
+    } else if (needs_quotes(byte)) {
+      quoted += {'\\', kDigits[byte >> 6], kDigits[(byte >> 3) & 7], kDigits[byte & 7]};
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
@@ -34,8 +67,7 @@ void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
   const std::vector<std::string_view> b = frontend::SplitLines(new_text);
   const std::vector<DiffHunk> hunks = frontend::DiffLineLists(a, b);
   if (hunks.empty()) return;
-  const bool blanks = name.find_first_of(" \t") != std::string::npos;
-  const std::string label = name + (blanks ? "\t" : "");
+  const std::string label = Label(name);
   out->append("--- " + label + "\n+++ " + label + "\n");
 
   for (size_t first = 0; first < hunks.size();) {

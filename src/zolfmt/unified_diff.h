@@ -2,7 +2,9 @@
 // form patch -p0 and git apply -p0 take.
 //
 // Both headers name the file as given ("--- NAME" and "+++ NAME", with a
-// TAB after a name that holds blanks, so that patch reads it whole); each
+// TAB after a name that holds blanks, so that patch reads it whole; in
+// double quotes and C-style, "a\nb.pas", when it holds a control character,
+// a double quote or a backslash, as patch and git apply read it); each
 // hunk shows up to `context` unchanged lines around its changes, and hunks
 // whose context would meet are joined. A last line without a line end is
 // followed by "\ No newline at end of file".

@@ -43,5 +43,25 @@ TEST(UnifiedDiff, ANameWithBlanksEndsInATab) {
             "--- my file.pas\t\n+++ my file.pas\t\n@@ -1 +1 @@\n-a\n+b\n");
 }
 
+// A name that would break its header line, or be read as quoted, is quoted
+// C-style; bytes above 127 stay as they are.
+TEST(UnifiedDiff, ANameWithControlCharactersIsQuoted) {
+  const struct {
+    std::string name;
+    std::string label;
+  } cases[] = {
+      {"a\nb.pas", "\"a\\nb.pas\""},
+      {"tab\tand space.pas", "\"tab\\tand space.pas\""},
+      {"c\\d.pas", "\"c\\\\d.pas\""},
+      {"\"q\".pas", "\"\\\"q\\\".pas\""},
+      {std::string("e\x1b\x7f\r.pas"), "\"e\\033\\177\\r.pas\""},
+      {"caf\xc3\xa9.pas", "caf\xc3\xa9.pas"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Diff(c.name, "a\n", "b\n"),
+              "--- " + c.label + "\n+++ " + c.label + "\n@@ -1 +1 @@\n-a\n+b\n");
+  }
+}
+
 }  // namespace
 }  // namespace zol::zolfmt

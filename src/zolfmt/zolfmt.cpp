@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/stop.h"
 #include "frontend/file_walk.h"
 #include "frontend/settings.h"
 #include "zolfmt/command_line.h"
@@ -85,7 +86,7 @@ std::vector<FileJob> PlanJobs(const Command& command) {
       job.Found = item.InFolder;
       if (!item.Error.empty()) {
         job.Failed = true;
-        job.Error = item.Path + ": " + item.Error;
+        job.Error = ShownName(item.Path) + ": " + item.Error;
       } else {
         settings.Settle(FolderOf(item.Path), &job);
       }
