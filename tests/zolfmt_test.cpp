@@ -212,6 +212,41 @@ TEST(ZolfmtModes, DiffOfAwkwardNamesIsTakenAndMessagesStayOneLine) {
             "zolfmt: no\\nsuch/: No such file or directory\n");
 }
 
+// A file reached twice (named twice, by another path, through a link in
+// the tree) is listed, diffed and rewritten once, so that the diff applies
+// and two rewrites do not find the file changed under them; printing keeps
+// every name, as cat would. A hard link is a file of its own.
+TEST(ZolfmtModes, AFileReachedTwiceIsDoneOnce) {
+  ScratchDir dir;
+  dir.Write("t/a.pas", kFirst);
+  ASSERT_EQ(::symlink("a.pas", dir.At("t/s.pas").c_str()), 0);
+  ASSERT_EQ(::link(dir.At("t/a.pas").c_str(), dir.At("t/h.pas").c_str()), 0);
+  const std::vector<std::string> args = {"t/a.pas", "./t/a.pas", "t", "t/a.pas"};
+  std::vector<std::string> listing = {"-l"};
+  listing.insert(listing.end(), args.begin(), args.end());
+  EXPECT_EQ(Zolfmt(dir, listing).Stdout, "t/a.pas\nt/h.pas\n");
+  EXPECT_EQ(Zolfmt(dir, {"t/a.pas", "t/a.pas"}).Stdout,
+            Formatted(kFirst, Defaults()) + Formatted(kFirst, Defaults()));
+  std::vector<std::string> diff = {"-d"};
+  diff.insert(diff.end(), args.begin(), args.end());
+  dir.Write("out.diff", Zolfmt(dir, diff).Stdout);
+  ASSERT_EQ(Shell(dir, "patch -s -p0 < out.diff"), 0);
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Defaults()));
+
+  for (const char* jobs : {"1", "8"}) {
+    dir.Write("t/a.pas", kFirst);
+    dir.Write("t/h.pas", kFirst);
+    std::vector<std::string> write = {"-w", "-j", jobs};
+    write.insert(write.end(), args.begin(), args.end());
+    const ZolfmtResult result = Zolfmt(dir, write);
+    EXPECT_EQ(result.Status, 0) << jobs;
+    EXPECT_EQ(result.Stderr, "") << jobs;
+    EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults())) << jobs;
+    EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Defaults())) << jobs;
+  }
+}
+
 TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
   ScratchDir dir;
   MakeTree(dir);

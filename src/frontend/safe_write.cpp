@@ -64,12 +64,14 @@ bool SameTimes(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// True while `now` is the file `then` was, untouched since.
+// True while `now` is the file `then` was, its text and permissions
+// untouched since. The change time is left out: another name of the file
+// (a hard link) replaced meanwhile changes it, and nothing of the file's own.
 bool StillTheSame(const struct stat& now, const struct stat& then) {
   return now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
          now.st_mode == then.st_mode && now.st_uid == then.st_uid &&
          now.st_gid == then.st_gid && now.st_size == then.st_size &&
-         SameTimes(now.st_mtim, then.st_mtim) && SameTimes(now.st_ctim, then.st_ctim);
+         SameTimes(now.st_mtim, then.st_mtim);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ struct SafeWriteError {
 //
 // With `read_as` (the status of the file when its text was read), the file is
 // replaced only while it is still that file as it was read: the same device
-// and inode, mode, owner, size, and modification and change times, looked at once more
+// and inode, mode, owner, size and modification time, looked at once more
 // after the new file is complete, right before the rename. A file removed,
 // replaced or written meanwhile (an editor's save) keeps what it holds, the
 // new file is removed, and the error is ESTALE at step Changed. A short

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace zol::zolfmt {
@@ -54,7 +55,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("-j,--jobs", run.Jobs,
                  "format on N threads (default: one per processor)")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1u, std::numeric_limits<unsigned>::max()));
   app.add_option("PATH", run.Paths, "files and folders to format");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());

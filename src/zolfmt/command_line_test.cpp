@@ -61,6 +61,16 @@ TEST(ParseCommandLine, UsageErrorsAreStatusTwo) {
   }
 }
 
+// A count of threads out of range is named in a few words.
+TEST(ParseCommandLine, JobsOutOfRangeSaysWhatIsAllowed) {
+  for (const char* jobs : {"0", "-3", "99999999999"}) {
+    const ParsedCommand parsed = ParseCommandLine({"-j", jobs});
+    EXPECT_EQ(parsed.Status, 2) << jobs;
+    EXPECT_EQ(parsed.Stderr.find('\n'), parsed.Stderr.find("\nTry")) << parsed.Stderr;
+    EXPECT_LT(parsed.Stderr.size(), 100u) << parsed.Stderr;
+  }
+}
+
 TEST(ParseCommandLine, HelpAndVersion) {
   const ParsedCommand help = ParseCommandLine({"--help"});
   EXPECT_TRUE(help.Done);

@@ -1,6 +1,11 @@
 #include "zolfmt/zolfmt.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <cerrno>
 #include <cstring>
@@ -96,6 +101,44 @@ std::vector<FileJob> PlanJobs(const Command& command) {
   return jobs;
 }
 
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                   &std::free);
+  return real != nullptr ? std::string(real.get()) : path;
+}
+
+// Drops every job after the first that reaches the same file by another
+// path (named twice, through a symbolic link, or both named and found in a
+// folder): two rewrites of one file would find it changed under them, and a
+// diff shown twice does not apply. Hard links, other names of one file, are
+// all kept: each name is a file of its own to the user, and a rewrite
+// replaces only its name.
+std::vector<FileJob> WithoutRepeats(std::vector<FileJob> jobs) {
+  struct Met {
+    std::string Name;
+    std::string Real;  // its real path, found once a second name meets its file
+  };
+  std::map<std::pair<dev_t, ino_t>, std::vector<Met>> seen;  // by device and inode
+  std::vector<FileJob> kept;
+  kept.reserve(jobs.size());
+  for (FileJob& job : jobs) {
+    struct stat status;
+    if (!job.Failed && job.Name != "-" && ::stat(job.Name.c_str(), &status) == 0) {
+      std::vector<Met>& met = seen[{status.st_dev, status.st_ino}];
+      const std::string real = met.empty() ? "" : RealPath(job.Name);
+      bool repeat = false;
+      for (Met& earlier : met) {
+        if (earlier.Real.empty()) earlier.Real = RealPath(earlier.Name);
+        repeat = repeat || earlier.Real == real;
+      }
+      if (repeat) continue;
+      met.push_back({job.Name, real});
+    }
+    kept.push_back(std::move(job));
+  }
+  return kept;
+}
+
 }  // namespace
 
 int RunZolfmt(const std::vector<std::string>& args) {
@@ -106,8 +149,11 @@ int RunZolfmt(const std::vector<std::string>& args) {
     return parsed.Status;
   }
   const Command& command = parsed.Run;
-  const std::vector<FileJob> jobs = PlanJobs(command);
   const Mode mode{command.Write, command.List, command.Diff};
+  // Printing a file twice is asked for, as cat would; rewriting, listing or
+  // diffing it twice is not.
+  std::vector<FileJob> jobs = PlanJobs(command);
+  if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
   unsigned threads = command.Jobs;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
