@@ -425,6 +425,31 @@ TEST(ZolfmtTrouble, AnUnreadableFile) {
   EXPECT_EQ(result.Stderr, "zolfmt: t/closed.pas: Permission denied\n");
 }
 
+// A file its user may not write is not replaced by -w (root, who writes any
+// file, is tried as another user); the others are written, and -l still
+// names it.
+TEST(ZolfmtTrouble, AReadOnlyFileIsNotRewritten) {
+  ScratchDir dir;
+  dir.Write("t/a.pas", kFirst);
+  dir.Write("t/ro.pas", kFirst);
+  ASSERT_EQ(::chmod(dir.At("t/ro.pas").c_str(), 0444), 0);
+  std::string as_user = "'" + std::string(ZolfmtBinary()) + "'";
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.At("t").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.At("t/a.pas").c_str(), 0666), 0);
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups " + as_user;
+  }
+  ASSERT_EQ(Shell(dir, as_user + " -w -l t > out.txt 2> err.txt; echo $? > status.txt"),
+            0);
+  EXPECT_EQ(dir.Read("status.txt"), "2\n");
+  EXPECT_EQ(dir.Read("out.txt"), "t/a.pas\nt/ro.pas\n");
+  EXPECT_EQ(dir.Read("err.txt"),
+            "zolfmt: t/ro.pas: cannot rewrite it: Permission denied\n");
+  EXPECT_EQ(dir.Read("t/ro.pas"), kFirst);
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+}
+
 // A named pipe found in a folder is reported, never waited on; one named
 // on the command line is read (as from process substitution), but never
 // replaced by -w. A device named without -w is read like a file.

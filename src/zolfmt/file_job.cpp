@@ -112,6 +112,15 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (mode.List) report.Stdout = job.ShownName + "\n";
   if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
+    // The rename would replace a file its user may not write (a read-only
+    // file, as version control systems check files out); writing in place
+    // would fail, and so does this.
+    if (::faccessat(AT_FDCWD, job.Name.c_str(), W_OK, AT_EACCESS) != 0) {
+      FileReport failed = Trouble(
+          job.ShownName, "cannot rewrite it: " + std::string(std::strerror(errno)));
+      failed.Stdout = std::move(report.Stdout);
+      return failed;
+    }
     const SafeWriteError error = WriteFileSafely(job.Name, output, &read_as);
     if (error.Error != 0) {
       const std::string what =
