@@ -173,7 +173,8 @@ TEST(ZolfmtModes, DiffIsTakenByPatchAndGitApply) {
   for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
     ScratchDir dir;
     MakeTree(dir);
-    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src/a.pas", "proj/src/sub"});
+    // ./ as a shell completes it: git apply takes no "." in a path.
+    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src/a.pas", "./proj/src/sub"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Stderr, "");
     EXPECT_EQ(result.Stdout.rfind("--- proj/src/a.pas\n+++ proj/src/a.pas\n@@ -1,5 ", 0),

@@ -26,6 +26,23 @@ void AppendLine(char mark, std::string_view line, std::string* out) {
     out->append("\n\\ No newline at end of file\n");
 }
 
+// The name without its "." components and repeated slashes ("./src//a.pas"
+// gives "src/a.pas"): git apply refuses a path with a "." in it, and patch
+// reads the same file either way.
+std::string WithoutDots(const std::string& name) {
+  std::string clean = name.substr(0, name.rfind('/', 0) == 0 ? 1 : 0);
+  for (size_t at = 0; at <= name.size();) {
+    const size_t end = std::min(name.find('/', at), name.size());
+    const std::string_view part = std::string_view(name).substr(at, end - at);
+    if (!part.empty() && part != ".") {
+      if (!clean.empty() && clean.back() != '/') clean += '/';
+      clean += part;
+    }
+    at = end + 1;
+  }
+  return clean.empty() ? name : clean;
+}
+
 // The name as a header shows it: as it is, with a TAB after it when it holds
 // blanks; in double quotes, C-style, when it holds a control character, a
 // double quote or a backslash, which is how patch and git apply read such a
@@ -67,7 +84,7 @@ void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
   const std::vector<std::string_view> b = frontend::SplitLines(new_text);
   const std::vector<DiffHunk> hunks = frontend::DiffLineLists(a, b);
   if (hunks.empty()) return;
-  const std::string label = Label(name);
+  const std::string label = Label(WithoutDots(name));
   out->append("--- " + label + "\n+++ " + label + "\n");
 
   for (size_t first = 0; first < hunks.size();) {

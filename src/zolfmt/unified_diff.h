@@ -1,7 +1,8 @@
 // The unified diff of one file's text against its formatted text, in the
 // form patch -p0 and git apply -p0 take.
 //
-// Both headers name the file as given ("--- NAME" and "+++ NAME", with a
+// Both headers name the file as given, less its "." components ("./a.pas"
+// is "a.pas", which git apply takes) ("--- NAME" and "+++ NAME", with a
 // TAB after a name that holds blanks, so that patch reads it whole; in
 // double quotes and C-style, "a\nb.pas", when it holds a control character,
 // a double quote or a backslash, as patch and git apply read it); each

@@ -38,6 +38,23 @@ TEST(UnifiedDiff, EmptySidesAndMissingLineEnds) {
   EXPECT_EQ(Diff("n", "a\nb\nc\n", "a\nc\n", 0), "--- n\n+++ n\n@@ -2 +1,0 @@\n-b\n");
 }
 
+// git apply refuses a path with a "." component; patch reads either.
+TEST(UnifiedDiff, DotComponentsAndRepeatedSlashesAreLeftOut) {
+  const struct {
+    const char* name;
+    const char* label;
+  } cases[] = {
+      {"./a.pas", "a.pas"},           {"././src//./a.pas", "src/a.pas"},
+      {"/abs/./a.pas", "/abs/a.pas"}, {"../up/a.pas", "../up/a.pas"},
+      {"src/a.pas", "src/a.pas"},     {".hidden.pas", ".hidden.pas"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Diff(c.name, "a\n", "b\n"), std::string("--- ") + c.label + "\n+++ " +
+                                              c.label + "\n@@ -1 +1 @@\n-a\n+b\n")
+        << c.name;
+  }
+}
+
 TEST(UnifiedDiff, ANameWithBlanksEndsInATab) {
   EXPECT_EQ(Diff("my file.pas", "a\n", "b\n"),
             "--- my file.pas\t\n+++ my file.pas\t\n@@ -1 +1 @@\n-a\n+b\n");
