@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -449,6 +450,25 @@ TEST(ZolfmtTrouble, AReadOnlyFileIsNotRewritten) {
             "zolfmt: t/ro.pas: cannot rewrite it: Permission denied\n");
   EXPECT_EQ(dir.Read("t/ro.pas"), kFirst);
   EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+}
+
+// Runs of -w at once on one file (an editor's save hook beside make format)
+// each find the file changed under them by the other; what it then holds is
+// their own result, so each ends well. Repeated, as the runs race.
+TEST(ZolfmtTrouble, RunsAtOnceOnOneFileAllEndWell) {
+  ScratchDir dir;
+  std::string big;
+  while (big.size() < (8 << 20)) big += kSecond;
+  const std::string result = Formatted(big, Defaults());
+  const std::string run = "'" + std::string(ZolfmtBinary()) + "' -w big.pas";
+  for (int round = 0; round < 4; ++round) {
+    dir.Write("big.pas", big);
+    ASSERT_EQ(Shell(dir, "(" + run + " & " + run + " & " + run + " & wait) 2> err.txt"),
+              0);
+    EXPECT_EQ(dir.Read("err.txt"), "") << round;
+    EXPECT_TRUE(dir.Read("big.pas") == result) << round;
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"big.pas", "err.txt"}));
+  }
 }
 
 // A named pipe found in a folder is reported, never waited on; one named

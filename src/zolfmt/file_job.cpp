@@ -90,6 +90,33 @@ FileReport Trouble(const std::string& name, const std::string& what) {
   return Trouble(ShownName(name) + ": " + what);
 }
 
+// Replaces the file by `output`; empty when done, else what went wrong.
+std::string Rewrite(const FileJob& job, const std::string& output,
+                    const struct stat& read_as) {
+  // The rename would replace a file its user may not write (a read-only
+  // file, as version control systems check files out); writing in place
+  // would fail, and so does this.
+  if (::faccessat(AT_FDCWD, job.Name.c_str(), W_OK, AT_EACCESS) != 0) {
+    return "cannot rewrite it: " + std::string(std::strerror(errno));
+  }
+  const SafeWriteError error = WriteFileSafely(job.Name, output, &read_as);
+  if (error.Step == SafeWriteStep::Changed) {
+    // Another run (an editor's save hook beside make format) may have
+    // written the same result meanwhile: then there is nothing to do.
+    std::string now;
+    struct stat status;
+    if (ReadSource(job, Mode{}, &now, &status).empty() && S_ISREG(status.st_mode) &&
+        now == output) {
+      return "";
+    }
+    return "changed or removed while it was formatted; not written";
+  }
+  if (error.Error == 0) return "";
+  return (error.Step == SafeWriteStep::Create ? "cannot create the new file: "
+                                              : "cannot write the new file: ") +
+         std::string(std::strerror(error.Error));
+}
+
 FileReport FormatFile(const FileJob& job, const Mode& mode) {
   std::string input;
   struct stat read_as;
@@ -112,24 +139,8 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (mode.List) report.Stdout = job.ShownName + "\n";
   if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
-    // The rename would replace a file its user may not write (a read-only
-    // file, as version control systems check files out); writing in place
-    // would fail, and so does this.
-    if (::faccessat(AT_FDCWD, job.Name.c_str(), W_OK, AT_EACCESS) != 0) {
-      FileReport failed = Trouble(
-          job.ShownName, "cannot rewrite it: " + std::string(std::strerror(errno)));
-      failed.Stdout = std::move(report.Stdout);
-      return failed;
-    }
-    const SafeWriteError error = WriteFileSafely(job.Name, output, &read_as);
-    if (error.Error != 0) {
-      const std::string what =
-          error.Step == SafeWriteStep::Changed
-              ? "changed or removed while it was formatted; not written"
-          : error.Step == SafeWriteStep::Create
-              ? "cannot create the new file: " + std::string(std::strerror(error.Error))
-              : "cannot write the new file: " + std::string(std::strerror(error.Error));
-      FileReport failed = Trouble(job.ShownName, what);
+    if (const std::string error = Rewrite(job, output, read_as); !error.empty()) {
+      FileReport failed = Trouble(job.ShownName, error);
       failed.Stdout = std::move(report.Stdout);
       return failed;
     }
