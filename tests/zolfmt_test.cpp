@@ -370,7 +370,7 @@ TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
 }
 
 // Output that cannot be written ends the run with status 2 and a message;
-// -w still rewrites nothing half-way.
+// with -w the files are still all written.
 TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
   ScratchDir dir;
   dir.Write("t/a.pas", kFirst);
@@ -386,6 +386,17 @@ TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
     EXPECT_EQ(result.Stderr, "zolfmt: standard output: No space left on device\n");
   }
   EXPECT_EQ(dir.Read("t/a.pas"), kFirst);
+  // With -w the names are lost, the files still written (as when the
+  // reader of `zolfmt -w -l | head -1` goes away).
+  ZolfmtRun run;
+  run.Args = {"-w", "-l", "-j1", "t"};
+  run.WorkDir = dir.Path();
+  run.StdoutPath = "/dev/full";
+  const ZolfmtResult written = RunZolfmt(run);
+  EXPECT_EQ(written.Status, 2);
+  EXPECT_EQ(written.Stderr, "zolfmt: standard output: No space left on device\n");
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("t/b.pas"), Formatted(kSecond, Defaults()));
 }
 
 // A file that cannot be rewritten (here: past a file-size limit) is named,

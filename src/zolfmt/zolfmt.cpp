@@ -159,6 +159,7 @@ int RunZolfmt(const std::vector<std::string>& args) {
   if (threads == 0) threads = 1;
 
   int status = 0;
+  bool output_lost = false;
   RunInOrder(
       jobs.size(), threads, [&](size_t i) { return RunFileJob(jobs[i], mode); },
       [&](size_t, FileReport& report) {
@@ -167,12 +168,15 @@ int RunZolfmt(const std::vector<std::string>& args) {
             (mode.List || mode.Diff) && status == 0) {
           status = 1;
         }
-        if (!WriteAll(1, report.Stdout)) {
+        if (!output_lost && !WriteAll(1, report.Stdout)) {
           const std::string line =
               std::string("zolfmt: standard output: ") + std::strerror(errno) + "\n";
           WriteAll(2, line);
           status = kTroubleStatus;
-          return false;
+          // With -w the files are the work and the names only news of it:
+          // the rewriting goes on without them.
+          if (!mode.Write) return false;
+          output_lost = true;
         }
         WriteAll(2, report.Stderr);
         return true;
