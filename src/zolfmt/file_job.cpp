@@ -42,7 +42,8 @@ bool WaitForWriter(int fd) {
 // Opens and reads the source into `*bytes`, its status as opened into
 // `*status`; empty when it was read, else what went wrong. The file is
 // opened without waiting, so a named pipe is seen before it is read: one
-// found by the walk, or any that -w would replace, is refused.
+// found by the walk, or any that -w would replace, is refused. Anything but
+// a regular file (which reads the same either way) then waits again.
 std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
                        struct stat* status) {
   const bool standard_input = job.Name == "-";
@@ -57,7 +58,7 @@ std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
     error = "not a regular file";
   } else if (!standard_input && S_ISFIFO(status->st_mode) && !WaitForWriter(fd)) {
     error = std::strerror(errno);
-  } else if (!standard_input &&
+  } else if (!standard_input && !S_ISREG(status->st_mode) &&
              ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = std::strerror(errno);
   } else {
