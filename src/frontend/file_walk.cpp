@@ -56,12 +56,10 @@ void WalkFolder(const std::string& folder, std::vector<WalkItem>* items) {
     if (!IsPascalSourceName(name)) continue;
     // A link is taken when it leads to a file (or nowhere, which the reader
     // reports), never when it leads to a folder.
-    struct stat target;
-    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0 &&
-        S_ISDIR(target.st_mode)) {
-      continue;
-    }
-    items->push_back({path, "", true});
+    struct stat target = own;
+    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) target = {};
+    if (S_ISDIR(target.st_mode)) continue;
+    items->push_back({path, "", true, target.st_dev, target.st_ino});
   }
 }
 
@@ -83,7 +81,7 @@ void WalkPath(const std::string& path, std::vector<WalkItem>* items) {
   if (S_ISDIR(status.st_mode)) {
     WalkFolder(path, items);
   } else {
-    items->push_back({path, ""});
+    items->push_back({path, "", false, status.st_dev, status.st_ino});
   }
 }
 

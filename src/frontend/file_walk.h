@@ -12,6 +12,8 @@
 #ifndef ZOL_FRONTEND_FILE_WALK_H_
 #define ZOL_FRONTEND_FILE_WALK_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,10 @@ struct WalkItem {
   std::string Path;
   std::string Error;      // empty for a file; else what went wrong ("No such file ...")
   bool InFolder = false;  // found in a folder by its name, not named itself
+  // The file the path leads to (through a link), as the walk saw it; both 0
+  // for an item with an error.
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 // True for the names the walk takes: .pas .pp .inc .lpr .dpr, any letter case.

@@ -6,6 +6,8 @@
 #ifndef ZOL_ZOLFMT_FILE_JOB_H_
 #define ZOL_ZOLFMT_FILE_JOB_H_
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "zol/zol.h"
@@ -23,6 +25,8 @@ struct FileJob {
   std::string Name;       // as given or as found by the walk; "-" for standard input
   std::string ShownName;  // the name printed for it (the assumed name for "-")
   bool Found = false;     // found by the walk in a folder, not named by the user
+  dev_t Device = 0;       // the file as the walk saw it; 0 for standard input
+  ino_t Inode = 0;
   Options Format;
   // Set when there is nothing to do but report trouble: the line to report
   // after "zolfmt: ", or nothing (trouble already reported for another job).

@@ -1,6 +1,5 @@
 #include "zolfmt/zolfmt.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +88,8 @@ std::vector<FileJob> PlanJobs(const Command& command) {
       job.Name = item.Path;
       job.ShownName = item.Path;
       job.Found = item.InFolder;
+      job.Device = item.Device;
+      job.Inode = item.Inode;
       if (!item.Error.empty()) {
         job.Failed = true;
         job.Error = ShownName(item.Path) + ": " + item.Error;
@@ -122,9 +123,8 @@ std::vector<FileJob> WithoutRepeats(std::vector<FileJob> jobs) {
   std::vector<FileJob> kept;
   kept.reserve(jobs.size());
   for (FileJob& job : jobs) {
-    struct stat status;
-    if (!job.Failed && job.Name != "-" && ::stat(job.Name.c_str(), &status) == 0) {
-      std::vector<Met>& met = seen[{status.st_dev, status.st_ino}];
+    if (!job.Failed && job.Name != "-" && job.Inode != 0) {
+      std::vector<Met>& met = seen[{job.Device, job.Inode}];
       const std::string real = met.empty() ? "" : RealPath(job.Name);
       bool repeat = false;
       for (Met& earlier : met) {
