@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/test_folder.h"
+#include "support/scratch_dir.h"
 
 namespace zol::frontend {
 namespace {
@@ -31,7 +31,7 @@ TEST(IsPascalSourceName, TheFiveExtensionsInAnyCase) {
 }
 
 TEST(WalkPath, SortedRecursiveSkippingDotFoldersAndOtherNames) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   for (const char* name :
        {"t/b.pas", "t/a.PP", "t/sub/z.inc", "t/sub/a.lpr", "t/B.dpr", "t/readme.txt",
         "t/.git/x.pas", "t/.hidden.pas", "t/c/d/e.pas"}) {
@@ -46,7 +46,7 @@ TEST(WalkPath, SortedRecursiveSkippingDotFoldersAndOtherNames) {
 }
 
 TEST(WalkPath, LinksToFilesAreTakenLinksToFoldersAreNot) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("real/in.pas", "x");
   root.Write("t/own.pas", "x");
   ASSERT_EQ(::symlink(root.At("real").c_str(), root.At("t/linked").c_str()), 0);
@@ -61,7 +61,7 @@ TEST(WalkPath, LinksToFilesAreTakenLinksToFoldersAreNot) {
 }
 
 TEST(WalkPath, NamedFilesWhateverTheirNameAndMissingPaths) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("notes.txt", "x");
   root.Write(".dot/x.pas", "x");
   EXPECT_EQ(Walked(root.At("notes.txt"), root.Path()),
@@ -73,7 +73,7 @@ TEST(WalkPath, NamedFilesWhateverTheirNameAndMissingPaths) {
 }
 
 TEST(WalkPath, AnUnreadableFolderIsAnError) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("t/closed/x.pas", "x");
   root.Write("t/open.pas", "x");
   ASSERT_EQ(::chmod(root.At("t/closed").c_str(), 0), 0);

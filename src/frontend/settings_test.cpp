@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/test_folder.h"
+#include "support/scratch_dir.h"
 
 namespace zol::frontend {
 namespace {
@@ -71,7 +71,7 @@ TEST(ParseSettings, ASyntaxErrorNamesItsLine) {
 }
 
 TEST(FindSettingsFile, TheNearestFolderUpwardsWins) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("project/.zolfmt.toml", "mixed-case = true\n");
   root.Write("project/src/deep/a.pas", "");
   root.Write("project/lib/.zolfmt.toml", "dialect = \"tp\"\n");
@@ -95,7 +95,7 @@ TEST(FindSettingsFile, TheNearestFolderUpwardsWins) {
 }
 
 TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("p/.zolfmt.toml", "mixed-case = true\ndialect = \"tp\"\n");
   root.Write("p/src/a.pas", "");
   FormatSettings command_line;
@@ -111,7 +111,7 @@ TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
 }
 
 TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write(".zolfmt.toml", "tabs = 4\n");
   FormatSettings command_line;
   command_line.MixedCase = true;
@@ -124,7 +124,7 @@ TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
 // ended the program with an exception from the stream), and a path with a
 // line end is shown C-style.
 TEST(ReadSettingsFile, AFolderIsAnError) {
-  TestFolder root;
+  zol_test::ScratchDir root;
   root.Write("a\nb/.zolfmt.toml/x", "");
   const SettingsFile file = ReadSettingsFile(root.At("a\nb/.zolfmt.toml"));
   EXPECT_EQ(file.Error, root.At("a\\nb/.zolfmt.toml") + ": Is a directory");

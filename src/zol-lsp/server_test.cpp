@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/run.h"
-#include "frontend/test_folder.h"
+#include "support/scratch_dir.h"
 #include "zol-lsp/document_store.h"
 
 namespace zol::lsp {
@@ -285,7 +285,7 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
 }
 
 TEST(Server, ClientSettingsOverTheSettingsFile) {
-  frontend::TestFolder folder;
+  zol_test::ScratchDir folder;
   folder.Write(".zolfmt.toml",
                "mixed-case = true\ndialect = \"tp\"\nline-ends = \"crlf\"\n");
   folder.Write("bad/.zolfmt.toml", "mixed-case = 1\n");
