@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "dictionary/standard_identifiers.h"
-#include "base/run_memory.h"
 
 namespace zol {
 namespace {

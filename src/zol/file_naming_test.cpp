@@ -251,7 +251,7 @@ TEST(MakeBackup, HardLinkAsOutputIsReplacedWithoutTouchingTheBackup) {
   EXPECT_EQ(CommitInPlace(in_place), 0);
   ::close(in_place.LockFd);
   EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"FOO.BAK", "source"},
-                                                               {"LINK.PAS", "result"}}));
+                                                             {"LINK.PAS", "result"}}));
 }
 
 // A stop after the backup: the result is removed and the original stands

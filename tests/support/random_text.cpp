@@ -17,7 +17,8 @@ const std::vector<std::string>& TurboPascalPieces() {
   return pieces;
 }
 
-std::string RandomText(std::mt19937& rng, size_t size, const std::vector<std::string>& pieces) {
+std::string RandomText(std::mt19937& rng, size_t size,
+                       const std::vector<std::string>& pieces) {
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::string text;
   while (text.size() < size) {

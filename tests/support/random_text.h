@@ -20,7 +20,8 @@ namespace zol_test {
 // every kind (CR LF, lone LF, lone CR, CR CR LF).
 const std::vector<std::string>& TurboPascalPieces();
 
-std::string RandomText(std::mt19937& rng, size_t size, const std::vector<std::string>& pieces);
+std::string RandomText(std::mt19937& rng, size_t size,
+                       const std::vector<std::string>& pieces);
 
 }  // namespace zol_test
 
