@@ -1,5 +1,6 @@
 #include "base/stop_reserve.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -13,7 +14,9 @@ namespace {
 // small blocks that follow.
 constexpr size_t kReserveSize = 64 * 1024;
 
-void* reserve = nullptr;
+// Atomic because the engine releases it at every stop and at the end of
+// every input, also on the threads of a program that holds none.
+std::atomic<void*> reserve{nullptr};
 
 // A failed operator new ends the run: the reserve goes first, so that the
 // bad_alloc and the memory message can be had.
@@ -25,15 +28,14 @@ void OutOfMemory() {
 }  // namespace
 
 bool HoldStopReserve() {
-  if (reserve == nullptr) reserve = std::malloc(kReserveSize);
-  if (reserve == nullptr) return false;
+  if (reserve.load() == nullptr) reserve.store(std::malloc(kReserveSize));
+  if (reserve.load() == nullptr) return false;
   std::set_new_handler(OutOfMemory);
   return true;
 }
 
 void ReleaseStopReserve() {
-  std::free(reserve);
-  reserve = nullptr;
+  std::free(reserve.exchange(nullptr));
 }
 
 }  // namespace zol

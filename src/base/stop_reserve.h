@@ -12,7 +12,8 @@
 // The reserve is the one process-wide state of the system: it stands for
 // the process's own memory, not for any run. Programs call HoldStopReserve
 // once at the start; the engine used as a library holds none, and Release
-// is then a no-op. Not thread-safe: a program with threads holds no reserve.
+// is then a no-op. Hold is for a single-threaded program (zol); Release may
+// be called on any thread, any number of times.
 #ifndef ZOL_BASE_STOP_RESERVE_H_
 #define ZOL_BASE_STOP_RESERVE_H_
 
