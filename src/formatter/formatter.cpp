@@ -3,10 +3,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "formatter/buffer_cursor.h"
 #include "formatter/free_pascal.h"
 #include "formatter/keyword_rules.h"
 #include "formatter/plain_run.h"
 #include "formatter/spacing.h"
+#include "formatter/word_path.h"
 
 namespace zol {
 
@@ -142,40 +144,51 @@ void Slash(Formatter& f) {
 }
 
 // The main loop, in one dialect: inlined twice, once for each, so that the
-// Turbo Pascal loop tests nothing of the other.
+// Turbo Pascal loop tests nothing of the other. It holds the buffers in a
+// cursor: line starts, words and runs of single characters, which are most
+// of the input, work on it in place; every other case gets the buffers
+// themselves, with the cursor stored before and loaded after.
 [[gnu::always_inline]] [[noreturn]] inline void MainLoop(Formatter& f, bool free_pascal) {
   InputWindow& in = f.In;
   OutputBuffer& out = f.Out;
   const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
+  BufferCursor c = LoadCursor(in, out);
   for (;;) {
-    uint8_t c = in.Current();
-    if (out.LastEmitted == kLf) {
-      out.StartLine();
-      SkipLineBlanks(in);
-      c = in.Current();
-      if (!IsWordStart(c)) EmitIndentation(f.Stacks, out);
+    if (c.Last == kLf) {
+      StartLineAt(out, c);
+      for (;;) {
+        c.In = SkipBlanksIn(c.In, c.InEnd);
+        if (c.In < c.InEnd) break;
+        StoreCursor(c, in, out);
+        in.NextBlock();
+        c = LoadCursor(in, out);
+      }
+      if (!IsWordStart(*c.In)) IndentAt(f, c);
     }
     // Words and single characters first: they are most of the input.
-    const uint8_t kind = kCharClass[c];
+    const uint8_t ch = *c.In;
+    const uint8_t kind = kCharClass[ch];
     if (kind & kWordStart) {
-      if (free_pascal) {
-        FormatFreePascalWord(f);
-      } else {
-        FormatWord(f);
-      }
-    } else if (kind & plain) {
-      EmitPlainRun(in, out, free_pascal);
-    } else if (c == ';') {
+      FormatWordAt(f, c, free_pascal);
+      continue;
+    }
+    if (kind & plain) {
+      EmitPlainRunAt(in, out, c, free_pascal);
+      continue;
+    }
+    StoreCursor(c, in, out);
+    if (ch == ';') {
       StatementEnd(f, free_pascal);
-    } else if (c == '\'') {
+    } else if (ch == '\'') {
       StringLiteral(f);
-    } else if (c == '{') {
+    } else if (ch == '{') {
       BraceComment(f);
-    } else if (!free_pascal || c == '(') {
+    } else if (!free_pascal || ch == '(') {
       Parenthesis(f);
     } else {
       Slash(f);
     }
+    c = LoadCursor(in, out);
   }
 }
 

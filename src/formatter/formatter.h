@@ -86,23 +86,28 @@ void StartFormatter(Formatter& f);
 
 [[noreturn]] void RunMainLoop(Formatter& f);
 
+// The first byte from `p` on that is no line blank, or `end`.
+inline const uint8_t* SkipBlanksIn(const uint8_t* p, const uint8_t* end) {
+  // Indentation is mostly spaces: eight at a time while it lasts, then
+  // the spaces that start the next eight at once.
+  while (end - p >= 8) {
+    const uint64_t other = LoadEight(p) ^ 0x2020202020202020ull;
+    if (other != 0) {
+      p += std::countr_zero(other) / 8;
+      break;
+    }
+    p += 8;
+  }
+  while (p < end && IsLineBlank(*p)) ++p;
+  return p;
+}
+
 // Drops line blanks: stops at CR, LF or the first non-blank. Steps through
 // the block directly, refilling only at its end.
 inline void SkipLineBlanks(InputWindow& in) {
   for (;;) {
-    const uint8_t* p = in.Block + in.Pos;
-    const uint8_t* end = in.Block + in.Count;
-    // Indentation is mostly spaces: eight at a time while it lasts, then
-    // the spaces that start the next eight at once.
-    while (end - p >= 8) {
-      const uint64_t other = LoadEight(p) ^ 0x2020202020202020ull;
-      if (other != 0) {
-        p += std::countr_zero(other) / 8;
-        break;
-      }
-      p += 8;
-    }
-    while (p < end && IsLineBlank(*p)) ++p;
+    const uint8_t* const end = in.Block + in.Count;
+    const uint8_t* const p = SkipBlanksIn(in.Block + in.Pos, end);
     if (p < end) {
       in.Pos = static_cast<uint32_t>(p - in.Block);
       return;

@@ -1,17 +1,8 @@
-// The identifier flow: FormatWord and the keyword nesting rules.
+// The keyword nesting rules: what a word closes before and after it is
+// written, and what it opens after it.
 //
-// FormatWord is entered with the input on a letter or "_" and leaves it on
-// the first character after the word. Two scans find a word: the short one
-// takes it where it lies in the input block, the full one collects it across
-// blocks (and takes a long word, and the word -s replaces). Both hand one
-// LookedUpWord (texts, number, entry) to one step, which sets the word
-// state, applies the closing rules before the word, indents the word when it
-// starts an output line, writes it in its chosen spelling, then applies the
-// closing rules after it and the opening rules. Keywords are recognised only
-// by their KeywordIds numbers. When a run of single characters (such as a
-// blank, ".", "," or " := ") and another word follow on the same output
-// line, FormatWord writes the run and goes on with that word, as the main
-// loop would, and leaves the input after the last word or run it wrote.
+// The word path (word_path.h) applies them to every word; keywords are
+// recognised only by their KeywordIds numbers.
 //
 // The closing rules, by label. Before the word is written (CloseBeforeEmit),
 // the first row that matches applies:
@@ -56,14 +47,33 @@ inline bool IsWordChar(uint8_t c) {
 // Derives the formatter's Roles and Openings from the rules.
 void StartKeywordRules(Formatter& f);
 
-void FormatWord(Formatter& f);
-// FormatWord in the Free Pascal dialect.
-void FormatFreePascalWord(Formatter& f);
-
-// The steps of FormatWord, for tests.
+// The rules, each applied to the word being written, whose number is
+// f.Word.CurrentKeyword (the previous word's PreviousKeyword). The closing
+// rules change the nesting stacks and the word state alone; the opening rules
+// may also end the output line (BreakStatement).
 void CloseBeforeEmit(Formatter& f);
 void CloseAfterEmit(Formatter& f);
 void OpenAfterEmit(Formatter& f);
+
+// The closing rules before a word is written act on their keywords only;
+// `role` is the word's Roles entry.
+inline void CloseBefore(Formatter& f, uint8_t role) {
+  if (role & kRuleKeyword) {
+    CloseBeforeEmit(f);
+  } else {
+    f.Word.ClosedCaseStatement = false;
+  }
+}
+
+// The closing rules after it act on END and on the word after DO, ELSE or
+// THEN that starts no structured statement.
+inline void CloseAfter(Formatter& f, uint8_t role) {
+  const WordState& word = f.Word;
+  if (word.CurrentKeyword == f.Ids.End ||
+      ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
+    CloseAfterEmit(f);
+  }
+}
 
 }  // namespace zol
 

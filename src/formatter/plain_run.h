@@ -2,15 +2,20 @@
 // the word path takes too when such a run and another word follow a word.
 //
 // Calling rules: the current input character is one of the single-character
-// case of the dialect (kPlain, kPlainFreePascal); EmitPlainRun leaves the
-// input on the first character after the run.
+// case of the dialect (kPlain, kPlainFreePascal). EmitPlainRunAt leaves the
+// cursor on the first character after the run. StorePlainRun, the run
+// itself, may also stop at the input block's end (the caller loads the next
+// block and may go on) or, when the output block has no room left for a
+// character and its space, store nothing at all.
 #ifndef ZOL_FORMATTER_PLAIN_RUN_H_
 #define ZOL_FORMATTER_PLAIN_RUN_H_
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
 #include "base/ascii.h"
+#include "formatter/buffer_cursor.h"
 #include "formatter/char_classes.h"
 #include "formatter/spacing.h"
 #include "io/input_window.h"
@@ -21,38 +26,50 @@ namespace zol {
 // The single-character case over a run of characters: each is emitted
 // through the spacing rule and stepped over. The run ends before a
 // character of another case, and after an LF, since the next one starts a
-// line. Within a block the line state stays in registers; at the block's
-// end, or when the output block is nearly full, it goes the byte-at-a-time
-// way, so flushes and refills happen exactly where they would.
-[[gnu::always_inline]] inline void EmitPlainRun(InputWindow& in, OutputBuffer& out,
-                                                bool free_pascal) {
+// line. A character takes at most two bytes of output, so the run is bounded
+// once, by the input block's end or the room the output block has, rather
+// than on every character.
+[[gnu::always_inline]] inline void StorePlainRun(BufferCursor& c, bool free_pascal) {
   const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
   const SpaceTable& t = free_pascal ? kFreePascalSpaceTable : kSpaceTable;
-  // Stored in place, after the buffer's invariant: Fill < kBlockSize.
-  assert(out.Fill < kBlockSize && in.Pos < in.Count);
-  const uint8_t* p = in.Block + in.Pos;
-  const uint8_t* const end = in.Block + in.Count;
-  uint8_t* const start = out.Data + out.Fill;
-  // Room for a character and the space before it, without a flush.
-  uint8_t* const limit = out.Data + kBlockSize - 2;
-  uint8_t* to = start;
-  uint8_t last = out.LastEmitted;
-  while (p < end && to < limit) {
-    const uint8_t c = *p;
-    if (!(kCharClass[c] & plain)) break;
-    if (SpaceDue(t, last, c)) *to++ = ' ';
-    *to++ = c;
-    last = c;
+  // Room for `room` characters and their spaces, with Fill < kBlockSize kept.
+  const size_t room = static_cast<size_t>(c.OutEnd - c.Out - 1) / 2;
+  const uint8_t* p = c.In;
+  const uint8_t* const stop = p + std::min(room, static_cast<size_t>(c.InEnd - p));
+  uint8_t* to = c.Out;
+  uint8_t last = c.Last;
+  while (p < stop) {
+    const uint8_t ch = *p;
+    if (!(kCharClass[ch] & plain)) break;
+    if (SpaceDue(t, last, ch)) *to++ = ' ';
+    *to++ = ch;
+    last = ch;
     ++p;
-    if (c == kLf) break;
+    if (ch == kLf) break;
   }
-  if (to == start) {  // no room: one character the plain way
-    EmitSpaced(out, in.Current(), t);
+  c.In = p;
+  c.Out = to;
+  c.Last = last;
+}
+
+// The run at the cursor, as the main loop takes it: with no room left in
+// the output block, one character goes through the buffer (which writes the
+// block out); at the input block's end the next block is loaded.
+[[gnu::always_inline]] inline void EmitPlainRunAt(InputWindow& in, OutputBuffer& out,
+                                                  BufferCursor& c, bool free_pascal) {
+  const uint8_t* const from = c.In;
+  StorePlainRun(c, free_pascal);
+  if (c.In == from) {
+    StoreCursor(c, in, out);
+    EmitSpaced(out, in.Current(), free_pascal ? kFreePascalSpaceTable : kSpaceTable);
     in.Advance();
+  } else if (c.In == c.InEnd) {
+    StoreCursor(c, in, out);
+    in.NextBlock();
+  } else {
     return;
   }
-  out.EmitStored(static_cast<size_t>(to - start));
-  in.StepTo(p);
+  c = LoadCursor(in, out);
 }
 
 }  // namespace zol

@@ -113,11 +113,6 @@ inline bool SpaceDue(uint8_t last, uint8_t c) {
   return SpaceDue(kSpaceTable, last, c);
 }
 
-// EmitWord for a word that begins with a letter or "_" and whose text can
-// be read sixteen bytes at a time: a word of up to sixteen characters is
-// stored in one piece, into the room OutputBuffer keeps beyond its block.
-inline void EmitShortWord(OutputBuffer& out, std::string_view word);
-
 // Emits `c`, with a space before it when one is due by the rule of `t`.
 // LastEmitted becomes `c`.
 inline void EmitSpaced(OutputBuffer& out, uint8_t c, const SpaceTable& t) {
@@ -148,22 +143,6 @@ inline void EmitWord(OutputBuffer& out, std::string_view word) {
 // line break before anything else. With `line_comments` (Free Pascal) a
 // "//" counts as "{". The character found is not consumed.
 void BreakStatement(InputWindow& in, OutputBuffer& out, bool line_comments = false);
-
-inline void EmitShortWord(OutputBuffer& out, std::string_view word) {
-  const size_t n = word.size();
-  // Stored in place, after the buffer's invariant: Fill < kBlockSize, and
-  // kOutputSlack bytes beyond the block may be written over.
-  assert(n > 0 && out.Fill < kBlockSize);
-  if (n > kOutputSlack || out.Fill + 1 + n >= kBlockSize) {
-    EmitWord(out, word);
-    return;
-  }
-  // Every word start is spaced like a letter.
-  size_t space = 0;
-  if (SpaceDue(out.LastEmitted, 'A')) out.Data[out.Fill + space++] = ' ';
-  std::memcpy(out.Data + out.Fill + space, word.data(), kOutputSlack);
-  out.EmitStored(space + n);
-}
 
 }  // namespace zol
 
