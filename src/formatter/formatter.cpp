@@ -34,17 +34,42 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
 }
 
 // ";": no space before it; closes an open UNTIL before the line break and
-// the DO levels, then the THEN and ELSE levels, after it.
-[[gnu::always_inline]] inline void StatementEnd(Formatter& f, bool free_pascal) {
+// the DO levels, then the THEN and ELSE levels, after it. Mostly a ";" ends
+// its input line, and then no line break is due.
+[[gnu::always_inline]] inline void StatementEnd(Formatter& f, BufferCursor& c,
+                                                bool free_pascal) {
   NestingStacks& s = f.Stacks;
   const KeywordIds& k = f.Ids;
-  f.Out.EmitRaw(';');
+  if (OutputRoom(c, 1) && c.InEnd - c.In > 1) {
+    *c.Out++ = ';';
+    c.Last = ';';
+    ++c.In;
+  } else {
+    StoreCursor(c, f.In, f.Out);
+    f.Out.EmitRaw(';');
+    f.In.Advance();
+    c = LoadCursor(f.In, f.Out);
+  }
   if (free_pascal) f.Word.InExports = false;  // an EXPORTS clause ends here
-  f.In.Advance();
   if (s.ContextTop() == k.Until) s.CloseLevel();
-  BreakStatement(f.In, f.Out, free_pascal);
+  if (*c.In != kCr) {
+    StoreCursor(c, f.In, f.Out);
+    BreakStatement(f.In, f.Out, free_pascal);
+    c = LoadCursor(f.In, f.Out);
+  }
   while (s.ContextTop() == k.Do) s.CloseLevel();
   while (s.ContextTop() == k.Then || s.ContextTop() == k.Else) s.CloseLevel();
+}
+
+// A "(" that the block shows to be no comment's start, written at the
+// cursor; false, with nothing done, for any other.
+[[gnu::always_inline]] inline bool LoneParenthesis(BufferCursor& c) {
+  if (c.InEnd - c.In < 2 || c.In[1] == '*' || !OutputRoom(c, 2)) return false;
+  if (SpaceDue(c.Last, '(')) *c.Out++ = ' ';
+  *c.Out++ = '(';
+  c.Last = '(';
+  ++c.In;
+  return true;
 }
 
 // A quote-delimited literal, copied unchanged up to the next quote.
@@ -176,10 +201,13 @@ void Slash(Formatter& f) {
       EmitPlainRunAt(in, out, c, free_pascal);
       continue;
     }
-    StoreCursor(c, in, out);
     if (ch == ';') {
-      StatementEnd(f, free_pascal);
-    } else if (ch == '\'') {
+      StatementEnd(f, c, free_pascal);
+      continue;
+    }
+    if (ch == '(' && LoneParenthesis(c)) continue;
+    StoreCursor(c, in, out);
+    if (ch == '\'') {
       StringLiteral(f);
     } else if (ch == '{') {
       BraceComment(f);
