@@ -33,6 +33,11 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
   }
 }
 
+[[gnu::noinline, gnu::cold]] void EmitSemicolonThroughBuffer(Formatter& f) {
+  f.Out.EmitRaw(';');
+  f.In.Advance();
+}
+
 // ";": no space before it; closes an open UNTIL before the line break and
 // the DO levels, then the THEN and ELSE levels, after it. Mostly a ";" ends
 // its input line, and then no line break is due.
@@ -46,8 +51,7 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
     ++c.In;
   } else {
     StoreCursor(c, f.In, f.Out);
-    f.Out.EmitRaw(';');
-    f.In.Advance();
+    EmitSemicolonThroughBuffer(f);
     c = LoadCursor(f.In, f.Out);
   }
   if (free_pascal) f.Word.InExports = false;  // an EXPORTS clause ends here

@@ -52,6 +52,14 @@ namespace zol {
   c.Last = last;
 }
 
+// One character through the buffer itself, kept out of the main loop.
+[[gnu::noinline, gnu::cold]] inline void EmitPlainCharacter(InputWindow& in,
+                                                            OutputBuffer& out,
+                                                            bool free_pascal) {
+  EmitSpaced(out, in.Current(), free_pascal ? kFreePascalSpaceTable : kSpaceTable);
+  in.Advance();
+}
+
 // The run at the cursor, as the main loop takes it: with no room left in
 // the output block, one character goes through the buffer (which writes the
 // block out); at the input block's end the next block is loaded.
@@ -61,8 +69,7 @@ namespace zol {
   StorePlainRun(c, free_pascal);
   if (c.In == from) {
     StoreCursor(c, in, out);
-    EmitSpaced(out, in.Current(), free_pascal ? kFreePascalSpaceTable : kSpaceTable);
-    in.Advance();
+    EmitPlainCharacter(in, out, free_pascal);
   } else if (c.In == c.InEnd) {
     StoreCursor(c, in, out);
     in.NextBlock();

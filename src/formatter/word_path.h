@@ -56,13 +56,23 @@ inline bool IsExponentMark(std::string_view upper, uint8_t last) {
 // themselves: the caller stores its cursor first.
 void FormatWordInFull(Formatter& f);
 
+// The ways through the buffers themselves, for what the cursor has no room
+// for: kept out of the main loop, which they would only crowd.
+[[gnu::noinline, gnu::cold]] inline void IndentThroughBuffer(Formatter& f) {
+  EmitIndentation(f.Stacks, f.Out);
+}
+[[gnu::noinline, gnu::cold]] inline void EmitWordThroughBuffer(Formatter& f,
+                                                               std::string_view text) {
+  EmitWord(f.Out, text);
+}
+
 // Emits the current indentation at the cursor, as EmitIndentation does.
 [[gnu::always_inline]] inline void IndentAt(Formatter& f, BufferCursor& c) {
   const uint16_t n = f.Stacks.Indentation();
   if (n == 0) return;
   if (n > OutputBuffer::kShortRun || !OutputRoom(c, OutputBuffer::kShortRun)) {
     StoreCursor(c, f.In, f.Out);
-    EmitIndentation(f.Stacks, f.Out);
+    IndentThroughBuffer(f);
     c = LoadCursor(f.In, f.Out);
     return;
   }
@@ -83,7 +93,7 @@ void FormatWordInFull(Formatter& f);
   const auto* text = reinterpret_cast<const uint8_t*>(spelling.Text.data());
   if (n == 0 || n > kShortWord || !OutputRoom(c, n + 1)) {
     StoreCursor(c, f.In, f.Out);
-    EmitWord(f.Out, spelling.Text);
+    EmitWordThroughBuffer(f, spelling.Text);
     c = LoadCursor(f.In, f.Out);
     return;
   }
