@@ -9,7 +9,7 @@
 //
 // Calling rules: LoadCursor takes the buffers as they stand; from then on
 // the cursor, not the buffers, holds the positions and LastEmitted.
-// StoreCursor puts them back (Column counts on by what the cursor emitted);
+// StoreCursor puts them back;
 // every call that reads or changes the buffers, and every call that may
 // throw EndOfInput (whose catcher flushes the output), needs the cursor
 // stored first, and the cursor loaded again after it: SyncCursor does both.
@@ -31,17 +31,14 @@ struct BufferCursor {
   const uint8_t* In;     // the current input byte, within the block
   const uint8_t* InEnd;  // the end of the input block
   uint8_t* Out;          // where the next output byte goes
-  uint8_t* OutStart;     // Out when loaded: Column counts on from it
   uint8_t* OutEnd;       // the end of the output block
   uint8_t Last;          // the last character emitted
 };
 
 inline BufferCursor LoadCursor(const InputWindow& in, const OutputBuffer& out) {
-  uint8_t* const o = out.Data + out.Fill;
   return BufferCursor{.In = in.Block + in.Pos,
                       .InEnd = in.Block + in.Count,
-                      .Out = o,
-                      .OutStart = o,
+                      .Out = out.Data + out.Fill,
                       .OutEnd = out.Data + kBlockSize,
                       .Last = out.LastEmitted};
 }
@@ -52,7 +49,6 @@ inline void StoreCursor(const BufferCursor& c, InputWindow& in, OutputBuffer& ou
   assert(c.Out < c.OutEnd && c.In <= c.InEnd);
   in.Pos = static_cast<uint32_t>(c.In - in.Block);
   out.Fill = static_cast<uint32_t>(c.Out - out.Data);
-  out.Column = static_cast<uint16_t>(out.Column + (c.Out - c.OutStart));
   out.LastEmitted = c.Last;
 }
 
@@ -62,9 +58,8 @@ inline void SyncCursor(BufferCursor& c, InputWindow& in, OutputBuffer& out) {
 }
 
 // A new output line starts at the cursor: Column counts from 0 again.
-inline void StartLineAt(OutputBuffer& out, BufferCursor& c) {
-  out.Column = 0;
-  c.OutStart = c.Out;
+inline void StartLineAt(OutputBuffer& out, const BufferCursor& c) {
+  out.LineStart = out.Base + static_cast<uint64_t>(c.Out - out.Data);
 }
 
 // Whether `n` more bytes fit the output block with Fill < kBlockSize kept.

@@ -147,7 +147,7 @@ void OpenAfterEmit(Formatter& f) {
   if (open.Steps & kRecordColumn) {
     // The entry is the column at which RECORD begins: Column counts the six
     // letters just written.
-    s.PushIndent(static_cast<uint16_t>(f.Out.Column - 6 - s.Indentation()));
+    s.PushIndent(static_cast<uint16_t>(f.Out.Column() - 6 - s.Indentation()));
   }
   if (open.Steps & kIndent) {
     s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);

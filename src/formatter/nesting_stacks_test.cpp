@@ -96,14 +96,14 @@ TEST(NestingStacks, EmitIndentation) {
   EmitIndentation(s, out);
   out.Flush();
   EXPECT_EQ(text, "");
-  EXPECT_EQ(out.Column, 0);
+  EXPECT_EQ(out.Column(), 0);
   EXPECT_EQ(out.LastEmitted, 10);
 
   s.PushIndent(3);
   EmitIndentation(s, out);
   out.Flush();
   EXPECT_EQ(text, "   ");
-  EXPECT_EQ(out.Column, 3);
+  EXPECT_EQ(out.Column(), 3);
   EXPECT_EQ(out.LastEmitted, ' ');
 }
 

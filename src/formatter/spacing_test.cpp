@@ -26,7 +26,7 @@ class Emitter {
   explicit Emitter(uint8_t last, uint16_t column = 0) {
     out.WriteTo(&text_, storage_.data());
     out.LastEmitted = last;
-    out.Column = column;
+    out.SetColumn(column);
   }
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
@@ -113,7 +113,7 @@ TEST(Spacing, OperatorsBracketsAndPunctuationWithinALine) {
     Emitter e('z');
     EmitPiecewise(e.out, c.Input);
     EXPECT_EQ(e.Text(), c.Output);
-    EXPECT_EQ(e.out.Column, c.Output.size());
+    EXPECT_EQ(e.out.Column(), c.Output.size());
     EXPECT_EQ(e.out.LastEmitted, static_cast<uint8_t>(c.Output.back()));
     EXPECT_EQ(Formatted(c.Input), c.Output);
   }
@@ -208,13 +208,13 @@ TEST(Spacing, EmitSpacedKeepsColumnAndLastEmitted) {
   Emitter spaced(':', 7);
   EmitSpaced(spaced.out, 'x');
   EXPECT_EQ(spaced.Text(), " x");
-  EXPECT_EQ(spaced.out.Column, 9);
+  EXPECT_EQ(spaced.out.Column(), 9);
   EXPECT_EQ(spaced.out.LastEmitted, 'x');
 
   Emitter unspaced('(', 7);
   EmitSpaced(unspaced.out, 'x');
   EXPECT_EQ(unspaced.Text(), "x");
-  EXPECT_EQ(unspaced.out.Column, 8);
+  EXPECT_EQ(unspaced.out.Column(), 8);
   EXPECT_EQ(unspaced.out.LastEmitted, 'x');
 
   // The added space is not what was emitted last: "(" after it is spaced
@@ -223,7 +223,7 @@ TEST(Spacing, EmitSpacedKeepsColumnAndLastEmitted) {
   EmitSpaced(twice.out, '(');
   EmitSpaced(twice.out, '(');
   EXPECT_EQ(twice.Text(), " ( (");
-  EXPECT_EQ(twice.out.Column, 4);
+  EXPECT_EQ(twice.out.Column(), 4);
 }
 
 TEST(Spacing, EmitWordSpacesOnlyItsFirstCharacter) {
@@ -231,19 +231,19 @@ TEST(Spacing, EmitWordSpacesOnlyItsFirstCharacter) {
   EmitWord(after_assign.out, "Begin");
   EXPECT_EQ(after_assign.Text(), " Begin");
   EXPECT_EQ(after_assign.out.LastEmitted, 'n');
-  EXPECT_EQ(after_assign.out.Column, 9);
+  EXPECT_EQ(after_assign.out.Column(), 9);
 
   Emitter after_letter('a', 3);
   EmitWord(after_letter.out, "x_1");
   EXPECT_EQ(after_letter.Text(), "x_1");
-  EXPECT_EQ(after_letter.out.Column, 6);
+  EXPECT_EQ(after_letter.out.Column(), 6);
   EXPECT_EQ(after_letter.out.LastEmitted, '1');
 
   Emitter empty(':', 4);
   EmitWord(empty.out, "");
   EXPECT_EQ(empty.Text(), "");
   EXPECT_EQ(empty.out.LastEmitted, 0);
-  EXPECT_EQ(empty.out.Column, 4);
+  EXPECT_EQ(empty.out.Column(), 4);
   // With LastEmitted at code 0 a following "=" gets no space.
   EmitSpaced(empty.out, '=');
   EXPECT_EQ(empty.Text(), "=");
@@ -325,10 +325,10 @@ TEST(Spacing, BreakStatement) {
     if (c.output.empty() || c.output[0] != '\r') {
       // No break: the blanks are counted, and the last one put back is the
       // last character emitted (";" stays when none was).
-      EXPECT_EQ(e.out.Column, 10 + c.output.size());
+      EXPECT_EQ(e.out.Column(), 10 + c.output.size());
       EXPECT_EQ(e.out.LastEmitted, c.output.empty() ? ';' : c.output.back());
     } else {
-      EXPECT_EQ(e.out.Column, 0);
+      EXPECT_EQ(e.out.Column(), 0);
       EXPECT_EQ(e.out.LastEmitted, 10);
     }
   }

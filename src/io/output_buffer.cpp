@@ -19,7 +19,7 @@ void OutputBuffer::WriteTo(int fd, bool named, uint8_t* data) {
   Data = data;
   Fill = 0;
   Written = 0;
-  Column = 0;
+  Base = LineStart = 0;
   LastEmitted = 0;
 }
 
@@ -29,7 +29,7 @@ void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
   Memory = memory;
   Data = data;
   Fill = 0;
-  Column = 0;
+  Base = LineStart = 0;
   LastEmitted = 0;
 }
 
@@ -73,6 +73,9 @@ void OutputBuffer::Write(bool more) {
   const uint32_t kept = Fill - kept_from;
   Fill = out;
   WriteHeld();
+  // What stays moves to the front: the held CR, emitted at kept_from - 1,
+  // then the bytes from kept_from on.
+  Base += kept_from - (held_cr ? 1 : 0);
   if (held_cr) Data[Fill++] = kCr;
   if (kept > 0) std::memmove(Data + Fill, Data + kept_from, kept);
   if (Mark != kNoMark) Mark = Fill;

@@ -3,9 +3,12 @@
 // PutByte appends one byte and writes the block out the moment it holds
 // kBlockSize bytes; Flush writes what is held. Every byte handed to PutByte
 // reaches the output unless a stop comes first: a stop leaves what the
-// buffer holds unwritten. Column counts the characters of the current
-// output line and LastEmitted is the last character emitted; the Emit calls
-// keep both, and the formatter changes them through those calls alone.
+// buffer holds unwritten. Column() counts the characters of the current
+// output line (modulo 65536) and LastEmitted is the last character emitted;
+// the Emit calls keep both, and the formatter changes them through those
+// calls alone. Column is not counted byte by byte: it is the distance from
+// the output position at which the line started to the current one, read
+// where it is needed (RECORD's indentation).
 //
 // The output is a file descriptor, where a short write is retried until
 // every byte is taken or the system reports an error (a non-blocking output
@@ -39,8 +42,16 @@ struct OutputBuffer {
   // the moment it is full. A caller that stores in place relies on it: at
   // least one byte fits, and kOutputSlack more may be written over.
   uint32_t Fill = 0;
-  uint16_t Column = 0;
   uint8_t LastEmitted = 0;
+  // Output positions count every byte emitted, before CR LF pairs are
+  // joined: Base is the position of Data[0], LineStart that of the current
+  // output line's first character.
+  uint64_t Base = 0;
+  uint64_t LineStart = 0;
+
+  uint16_t Column() const { return static_cast<uint16_t>(Base + Fill - LineStart); }
+  // For tests: the current line as if it had `column` characters so far.
+  void SetColumn(uint16_t column) { LineStart = Base + Fill - column; }
 
   void PutByte(uint8_t b) {
     Data[Fill] = b;
@@ -107,25 +118,22 @@ struct OutputBuffer {
   // and LastEmitted the last one.
   void EmitRaw(uint8_t c) {
     PutByte(c);
-    ++Column;
     LastEmitted = c;
   }
   void EmitNewline() {
     PutByte(kCr);
     PutByte(kLf);
     LastEmitted = kLf;
-    Column = 0;
+    StartLine();
   }
   // The `n` bytes at `bytes`, as EmitRaw one by one; with n = 0 nothing changes.
   void EmitBytes(const uint8_t* bytes, size_t n) {
     PutBytes(bytes, n);
-    Column = static_cast<uint16_t>(Column + n);
     if (n > 0) LastEmitted = bytes[n - 1];
   }
   // `n` copies of `b`; with n = 0 nothing changes.
   void EmitRun(uint8_t b, size_t n) {
     PutRun(b, n);
-    Column = static_cast<uint16_t>(Column + n);
     if (n > 0) LastEmitted = b;
   }
   // For a caller that stores its bytes in place: emits the `n` bytes it has
@@ -134,12 +142,11 @@ struct OutputBuffer {
   void EmitStored(size_t n) {
     assert(n > 0 && Fill + n < kBlockSize);
     Fill += static_cast<uint32_t>(n);
-    Column = static_cast<uint16_t>(Column + n);
     LastEmitted = Data[Fill - 1];
   }
   // A new output line starts: Column counts from 0 again, also after an LF
   // of the input that EmitRaw counted.
-  void StartLine() { Column = 0; }
+  void StartLine() { LineStart = Base + Fill; }
 
   // Writes to `fd`; `named` is false for standard output.
   void WriteTo(int fd, bool named, uint8_t* data);

@@ -120,26 +120,56 @@ TEST_F(OutputBufferTest, EmitNewlineWritesCrLfAndStartsANewLine) {
   out_.WriteTo(&written_, storage_.data());
   out_.EmitRaw('a');
   out_.EmitRaw('b');
-  EXPECT_EQ(out_.Column, 2);
+  EXPECT_EQ(out_.Column(), 2);
   EXPECT_EQ(out_.LastEmitted, 'b');
   out_.EmitNewline();
-  EXPECT_EQ(out_.Column, 0);
+  EXPECT_EQ(out_.Column(), 0);
   EXPECT_EQ(out_.LastEmitted, 10);
   out_.Flush();
   EXPECT_EQ(written_, "ab\r\n");
+}
+
+// Column counts the line's characters wherever the block is written out:
+// a plain write, one that holds back the CR that ends it (JoinCrLfPairs),
+// one that keeps the marked bytes; modulo 65536, as a 16-bit count would.
+TEST_F(OutputBufferTest, ColumnCountsOnAcrossBlockWrites) {
+  struct Case {
+    const char* Name;
+    bool Join;
+    bool Mark;
+  };
+  for (const Case& c : {Case{"plain", false, false}, Case{"CR held back", true, false},
+                        Case{"marked", false, true}}) {
+    SCOPED_TRACE(c.Name);
+    written_.clear();
+    out_.WriteTo(&written_, storage_.data());
+    out_.JoinCrLfPairs = c.Join;
+    out_.EmitNewline();
+    if (c.Mark) out_.Mark = 5;
+    // The line's CR is the block's last byte.
+    const uint32_t before_cr = kBlockSize - 3;
+    for (uint32_t i = 0; i < before_cr; ++i) out_.EmitRaw('a');
+    out_.EmitRaw(kCr);
+    EXPECT_GT(written_.size(), 0u);
+    for (int i = 0; i < 100; ++i) out_.EmitRaw('b');
+    EXPECT_EQ(out_.Column(), static_cast<uint16_t>(before_cr + 1 + 100));
+    out_.EmitNewline();
+    out_.EmitRaw('c');
+    EXPECT_EQ(out_.Column(), 1);
+  }
 }
 
 // EmitRaw copies a character unchanged and counts it, whatever it is.
 TEST_F(OutputBufferTest, EmitRawCountsLineEndCharactersInColumn) {
   out_.WriteTo(&written_, storage_.data());
   out_.EmitRaw(10);
-  EXPECT_EQ(out_.Column, 1);
+  EXPECT_EQ(out_.Column(), 1);
   EXPECT_EQ(out_.LastEmitted, 10);
   out_.EmitRaw(13);
-  EXPECT_EQ(out_.Column, 2);
+  EXPECT_EQ(out_.Column(), 2);
   EXPECT_EQ(out_.LastEmitted, 13);
   out_.EmitRaw(0);
-  EXPECT_EQ(out_.Column, 3);
+  EXPECT_EQ(out_.Column(), 3);
   EXPECT_EQ(out_.LastEmitted, 0);
   out_.Flush();
   EXPECT_EQ(written_, std::string("\n\r\0", 3));
