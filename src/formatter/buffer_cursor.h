@@ -9,11 +9,17 @@
 //
 // Calling rules: LoadCursor takes the buffers as they stand; from then on
 // the cursor, not the buffers, holds the positions and LastEmitted.
-// StoreCursor puts them back;
-// every call that reads or changes the buffers, and every call that may
+// StoreCursor puts them back; every call that reads or changes the
+// buffers, and every call that may
 // throw EndOfInput (whose catcher flushes the output), needs the cursor
 // stored first, and the cursor loaded again after it: SyncCursor does both.
 // A stored cursor is not used again until it is loaded.
+//
+// The output has kOutputSlack bytes of room beyond its block: a step at the
+// cursor starts with Out before OutEnd and may store up to kCursorStep bytes
+// without testing the room; whoever takes many steps calls WriteFullBlocksAt
+// between them. Storing the cursor writes out the full blocks, so the
+// buffers' own calls find Fill < kBlockSize.
 #ifndef ZOL_FORMATTER_BUFFER_CURSOR_H_
 #define ZOL_FORMATTER_BUFFER_CURSOR_H_
 
@@ -31,7 +37,7 @@ struct BufferCursor {
   const uint8_t* In;     // the current input byte, within the block
   const uint8_t* InEnd;  // the end of the input block
   uint8_t* Out;          // where the next output byte goes
-  uint8_t* OutEnd;       // the end of the output block
+  uint8_t* OutEnd;       // the end of the output block: Fill reaches kBlockSize
   uint8_t Last;          // the last character emitted
 };
 
@@ -43,13 +49,24 @@ inline BufferCursor LoadCursor(const InputWindow& in, const OutputBuffer& out) {
                       .Last = out.LastEmitted};
 }
 
+// The most bytes one step at the cursor stores (or copies over) from where
+// it starts: an indentation stored in one piece (OutputBuffer::kShortRun),
+// then a word with its space or a run of at most kPlainRunChars characters,
+// each spaced (word_path.h and plain_run.h check their share).
+inline constexpr size_t kPlainRunChars = 64;
+inline constexpr size_t kCursorStep = 160;
+static_assert(kCursorStep <= kOutputSlack &&
+              OutputBuffer::kShortRun + 2 * kPlainRunChars <= kCursorStep);
+
 inline void StoreCursor(const BufferCursor& c, InputWindow& in, OutputBuffer& out) {
-  // Invariant: the output keeps Fill < kBlockSize; the input position may
-  // reach the block's end only for the caller that loads the next block.
-  assert(c.Out < c.OutEnd && c.In <= c.InEnd);
+  // Invariant: the cursor has stored less than a step beyond the block; the
+  // input position may reach the block's end only for the caller that loads
+  // the next block.
+  assert(c.Out < c.OutEnd + kCursorStep && c.In <= c.InEnd);
   in.Pos = static_cast<uint32_t>(c.In - in.Block);
   out.Fill = static_cast<uint32_t>(c.Out - out.Data);
   out.LastEmitted = c.Last;
+  if (c.Out >= c.OutEnd) out.WriteFullBlocks();
 }
 
 inline void SyncCursor(BufferCursor& c, InputWindow& in, OutputBuffer& out) {
@@ -62,9 +79,13 @@ inline void StartLineAt(OutputBuffer& out, const BufferCursor& c) {
   out.LineStart = out.Base + static_cast<uint64_t>(c.Out - out.Data);
 }
 
-// Whether `n` more bytes fit the output block with Fill < kBlockSize kept.
-inline bool OutputRoom(const BufferCursor& c, size_t n) {
-  return static_cast<size_t>(c.OutEnd - c.Out) > n;
+// Between steps: when the cursor has gone beyond the output block, the
+// full blocks are written out.
+[[gnu::noinline, gnu::cold]] inline BufferCursor WriteFullBlocksAt(InputWindow& in,
+                                                                   OutputBuffer& out,
+                                                                   BufferCursor c) {
+  StoreCursor(c, in, out);
+  return LoadCursor(in, out);
 }
 
 }  // namespace zol

@@ -45,7 +45,7 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
                                                 bool free_pascal) {
   NestingStacks& s = f.Stacks;
   const KeywordIds& k = f.Ids;
-  if (OutputRoom(c, 1) && c.InEnd - c.In > 1) {
+  if (c.InEnd - c.In > 1) {
     *c.Out++ = ';';
     c.Last = ';';
     ++c.In;
@@ -68,7 +68,7 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
 // A "(" that the block shows to be no comment's start, written at the
 // cursor; false, with nothing done, for any other.
 [[gnu::always_inline]] inline bool LoneParenthesis(BufferCursor& c) {
-  if (c.InEnd - c.In < 2 || c.In[1] == '*' || !OutputRoom(c, 2)) return false;
+  if (c.InEnd - c.In < 2 || c.In[1] == '*') return false;
   if (SpaceDue(c.Last, '(')) *c.Out++ = ' ';
   *c.Out++ = '(';
   c.Last = '(';
@@ -183,6 +183,8 @@ void Slash(Formatter& f) {
   const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
   BufferCursor c = LoadCursor(in, out);
   for (;;) {
+    // Each turn is one step at the cursor (buffer_cursor.h).
+    if (c.Out >= c.OutEnd) c = WriteFullBlocksAt(in, out, c);
     if (c.Last == kLf) {
       StartLineAt(out, c);
       for (;;) {
@@ -199,28 +201,23 @@ void Slash(Formatter& f) {
     const uint8_t kind = kCharClass[ch];
     if (kind & kWordStart) {
       FormatWordAt(f, c, free_pascal);
-      continue;
-    }
-    if (kind & plain) {
+    } else if (kind & plain) {
       EmitPlainRunAt(in, out, c, free_pascal);
-      continue;
-    }
-    if (ch == ';') {
+    } else if (ch == ';') {
       StatementEnd(f, c, free_pascal);
-      continue;
+    } else if (ch != '(' || !LoneParenthesis(c)) {
+      StoreCursor(c, in, out);
+      if (ch == '\'') {
+        StringLiteral(f);
+      } else if (ch == '{') {
+        BraceComment(f);
+      } else if (!free_pascal || ch == '(') {
+        Parenthesis(f);
+      } else {
+        Slash(f);
+      }
+      c = LoadCursor(in, out);
     }
-    if (ch == '(' && LoneParenthesis(c)) continue;
-    StoreCursor(c, in, out);
-    if (ch == '\'') {
-      StringLiteral(f);
-    } else if (ch == '{') {
-      BraceComment(f);
-    } else if (!free_pascal || ch == '(') {
-      Parenthesis(f);
-    } else {
-      Slash(f);
-    }
-    c = LoadCursor(in, out);
   }
 }
 

@@ -3,10 +3,10 @@
 //
 // Calling rules: the current input character is one of the single-character
 // case of the dialect (kPlain, kPlainFreePascal). EmitPlainRunAt leaves the
-// cursor on the first character after the run. StorePlainRun, the run
-// itself, may also stop at the input block's end (the caller loads the next
-// block and may go on) or, when the output block has no room left for a
-// character and its space, store nothing at all.
+// cursor on the first character after the run, or within a long run after
+// one step's worth of it (kPlainRunChars); StorePlainRun, the run itself,
+// may also stop at the input block's end, where the caller loads the next
+// block.
 #ifndef ZOL_FORMATTER_PLAIN_RUN_H_
 #define ZOL_FORMATTER_PLAIN_RUN_H_
 
@@ -26,16 +26,15 @@ namespace zol {
 // The single-character case over a run of characters: each is emitted
 // through the spacing rule and stepped over. The run ends before a
 // character of another case, and after an LF, since the next one starts a
-// line. A character takes at most two bytes of output, so the run is bounded
-// once, by the input block's end or the room the output block has, rather
-// than on every character.
+// line. The run is bounded once, by the input block's end and the length of
+// a step at the cursor, rather than on every character.
 [[gnu::always_inline]] inline void StorePlainRun(BufferCursor& c, bool free_pascal) {
   const uint8_t plain = free_pascal ? kPlainFreePascal : kPlain;
   const SpaceTable& t = free_pascal ? kFreePascalSpaceTable : kSpaceTable;
-  // Room for `room` characters and their spaces, with Fill < kBlockSize kept.
-  const size_t room = static_cast<size_t>(c.OutEnd - c.Out - 1) / 2;
+  // One step at the cursor: at most kPlainRunChars characters.
   const uint8_t* p = c.In;
-  const uint8_t* const stop = p + std::min(room, static_cast<size_t>(c.InEnd - p));
+  const uint8_t* const stop =
+      p + std::min(kPlainRunChars, static_cast<size_t>(c.InEnd - p));
   uint8_t* to = c.Out;
   uint8_t last = c.Last;
   while (p < stop) {
@@ -52,31 +51,16 @@ namespace zol {
   c.Last = last;
 }
 
-// One character through the buffer itself, kept out of the main loop.
-[[gnu::noinline, gnu::cold]] inline void EmitPlainCharacter(InputWindow& in,
-                                                            OutputBuffer& out,
-                                                            bool free_pascal) {
-  EmitSpaced(out, in.Current(), free_pascal ? kFreePascalSpaceTable : kSpaceTable);
-  in.Advance();
-}
-
-// The run at the cursor, as the main loop takes it: with no room left in
-// the output block, one character goes through the buffer (which writes the
-// block out); at the input block's end the next block is loaded.
+// The run at the cursor, as the main loop takes it: at the input block's end
+// the next block is loaded.
 [[gnu::always_inline]] inline void EmitPlainRunAt(InputWindow& in, OutputBuffer& out,
                                                   BufferCursor& c, bool free_pascal) {
-  const uint8_t* const from = c.In;
   StorePlainRun(c, free_pascal);
-  if (c.In == from) {
-    StoreCursor(c, in, out);
-    EmitPlainCharacter(in, out, free_pascal);
-  } else if (c.In == c.InEnd) {
+  if (c.In == c.InEnd) {
     StoreCursor(c, in, out);
     in.NextBlock();
-  } else {
-    return;
+    c = LoadCursor(in, out);
   }
-  c = LoadCursor(in, out);
 }
 
 }  // namespace zol

@@ -36,6 +36,9 @@
 
 namespace zol {
 
+// A word at the cursor, with its space and its indentation, is one step.
+static_assert(OutputBuffer::kShortRun + 1 + kShortWord + kShortText <= kCursorStep);
+
 inline bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -56,8 +59,8 @@ inline bool IsExponentMark(std::string_view upper, uint8_t last) {
 // themselves: the caller stores its cursor first.
 void FormatWordInFull(Formatter& f);
 
-// The ways through the buffers themselves, for what the cursor has no room
-// for: kept out of the main loop, which they would only crowd.
+// The ways through the buffers themselves, for what is too long for one step
+// at the cursor: kept out of the main loop, which they would only crowd.
 [[gnu::noinline, gnu::cold]] inline void IndentThroughBuffer(Formatter& f) {
   EmitIndentation(f.Stacks, f.Out);
 }
@@ -70,7 +73,7 @@ void FormatWordInFull(Formatter& f);
 [[gnu::always_inline]] inline void IndentAt(Formatter& f, BufferCursor& c) {
   const uint16_t n = f.Stacks.Indentation();
   if (n == 0) return;
-  if (n > OutputBuffer::kShortRun || !OutputRoom(c, OutputBuffer::kShortRun)) {
+  if (n > OutputBuffer::kShortRun) {
     StoreCursor(c, f.In, f.Out);
     IndentThroughBuffer(f);
     c = LoadCursor(f.In, f.Out);
@@ -85,21 +88,21 @@ void FormatWordInFull(Formatter& f);
 // Writes a word's spelling at the cursor, its first character spaced as a
 // letter (every word starts with a letter or "_", spaced alike). A spelling
 // that may be read sixteen bytes at a time is copied in one piece into the
-// room OutputBuffer keeps beyond its block. An empty spelling, and one the
-// output block has no room for, go through the buffer.
+// room OutputBuffer keeps beyond its block. An empty spelling, and one
+// longer than kShortWord, go through the buffer.
 [[gnu::always_inline]] inline void EmitSpelling(Formatter& f, BufferCursor& c,
                                                 WordSpelling spelling) {
   const size_t n = spelling.Text.size();
   const auto* text = reinterpret_cast<const uint8_t*>(spelling.Text.data());
-  if (n == 0 || n > kShortWord || !OutputRoom(c, n + 1)) {
+  if (n == 0 || n > kShortWord) {
     StoreCursor(c, f.In, f.Out);
     EmitWordThroughBuffer(f, spelling.Text);
     c = LoadCursor(f.In, f.Out);
     return;
   }
   if (SpaceDue(c.Last, 'A')) *c.Out++ = ' ';
-  if (spelling.Wide && n <= kOutputSlack) {
-    std::memcpy(c.Out, text, kOutputSlack);
+  if (spelling.Wide && n <= kShortText) {
+    std::memcpy(c.Out, text, kShortText);
   } else {
     OutputBuffer::CopyShort(c.Out, text, n);
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -61,8 +62,11 @@ void OutputBuffer::Write(bool more) {
   // The bytes from `kept_from` on stay: the marked ones in the middle of
   // the run, unless they fill the block (all but a CR kept back from the
   // block before).
-  uint32_t kept_from = more && Mark != kNoMark && Mark > 1 ? Mark : Fill;
-  if (kept_from == Fill) Mark = kNoMark;
+  const uint32_t block = more && Fill > kBlockSize ? kBlockSize : Fill;
+  // Invariant: a mark lies inside the block it was set in.
+  assert(!more || Mark == kNoMark || Mark < kBlockSize);
+  uint32_t kept_from = more && Mark != kNoMark && Mark > 1 ? Mark : block;
+  if (kept_from == block) Mark = kNoMark;
   uint32_t out = kept_from;
   bool held_cr = false;
   if (JoinCrLfPairs) {
@@ -80,6 +84,11 @@ void OutputBuffer::Write(bool more) {
   if (kept > 0) std::memmove(Data + Fill, Data + kept_from, kept);
   if (Mark != kNoMark) Mark = Fill;
   Fill += kept;
+}
+
+void OutputBuffer::WriteFullBlocks() {
+  assert(Fill <= kBlockSize + kOutputSlack);
+  while (Fill >= kBlockSize) FlushFullBlock();
 }
 
 void OutputBuffer::WriteHeld() {

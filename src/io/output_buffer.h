@@ -32,15 +32,18 @@
 
 namespace zol {
 
-// Room after the output block into which a short word may be stored
-// sixteen bytes at a time; Fill then moves past its own length only.
-inline constexpr uint32_t kOutputSlack = 16;
+// Room after the output block. A caller that stores in place (the
+// formatter's cursor) may go on storing up to this many bytes beyond the
+// block before it calls WriteFullBlocks, which writes the block out as
+// PutByte would have the moment it was full and keeps the bytes beyond it.
+inline constexpr uint32_t kOutputSlack = 256;
 
 struct OutputBuffer {
   uint8_t* Data = nullptr;  // kBlockSize bytes, and kOutputSlack beyond them
   // Invariant: Fill < kBlockSize between calls; the block is written out
-  // the moment it is full. A caller that stores in place relies on it: at
-  // least one byte fits, and kOutputSlack more may be written over.
+  // the moment it is full (or, for a caller that stores in place and has
+  // gone beyond it, by WriteFullBlocks). A caller that stores in place relies
+  // on it: at least one byte fits, and kOutputSlack more may be written over.
   uint32_t Fill = 0;
   uint8_t LastEmitted = 0;
   // Output positions count every byte emitted, before CR LF pairs are
@@ -110,8 +113,13 @@ struct OutputBuffer {
   // "zol:  Cannot finish outputting (out of disk space?)"; any other failed
   // write is the system error stop ("cannot write NAME").
   void Flush() { Write(false); }
-  // Flush for a buffer that holds a whole block, in the middle of the run.
+  // Flush for a buffer that holds a whole block, in the middle of the run:
+  // the block goes out, what lies beyond it stays.
   void FlushFullBlock() { Write(true); }
+  // For a caller that has stored beyond the block (Fill >= kBlockSize, at
+  // most kBlockSize + kOutputSlack): writes out every full block, as PutByte
+  // would have one by one, until Fill < kBlockSize again.
+  void WriteFullBlocks();
 
   // The emitting calls: each appends to the output and keeps the line
   // state, Column counting every character emitted (CR and LF included)
@@ -135,14 +143,6 @@ struct OutputBuffer {
   void EmitRun(uint8_t b, size_t n) {
     PutRun(b, n);
     if (n > 0) LastEmitted = b;
-  }
-  // For a caller that stores its bytes in place: emits the `n` bytes it has
-  // stored at Data + Fill, where they fit without a flush (0 < n and
-  // Fill + n < kBlockSize, which keeps the invariant on Fill).
-  void EmitStored(size_t n) {
-    assert(n > 0 && Fill + n < kBlockSize);
-    Fill += static_cast<uint32_t>(n);
-    LastEmitted = Data[Fill - 1];
   }
   // A new output line starts: Column counts from 0 again, also after an LF
   // of the input that EmitRaw counted.
@@ -174,8 +174,9 @@ struct OutputBuffer {
 
  private:
   // Writes what the buffer holds. With `more` (a full block, in the middle
-  // of the run) the marked bytes stay, and with JoinCrLfPairs so does a CR
-  // at the end of what goes out, since an LF may follow it.
+  // of the run) only the block goes out, the marked bytes of it stay, and
+  // with JoinCrLfPairs so does a CR at the end of what goes out, since an LF
+  // may follow it.
   void Write(bool more);
   void WriteHeld();  // writes the first Fill bytes as they are
 };

@@ -211,14 +211,16 @@ TEST_F(OutputBufferTest, OtherFailedWritesAreTheErrorStop) {
 }
 
 // The invariants are checked in the debug and sanitizer builds: storing in
-// place beyond the block is caught there, not left to corrupt the output.
+// place beyond the room after the block is caught there, not left to
+// corrupt the output.
 TEST_F(OutputBufferTest, StoringBeyondTheBlockIsCaughtInCheckedBuilds) {
 #ifdef NDEBUG
   GTEST_SKIP() << "assertions are compiled out of this build";
 #else
   out_.WriteTo(&written_, storage_.data());
   for (uint32_t i = 0; i < kBlockSize - 1; ++i) out_.PutByte('a');
-  EXPECT_DEATH(out_.EmitStored(1), "Fill");
+  out_.Fill = kBlockSize + kOutputSlack + 1;
+  EXPECT_DEATH(out_.WriteFullBlocks(), "Fill");
 #endif
 }
 
@@ -256,6 +258,50 @@ TEST_F(OutputBufferTest, CrLfPairsAreJoinedAcrossBlocksAndMarks) {
   out_.PutByte(kCr);
   out_.Flush();
   EXPECT_EQ(written_, std::string(kBlockSize - 1, 'a') + "\n\n\r");
+}
+
+// A caller that stores in place beyond the block and then calls
+// WriteFullBlocks leaves the output and the buffer as PutByte one byte at a
+// time would: the same bytes written, the same bytes held, the same mark;
+// with and without CR LF pairs joined, with and without a mark, for tails
+// of CR, LF and letters that end at various points past the block.
+TEST_F(OutputBufferTest, StoringBeyondTheBlockWritesAsPutByteWould) {
+  std::vector<uint8_t> other_storage(kBlockSize + kOutputSlack);
+  storage_.resize(kBlockSize + kOutputSlack);
+  uint32_t seed = 7;
+  for (int round = 0; round < 60; ++round) {
+    const bool join = round % 2 == 1;
+    const bool mark = round % 3 == 2;
+    const uint32_t tail = 1 + round * 4;  // bytes stored past kBlockSize - 4
+    std::string bytes;
+    for (uint32_t i = 0; i < 4 + tail; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += "\r\nab"[(seed >> 16) % 4];
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string one_by_one;
+    OutputBuffer a;
+    a.WriteTo(&one_by_one, other_storage.data());
+    written_.clear();
+    out_.WriteTo(&written_, storage_.data());
+    for (OutputBuffer* b : {&a, &out_}) {
+      b->JoinCrLfPairs = join;
+      for (uint32_t i = 0; i < kBlockSize - 4; ++i) {
+        if (mark && i == kBlockSize - 40) b->Mark = b->Fill;
+        b->PutByte('x');
+      }
+    }
+    for (char c : bytes) a.PutByte(static_cast<uint8_t>(c));
+    std::memcpy(out_.Data + out_.Fill, bytes.data(), bytes.size());
+    out_.Fill += static_cast<uint32_t>(bytes.size());
+    out_.WriteFullBlocks();
+    EXPECT_EQ(written_, one_by_one);
+    ASSERT_EQ(out_.Fill, a.Fill);
+    EXPECT_EQ(std::string(out_.Data, out_.Data + out_.Fill),
+              std::string(a.Data, a.Data + a.Fill));
+    EXPECT_EQ(out_.Mark, a.Mark);
+    EXPECT_EQ(out_.Base, a.Base);
+  }
 }
 
 }  // namespace
