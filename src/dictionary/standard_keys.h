@@ -63,13 +63,15 @@ inline constexpr bool kStandardKeysDistinct = [] {
 static_assert(kStandardKeysDistinct);
 
 // A standard identifier's word table entry: the entry header followed by
-// the upper-case text, with room to read sixteen bytes of it at once.
+// the upper-case text, zero-padded as any entry's, and for a word of at most
+// kShortText characters its key, which is the same text again: a lookup
+// finds every entry's key in the same place.
 struct StandardEntry {
   WordEntry Head;
-  char Text[24];
+  char Text[2 * kShortText];
 };
 static_assert(offsetof(StandardEntry, Text) == sizeof(WordEntry));
-static_assert(sizeof(StandardEntry::Text) >= kShortText);  // zero-padded as any entry
+static_assert(sizeof(StandardKey::Upper) <= sizeof(StandardEntry::Text));
 
 // Entry i is that of StandardIdentifiers[i]; entry 0 is unused.
 inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>
@@ -79,6 +81,9 @@ inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>
         const StandardKey& key = kStandardKeys[i];
         entries[i].Head = WordEntry{key.Length, i};
         for (size_t k = 0; k < key.Length; ++k) entries[i].Text[k] = key.Upper[k];
+        if (key.Length > kShortText) continue;
+        for (size_t k = 0; k < key.Length; ++k)
+          entries[i].Text[kShortText + k] = key.Upper[k];
       }
       return entries;
     }();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/ascii.h"
 #include "base/port.h"
 #include "base/stop.h"
 
@@ -40,8 +41,10 @@ WordTable::~WordTable() {
 }
 
 WordEntry* WordTable::NewEntry(std::string_view text) {
-  // A short word's text is zero-padded to kShortText characters.
-  const size_t room = text.size() < kShortText ? kShortText : text.size();
+  // A short word's text is zero-padded to kShortText characters and followed
+  // by its key.
+  const bool short_word = text.size() <= kShortText;
+  const size_t room = short_word ? 2 * kShortText : text.size();
   const size_t bytes = sizeof(WordEntry) + room;
   if (text.size() > UINT32_MAX || bytes < room) OutOfMemory();
   void* block = memory_->Take(bytes, alignof(WordEntry));
@@ -51,7 +54,10 @@ WordEntry* WordTable::NewEntry(std::string_view text) {
   entry->Number = 0;
   auto* to = reinterpret_cast<char*>(entry + 1);
   if (!text.empty()) std::memcpy(to, text.data(), text.size());
-  if (text.size() < room) std::memset(to + text.size(), 0, room - text.size());
+  if (short_word) {
+    std::memset(to + text.size(), 0, kShortText - text.size());
+    for (size_t i = 0; i < kShortText; ++i) to[kShortText + i] = UpperCase(to[i]);
+  }
   return entry;
 }
 

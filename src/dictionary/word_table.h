@@ -34,11 +34,13 @@
 
 namespace zol {
 
-// An entry holds one copy of its word: the spelling as first written for a
+// An entry holds its word's text: the spelling as first written for a
 // remembered word, the upper-case form for a standard identifier. The key is
-// that text upper-cased, so it is not stored again. The text of a word
-// shorter than kShortText characters is followed by zero bytes up to that
-// many, so that it can be compared kShortText bytes at a time.
+// that text upper-cased. The text of a word of at most kShortText characters
+// is followed by zero bytes up to that many, and then by its key, zero-padded
+// the same way, so that FindShort compares the key kShortText bytes at a
+// time as it stands; a longer word's key is not stored, its lookups
+// upper-case the text.
 inline constexpr size_t kShortText = 16;
 struct WordEntry {
   uint32_t Length;
@@ -46,6 +48,8 @@ struct WordEntry {
   // Followed by the Length characters of the word.
   const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
   std::string_view Spelling() const { return {Text(), Length}; }
+  // The zero-padded key; only for a Length of at most kShortText.
+  const char* ShortKey() const { return Text() + kShortText; }
 };
 
 // One slot of the table: an empty slot has no entry. It repeats its entry's
@@ -151,8 +155,8 @@ class WordTable {
 
   // Find for a word of at most kShortText characters, whose upper-case form
   // is at `key16` followed by zero bytes up to kShortText. The zero-padded
-  // text of each candidate entry is compared sixteen bytes at once. Returns the word's
-  // slot, or null; a slot stays valid until the next addition.
+  // key of each candidate entry is compared sixteen bytes at once. Returns
+  // the word's slot, or null; a slot stays valid until the next addition.
   const WordSlot* FindShort(const char* key16, size_t n, uint32_t hash) const {
 #if ZOL_SSE2
     static_assert(kShortText == 16);
@@ -160,11 +164,11 @@ class WordTable {
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
     // Most words are found in their first slot, so a match is tested before
     // the end of the probe sequence. An empty slot's length is 0, which no
-    // word has, so it never matches.
+    // word has, so it never matches; a matching length is at most
+    // kShortText, so the entry has a key.
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
-      if (slot.Hash == hash && slot.Length == n && SameShort(slot.Entry, key))
-        return &slot;
+      if (slot.Hash == hash && slot.Length == n && SameKey(slot.Entry, key)) return &slot;
       if (slot.Entry == nullptr) return nullptr;
     }
 #else
@@ -211,15 +215,12 @@ class WordTable {
   void MakeRoom();
 
 #if ZOL_SSE2
-  // Whether the zero-padded text of `entry`, upper-cased, is `key`.
-  static bool SameShort(const WordEntry* entry, __m128i key) {
-    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry->Text()));
-    // a to z are the bytes whose value less 'a' + 128 is below 26 - 128.
-    const __m128i lower =
-        _mm_cmplt_epi8(_mm_sub_epi8(text, _mm_set1_epi8(static_cast<char>('a' + 128))),
-                       _mm_set1_epi8(static_cast<char>(26 - 128)));
-    text = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(text, key)) == 0xFFFF;
+  // Whether the zero-padded key of `entry`, one of at most kShortText
+  // characters, is `key`.
+  static bool SameKey(const WordEntry* entry, __m128i key) {
+    const __m128i stored =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry->ShortKey()));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(stored, key)) == 0xFFFF;
   }
 #endif
 

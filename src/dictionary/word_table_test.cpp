@@ -61,6 +61,42 @@ TEST(WordTable, SlotsRepeatTheirEntryAndBothLookupsAgree) {
   }
 }
 
+// A short word's entry keeps its first spelling as written and its key
+// upper-cased beside it: FindShort finds it by the key whatever the case it
+// was first written in, up to sixteen characters with no padding left; a
+// longer word has no key and is found by FindSlot.
+TEST(WordTable, ShortWordsAreFoundByTheirUpperCaseWhateverTheirFirstSpelling) {
+  RunMemory memory;
+  Dictionaries dict;
+  BuildDictionaries(dict, memory);
+  const std::vector<std::string> spellings = {"x",
+                                              "Zq",
+                                              "mixedCase",
+                                              "ALLUPPER9",
+                                              "lower_1_2",
+                                              "_Under_Score_15",
+                                              "SixteenLetters_x",
+                                              "SeventeenLetters_"};
+  for (const std::string& word : spellings)
+    dict.Words.Remember(word, WordHash(UpperCased(word)));
+  for (const std::string& word : spellings) {
+    SCOPED_TRACE(word);
+    const std::string upper = UpperCased(word);
+    const WordSlot* slot = dict.Words.FindSlot(upper, WordHash(upper));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->Entry->Spelling(), word);
+    if (upper.size() <= kShortText) {
+      EXPECT_EQ(FindShortOf(dict.Words, upper), slot);
+    }
+  }
+  // The standard identifiers' keys come with the table, in upper case.
+  const std::string writeln = "WRITELN";
+  const WordSlot* slot = FindShortOf(dict.Words, writeln);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(StandardIdentifiers[slot->Number], "WriteLn");
+  EXPECT_EQ(slot->Entry->Spelling(), writeln);
+}
+
 // A slot holds a length up to 65534; longer words share one mark there and
 // are told apart by their entries.
 TEST(WordTable, WordsLongerThanASlotsLengthAreToldApartByTheirEntries) {
