@@ -88,8 +88,21 @@ void StartFormatter(Formatter& f);
 
 // The first byte from `p` on that is no line blank, or `end`.
 inline const uint8_t* SkipBlanksIn(const uint8_t* p, const uint8_t* end) {
-  // Indentation is mostly spaces: eight at a time while it lasts, then
-  // the spaces that start the next eight at once.
+  // Indentation is mostly spaces: sixteen (or eight) at a time while it
+  // lasts, then the spaces that start the next sixteen at once.
+#if ZOL_SSE2
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned other =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) &
+        0xFFFFu;
+    if (other != 0) {
+      p += std::countr_zero(other);
+      break;
+    }
+    p += 16;
+  }
+#else
   while (end - p >= 8) {
     const uint64_t other = LoadEight(p) ^ 0x2020202020202020ull;
     if (other != 0) {
@@ -98,6 +111,7 @@ inline const uint8_t* SkipBlanksIn(const uint8_t* p, const uint8_t* end) {
     }
     p += 8;
   }
+#endif
   while (p < end && IsLineBlank(*p)) ++p;
   return p;
 }
