@@ -118,13 +118,13 @@ struct ScannedWord {
   uint32_t Hash;
 };
 
-// A word whose first sixteen characters are taken, hashed into `h`: sixteen
-// at a time while the block holds them, then the eight-byte way. Kept out
-// of the caller's loop, as few words are this long; the hash comes back in
-// the result so that the caller's stays in a register.
-[[gnu::noinline]] inline ScannedWord ScanLongWord(const uint8_t* from, const uint8_t* end,
-                                                  char* upper, uint64_t h) {
-  size_t n = 16;
+// A word whose first n characters are taken, hashed into `h` (n is 0 or
+// 16): sixteen at a time while the block holds them, then the eight-byte
+// way. Kept out of the caller's loop, as few words are this long or this
+// close to the block's end; the hash comes back in the result so that the
+// caller's stays in a register.
+[[gnu::noinline]] inline ScannedWord ScanRest(const uint8_t* from, const uint8_t* end,
+                                              char* upper, uint64_t h, size_t n) {
   // A word that ends right after a full sixteen is left to the eight-byte
   // way, which adds no pair for it.
   while (n < kShortWord && end - (from + n) >= 16 && (kCharClass[from[n]] & kWordChar)) {
@@ -151,8 +151,8 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
   if (end - from >= 16) {
     const SixteenBytes s = ScanSixteen(from);
     if (s.Stop == 0) {
-      const ScannedWord word = ScanLongWord(
-          from, end, upper, StoreAndHashSixteen(s.Upper, upper, 0, kHashStart));
+      const ScannedWord word = ScanRest(
+          from, end, upper, StoreAndHashSixteen(s.Upper, upper, 0, kHashStart), 16);
       *hash = word.Hash;
       return word.Length;
     }
@@ -162,8 +162,12 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
         HashFinish(StoreAndHashSixteen(FirstBytes(s.Upper, n), upper, 0, kHashStart), n);
     return n;
   }
-#endif
+  const ScannedWord word = ScanRest(from, end, upper, kHashStart, 0);
+  *hash = word.Hash;
+  return word.Length;
+#else
   return ScanEightAtATime(from, end, upper, hash, kHashStart, 0);
+#endif
 }
 
 }  // namespace zol
