@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "base/port.h"
 #include "dictionary/word_table.h"
+#include "formatter/char_classes.h"
 
 namespace zol {
 namespace {
@@ -38,7 +41,10 @@ TEST(WordScan, AgreesWithWordHashOrDeclines) {
       const std::string word = MixedWord(length);
       std::string input = word + std::string(after, ' ');
       const auto* from = reinterpret_cast<const uint8_t*>(input.data());
+      // Only the first sixteen bytes come zeroed: the padding after them
+      // must be written.
       alignas(16) char upper[kShortWord + 16] = {};
+      std::memset(upper + 16, 'x', sizeof upper - 16);
       uint32_t hash = 0;
       const size_t n = ScanShortWord(from, from + input.size(), upper, &hash);
       SCOPED_TRACE(word + " with " + std::to_string(after) + " blanks after it");
@@ -56,7 +62,8 @@ TEST(WordScan, AgreesWithWordHashOrDeclines) {
       const std::string expected = UpperCased(word);
       EXPECT_EQ(std::string_view(upper, n), expected);
       EXPECT_EQ(hash, WordHash(expected));
-      for (size_t i = n; i < 16; ++i) EXPECT_EQ(upper[i], 0) << i;
+      const size_t padded = std::max<size_t>(16, (n + 7) / 8 * 8);
+      for (size_t i = n; i < padded; ++i) EXPECT_EQ(upper[i], 0) << i;
     }
   }
 }
@@ -72,6 +79,31 @@ TEST(WordScan, StopsAtEveryNonWordCharacter) {
       uint32_t hash = 0;
       const size_t n = ScanShortWord(from, from + input.size(), upper, &hash);
       EXPECT_EQ(n, word_char ? length + 1 : length) << c << " after " << length;
+    }
+  }
+}
+
+// Every byte value in every place of the sixteen-byte block and of the
+// eight-byte pieces after it: it goes on with the word exactly when the
+// character table calls it a word character, and is then upper-cased.
+TEST(WordScan, ClassifiesEveryByteLikeTheCharacterTable) {
+  for (int c = 0; c < 256; ++c) {
+    const bool word_char = (kCharClass[c] & kWordChar) != 0;
+    for (size_t place = 1; place < 32; ++place) {
+      const std::string word = MixedWord(place) + static_cast<char>(c);
+      std::string input = word + std::string(40, ' ');
+      const auto* from = reinterpret_cast<const uint8_t*>(input.data());
+      alignas(16) char upper[kShortWord + 16] = {};
+      uint32_t hash = 0;
+      const size_t n = ScanShortWord(from, from + input.size(), upper, &hash);
+      SCOPED_TRACE("byte " + std::to_string(c) + " after " + std::to_string(place));
+      if (!word_char) {
+        EXPECT_EQ(n, place);
+        continue;
+      }
+      ASSERT_EQ(n, place + 1);
+      EXPECT_EQ(std::string_view(upper, n), UpperCased(word));
+      EXPECT_EQ(hash, WordHash(UpperCased(word)));
     }
   }
 }
