@@ -170,7 +170,6 @@ void FormatWordInFull(Formatter& f);
                                                 bool free_pascal) {
   const uint8_t* from = c.In;
   alignas(16) char upper[kShortWord + kShortText];
-  std::memset(upper, 0, kShortText);
   uint32_t hash = 0;
   const size_t n = ScanShortWord(from, c.InEnd, upper, &hash);
   // A word the short scan takes ends within the block: the current byte

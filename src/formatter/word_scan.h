@@ -4,7 +4,7 @@
 //
 // Calling rules: `from` is on a word's first character and at least
 // `end - from` bytes are readable; `upper` has room for kShortWord + 16
-// bytes, the first sixteen of them zero. ScanShortWord returns the word's
+// bytes. ScanShortWord returns the word's
 // length, with its upper-case form in `upper` (zero-padded to sixteen bytes
 // and to a multiple of eight) and its WordHash in `*hash`; it returns 0
 // when the word does not end within kShortWord characters or runs too close
@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/port.h"
 #include "dictionary/word_table.h"
@@ -125,6 +126,8 @@ struct ScannedWord {
 // caller's stays in a register.
 [[gnu::noinline]] inline ScannedWord ScanRest(const uint8_t* from, const uint8_t* end,
                                               char* upper, uint64_t h, size_t n) {
+  // The eight-byte way leaves the second eight of a short word unwritten.
+  if (n == 0) std::memset(upper, 0, 16);
   // A word that ends right after a full sixteen is left to the eight-byte
   // way, which adds no pair for it.
   while (n < kShortWord && end - (from + n) >= 16 && (kCharClass[from[n]] & kWordChar)) {
@@ -166,6 +169,7 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
   *hash = word.Hash;
   return word.Length;
 #else
+  std::memset(upper, 0, 16);  // the second eight of a short word stay zero
   return ScanEightAtATime(from, end, upper, hash, kHashStart, 0);
 #endif
 }

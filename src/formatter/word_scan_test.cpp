@@ -41,10 +41,9 @@ TEST(WordScan, AgreesWithWordHashOrDeclines) {
       const std::string word = MixedWord(length);
       std::string input = word + std::string(after, ' ');
       const auto* from = reinterpret_cast<const uint8_t*>(input.data());
-      // Only the first sixteen bytes come zeroed: the padding after them
-      // must be written.
-      alignas(16) char upper[kShortWord + 16] = {};
-      std::memset(upper + 16, 'x', sizeof upper - 16);
+      // None of the bytes come zeroed: the padding must be written.
+      alignas(16) char upper[kShortWord + 16];
+      std::memset(upper, 'x', sizeof upper);
       uint32_t hash = 0;
       const size_t n = ScanShortWord(from, from + input.size(), upper, &hash);
       SCOPED_TRACE(word + " with " + std::to_string(after) + " blanks after it");
