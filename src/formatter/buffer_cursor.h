@@ -1,11 +1,12 @@
-// BufferCursor: the word path's hold on both buffers while it runs.
+// BufferCursor: the main loop's hold on both buffers while it runs.
 //
-// The word path takes the input position, the output position and the last
-// character emitted into a cursor, a plain local, and works on that: every
-// byte it stores into the output may alias any field of the buffers, so
-// working on the buffers themselves would reload their fields after each
-// store. A cursor's fields have no address anyone else holds, so they stay
-// in registers.
+// The main loop (with the word path and the plain runs inlined into it)
+// takes the input position, the output position and the last character
+// emitted into a cursor, a plain local, and works on that: every byte it
+// stores into the output may alias any field of the buffers, so working on
+// the buffers themselves would reload their fields after each store. A
+// cursor's fields have no address anyone else holds, so the compiler may
+// keep them in registers.
 //
 // Calling rules: LoadCursor takes the buffers as they stand; from then on
 // the cursor, not the buffers, holds the positions and LastEmitted.
