@@ -72,6 +72,10 @@ struct Formatter {
   // The dialect, from Settings, and the words that Free Pascal's rules name.
   bool FreePascal = false;
   DialectWords Dialect{};
+  // For each standard identifier number, its RuleWord (keyword_rules.h): the
+  // place of the word among the 21 the rules name, 0 for any other word.
+  // Last, so that the members the main loop reads keep their places.
+  std::array<uint8_t, kStandardIdentifierCount + 1> RuleWords{};
 };
 
 enum KeywordRole : uint8_t {

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "dictionary/standard_identifiers.h"
 #include "formatter/spacing.h"
@@ -10,24 +11,29 @@ namespace zol {
 
 namespace {
 
-bool IsRoutineContext(const KeywordIds& k, uint16_t top) {
-  return top == k.Program || top == k.Procedure || top == k.Function;
+// PROGRAM, PROCEDURE or FUNCTION: one range of rule words.
+bool IsRoutineContext(const Formatter& f, uint16_t top) {
+  return static_cast<uint8_t>(f.RuleWords[top] - kRuleProgram) <=
+         kRuleFunction - kRuleProgram;
 }
 
-// BEGIN, CASE, FOR, IF, REPEAT, WHILE and WITH have a closing event of
-// their own, so a statement they begin keeps the governing levels open.
-bool IsStructuredStarter(const KeywordIds& k, uint16_t w) {
-  return w == k.Begin || w == k.Case || w == k.For || w == k.If || w == k.Repeat ||
-         w == k.While || w == k.With;
-}
-
-// Closes the DO levels on top, then the ELSE levels, then one THEN level.
+// Closes the DO levels on top, then the ELSE levels, then one THEN level:
+// found by walking down the context stack, then closed at once.
 void CloseGoverningLevels(NestingStacks& s, const KeywordIds& k, bool close_do) {
+  uint16_t depth = s.ContextDepth;
+  // The base entry 0 matches no keyword: the walk stops there at the latest.
   if (close_do) {
-    while (s.ContextTop() == k.Do) s.CloseLevel();
+    while (s.ContextStack[depth] == k.Do) --depth;
   }
-  while (s.ContextTop() == k.Else) s.CloseLevel();
-  if (s.ContextTop() == k.Then) s.CloseLevel();
+  while (s.ContextStack[depth] == k.Else) --depth;
+  if (s.ContextStack[depth] == k.Then) --depth;
+  s.CloseLevels(static_cast<uint16_t>(s.ContextDepth - depth));
+}
+
+// BreakStatement does nothing when the input line ends right after the
+// keyword, as it mostly does: that is told here without the call.
+void BreakUnlessLineEnds(Formatter& f) {
+  if (f.In.Current() != kCr) BreakStatement(f.In, f.Out, f.FreePascal);
 }
 
 // The opening rules: what each keyword opens after it is written, in this
@@ -67,29 +73,38 @@ constexpr OpeningRule kOpeningRules[] = {
 void CloseBeforeEmit(Formatter& f) {
   const KeywordIds& k = f.Ids;
   NestingStacks& s = f.Stacks;
-  const uint16_t w = f.Word.CurrentKeyword;
   f.Word.ClosedCaseStatement = false;
-  if (w == k.End) {  // B1
-    s.PopIndent();
-    if (s.ContextTop() == k.Case) {
-      s.PopContext();
-      if (s.ContextTop() == k.Record) {
-        s.PopIndent();
-      } else {
-        f.Word.ClosedCaseStatement = true;
-      }
-    }
-  } else if (w == k.Until) {  // B2
-    s.CloseLevel();
-  } else if (w == k.Else && s.ContextTop() == k.Case) {  // B3
-    s.PopIndent();
-  } else if (IsRoutineContext(k, s.ContextTop())) {
-    if (w == k.Var || w == k.Const || w == k.Type || w == k.Procedure ||
-        w == k.Function || w == k.Label) {  // B4
+  switch (f.RuleWords[f.Word.CurrentKeyword]) {
+    case kRuleEnd:  // B1
       s.PopIndent();
-    } else if (w == k.Begin) {  // B5
+      if (s.ContextTop() == k.Case) {
+        s.PopContext();
+        if (s.ContextTop() == k.Record) {
+          s.PopIndent();
+        } else {
+          f.Word.ClosedCaseStatement = true;
+        }
+      }
+      return;
+    case kRuleUntil:  // B2
       s.CloseLevel();
-    }
+      return;
+    case kRuleElse:  // B3
+      if (s.ContextTop() == k.Case) s.PopIndent();
+      return;
+    case kRuleVar:
+    case kRuleConst:
+    case kRuleType:
+    case kRuleProcedure:
+    case kRuleFunction:
+    case kRuleLabel:  // B4
+      if (IsRoutineContext(f, s.ContextTop())) s.PopIndent();
+      return;
+    case kRuleBegin:  // B5
+      if (IsRoutineContext(f, s.ContextTop())) s.CloseLevel();
+      return;
+    default:
+      return;
   }
 }
 
@@ -97,7 +112,6 @@ void CloseAfterEmit(Formatter& f) {
   const KeywordIds& k = f.Ids;
   NestingStacks& s = f.Stacks;
   const uint16_t w = f.Word.CurrentKeyword;
-  const uint16_t previous = f.Word.PreviousKeyword;
   if (w == k.End) {
     if (f.Word.ClosedCaseStatement) return;  // A1
     if (s.ContextTop() == k.Begin) {         // A2
@@ -109,14 +123,50 @@ void CloseAfterEmit(Formatter& f) {
     }
     return;  // A4
   }
-  if (IsStructuredStarter(k, w)) return;
-  if (previous == k.Do) {  // A5
-    CloseGoverningLevels(s, k, true);
-  } else if (previous == k.Else) {  // A6
-    CloseGoverningLevels(s, k, false);
-  } else if (previous == k.Then) {  // A7
-    if (s.ContextTop() == k.Then) s.CloseLevel();
+  // BEGIN, CASE, FOR, IF, REPEAT, WHILE and WITH have a closing event of
+  // their own, so a statement they begin keeps the governing levels open.
+  if (f.Roles[w] & kStructured) return;
+  switch (f.RuleWords[f.Word.PreviousKeyword]) {
+    case kRuleDo:  // A5
+      CloseGoverningLevels(s, k, true);
+      return;
+    case kRuleElse:  // A6
+      CloseGoverningLevels(s, k, false);
+      return;
+    case kRuleThen:  // A7
+      if (s.ContextTop() == k.Then) s.CloseLevel();
+      return;
+    default:
+      return;
   }
+}
+
+void NumberRuleWords(const KeywordIds& k, uint8_t* words) {
+  std::memset(words, kNoRuleWord, kStandardIdentifierCount + 1);
+  const std::pair<uint16_t, RuleWord> named[] = {
+      {k.Then, kRuleThen},
+      {k.Else, kRuleElse},
+      {k.Do, kRuleDo},
+      {k.Begin, kRuleBegin},
+      {k.Case, kRuleCase},
+      {k.For, kRuleFor},
+      {k.If, kRuleIf},
+      {k.Repeat, kRuleRepeat},
+      {k.While, kRuleWhile},
+      {k.With, kRuleWith},
+      {k.Program, kRuleProgram},
+      {k.Procedure, kRuleProcedure},
+      {k.Function, kRuleFunction},
+      {k.Var, kRuleVar},
+      {k.Const, kRuleConst},
+      {k.Type, kRuleType},
+      {k.Label, kRuleLabel},
+      {k.End, kRuleEnd},
+      {k.Until, kRuleUntil},
+      {k.Record, kRuleRecord},
+      {k.Of, kRuleOf},
+  };
+  for (const auto& [number, word] : named) words[number] = word;
 }
 
 void StartKeywordRules(Formatter& f) {
@@ -133,13 +183,15 @@ void StartKeywordRules(Formatter& f) {
   for (const OpeningRule& rule : kOpeningRules) {
     f.Openings[k.*rule.Keyword] = Opening{rule.Indent, rule.Steps};
   }
+  NumberRuleWords(k, f.RuleWords.data());
 }
 
 void OpenAfterEmit(Formatter& f) {
-  NestingStacks& s = f.Stacks;
   const uint16_t w = f.Word.CurrentKeyword;
   const Opening open = f.Openings[w];
-  if (open.Steps & kBreakFirst) BreakStatement(f.In, f.Out, f.FreePascal);
+  if (open.Steps == 0) return;  // END and PROGRAM open nothing
+  NestingStacks& s = f.Stacks;
+  if (open.Steps & kBreakFirst) BreakUnlessLineEnds(f);
   if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
     s.PushIndent(kCaseElseIndent);
     return;
@@ -153,7 +205,7 @@ void OpenAfterEmit(Formatter& f) {
     s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);
   }
   if (open.Steps & kContext) s.PushContext(w);
-  if (open.Steps & kBreakAfter) BreakStatement(f.In, f.Out, f.FreePascal);
+  if (open.Steps & kBreakAfter) BreakUnlessLineEnds(f);
 }
 
 }  // namespace zol

@@ -44,7 +44,40 @@ inline bool IsWordChar(uint8_t c) {
   return kCharClass[c] & kWordChar;
 }
 
-// Derives the formatter's Roles and Openings from the rules.
+// The 21 words the rules name, numbered 1 to 21, so that a rule switches on
+// the word's number here instead of comparing it with the KeywordIds one by
+// one. The words of one set stand together: the routine contexts PROGRAM,
+// PROCEDURE and FUNCTION are one range.
+enum RuleWord : uint8_t {
+  kNoRuleWord = 0,  // every other word
+  kRuleThen,
+  kRuleElse,
+  kRuleDo,
+  kRuleBegin,
+  kRuleCase,
+  kRuleFor,
+  kRuleIf,
+  kRuleRepeat,
+  kRuleWhile,
+  kRuleWith,
+  kRuleProgram,
+  kRuleProcedure,
+  kRuleFunction,
+  kRuleVar,
+  kRuleConst,
+  kRuleType,
+  kRuleLabel,
+  kRuleEnd,
+  kRuleUntil,
+  kRuleRecord,
+  kRuleOf,
+};
+
+// Writes the RuleWord of every standard identifier number into `words`
+// (kStandardIdentifierCount + 1 entries).
+void NumberRuleWords(const KeywordIds& k, uint8_t* words);
+
+// Derives the formatter's Roles, Openings and RuleWords from the rules.
 void StartKeywordRules(Formatter& f);
 
 // The rules, each applied to the word being written, whose number is

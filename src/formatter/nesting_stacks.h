@@ -53,6 +53,13 @@ struct NestingStacks {
     PopIndent();
     PopContext();
   }
+  // Closing the top `n` levels, whose context entries are all open
+  // (n <= ContextDepth): as n CloseLevel calls.
+  void CloseLevels(uint16_t n) {
+    assert(n <= ContextDepth);
+    IndentDepth = IndentDepth > n ? static_cast<uint16_t>(IndentDepth - n) : 0;
+    ContextDepth = static_cast<uint16_t>(ContextDepth - n);
+  }
 };
 
 // Appends the current indentation as spaces. With indentation 0 nothing at
