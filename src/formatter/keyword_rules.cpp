@@ -68,6 +68,18 @@ constexpr OpeningRule kOpeningRules[] = {
     {&KeywordIds::With, 5, kIndent},
 };
 
+// The line break touches only the input and the output, the entries only the
+// stacks: OpenAfterEmit makes the break last, whether it comes first or after
+// in the rule, so that it is one tail call. That takes a keyword with one
+// break at most.
+constexpr bool AtMostOneBreak() {
+  for (const OpeningRule& rule : kOpeningRules) {
+    if ((rule.Steps & kBreakFirst) && (rule.Steps & kBreakAfter)) return false;
+  }
+  return true;
+}
+static_assert(AtMostOneBreak());
+
 }  // namespace
 
 void CloseBeforeEmit(Formatter& f) {
@@ -191,21 +203,21 @@ void OpenAfterEmit(Formatter& f) {
   const Opening open = f.Openings[w];
   if (open.Steps == 0) return;  // END and PROGRAM open nothing
   NestingStacks& s = f.Stacks;
-  if (open.Steps & kBreakFirst) BreakUnlessLineEnds(f);
   if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
     s.PushIndent(kCaseElseIndent);
-    return;
+  } else {
+    if (open.Steps & kRecordColumn) {
+      // The entry is the column at which RECORD begins: Column counts the six
+      // letters just written.
+      s.PushIndent(static_cast<uint16_t>(f.Out.Column() - 6 - s.Indentation()));
+    }
+    if (open.Steps & kIndent) {
+      s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);
+    }
+    if (open.Steps & kContext) s.PushContext(w);
   }
-  if (open.Steps & kRecordColumn) {
-    // The entry is the column at which RECORD begins: Column counts the six
-    // letters just written.
-    s.PushIndent(static_cast<uint16_t>(f.Out.Column() - 6 - s.Indentation()));
-  }
-  if (open.Steps & kIndent) {
-    s.PushIndent((open.Steps & kOnlyAtDepth0) && s.IndentDepth != 0 ? 0 : open.Indent);
-  }
-  if (open.Steps & kContext) s.PushContext(w);
-  if (open.Steps & kBreakAfter) BreakUnlessLineEnds(f);
+  // The break of kBreakFirst or kBreakAfter, last (see AtMostOneBreak).
+  if (open.Steps & (kBreakFirst | kBreakAfter)) BreakUnlessLineEnds(f);
 }
 
 }  // namespace zol
