@@ -79,9 +79,10 @@ struct Formatter {
 };
 
 enum KeywordRole : uint8_t {
-  kRuleKeyword = 1,  // one of the 21 words the nesting rules name
-  kGoverning = 2,    // DO, ELSE or THEN: the next word may close their levels
-  kStructured = 4,   // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
+  kRuleKeyword = 1,   // one of the 21 words the nesting rules name
+  kGoverning = 2,     // DO, ELSE or THEN: the next word may close their levels
+  kStructured = 4,    // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
+  kClosesBefore = 8,  // a word a closing rule before it names (B1 to B5)
 };
 
 // Skips the blanks at the very start of the input and pushes the PROGRAM

@@ -188,6 +188,10 @@ void StartKeywordRules(Formatter& f) {
                      k.Record, k.Repeat, k.Type,  k.Until, k.Var, k.While,     k.With}) {
     f.Roles[w] |= kRuleKeyword;
   }
+  for (uint16_t w : {k.End, k.Until, k.Else, k.Var, k.Const, k.Type, k.Procedure,
+                     k.Function, k.Label, k.Begin}) {
+    f.Roles[w] |= kClosesBefore;
+  }
   for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
   for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
     f.Roles[w] |= kStructured;

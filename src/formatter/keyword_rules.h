@@ -88,10 +88,10 @@ void CloseBeforeEmit(Formatter& f);
 void CloseAfterEmit(Formatter& f);
 void OpenAfterEmit(Formatter& f);
 
-// The closing rules before a word is written act on their keywords only;
-// `role` is the word's Roles entry.
+// The closing rules before a word is written act on the words they name
+// only; `role` is the word's Roles entry.
 inline void CloseBefore(Formatter& f, uint8_t role) {
-  if (role & kRuleKeyword) {
+  if (role & kClosesBefore) {
     CloseBeforeEmit(f);
   } else {
     f.Word.ClosedCaseStatement = false;
