@@ -79,10 +79,10 @@ struct Formatter {
 };
 
 enum KeywordRole : uint8_t {
-  kRuleKeyword = 1,   // one of the 21 words the nesting rules name
-  kGoverning = 2,     // DO, ELSE or THEN: the next word may close their levels
-  kStructured = 4,    // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
-  kClosesBefore = 8,  // a word a closing rule before it names (B1 to B5)
+  kGoverning = 1,     // DO, ELSE or THEN: the next word may close their levels
+  kStructured = 2,    // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
+  kClosesBefore = 4,  // a word a closing rule before it names (B1 to B5)
+  kOpens = 8,         // a word of the opening rules: all but END and PROGRAM
 };
 
 // Skips the blanks at the very start of the input and pushes the PROGRAM

@@ -183,11 +183,6 @@ void NumberRuleWords(const KeywordIds& k, uint8_t* words) {
 
 void StartKeywordRules(Formatter& f) {
   const KeywordIds& k = f.Ids;
-  for (uint16_t w : {k.Begin,  k.Case,   k.Const, k.Do,    k.End, k.For,       k.Function,
-                     k.If,     k.Then,   k.Else,  k.Label, k.Of,  k.Procedure, k.Program,
-                     k.Record, k.Repeat, k.Type,  k.Until, k.Var, k.While,     k.With}) {
-    f.Roles[w] |= kRuleKeyword;
-  }
   for (uint16_t w : {k.End, k.Until, k.Else, k.Var, k.Const, k.Type, k.Procedure,
                      k.Function, k.Label, k.Begin}) {
     f.Roles[w] |= kClosesBefore;
@@ -198,6 +193,7 @@ void StartKeywordRules(Formatter& f) {
   }
   for (const OpeningRule& rule : kOpeningRules) {
     f.Openings[k.*rule.Keyword] = Opening{rule.Indent, rule.Steps};
+    f.Roles[k.*rule.Keyword] |= kOpens;
   }
   NumberRuleWords(k, f.RuleWords.data());
 }
@@ -205,7 +201,7 @@ void StartKeywordRules(Formatter& f) {
 void OpenAfterEmit(Formatter& f) {
   const uint16_t w = f.Word.CurrentKeyword;
   const Opening open = f.Openings[w];
-  if (open.Steps == 0) return;  // END and PROGRAM open nothing
+  assert(open.Steps != 0);  // only the words of the opening rules come here
   NestingStacks& s = f.Stacks;
   if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
     s.PushIndent(kCaseElseIndent);

@@ -83,7 +83,8 @@ void StartKeywordRules(Formatter& f);
 // The rules, each applied to the word being written, whose number is
 // f.Word.CurrentKeyword (the previous word's PreviousKeyword). The closing
 // rules change the nesting stacks and the word state alone; the opening rules
-// may also end the output line (BreakStatement).
+// may also end the output line (BreakStatement). OpenAfterEmit takes only the
+// words of the opening rules (kOpens in Roles), after any closing.
 void CloseBeforeEmit(Formatter& f);
 void CloseAfterEmit(Formatter& f);
 void OpenAfterEmit(Formatter& f);

@@ -157,7 +157,7 @@ void FormatWordInFull(Formatter& f);
     c = LoadCursor(f.In, f.Out);
     if (done) return;
   }
-  if (role & kRuleKeyword) {
+  if (role & kOpens) {
     StoreCursor(c, f.In, f.Out);
     OpenAfterEmit(f);
     c = LoadCursor(f.In, f.Out);
