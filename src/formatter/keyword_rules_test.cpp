@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/run_memory.h"
+#include "dictionary/dictionaries.h"
+#include "dictionary/keyword_ids.h"
+#include "io/input_window.h"
+#include "io/output_buffer.h"
 #include "support/formatting.h"
 #include "support/text_case.h"
 #include "zol/zol.h"
@@ -523,6 +530,70 @@ TEST(KeywordRules, SubstitutionComesBeforeTheKeywordRules) {
   block.SubstituteFrom = "Start";
   block.SubstituteToAsWritten = "begin";
   EXPECT_EQ(Formatted("start x; end.", block), Lines({"BEGIN", "  x;"}) + "END.");
+}
+
+// The rules switch on a word's RuleWord and skip the words whose Roles lack
+// the bit of a rule: what the formatted output cannot show is a word the
+// numbering or a bit leaves out where the rule itself would act.
+class KeywordTablesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    BuildDictionaries(*dict_, memory_);
+    formatter_ = std::make_unique<Formatter>(options_, ResolveKeywordIds(*dict_), *dict_,
+                                             in_, out_);
+  }
+
+  RunMemory memory_;
+  std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
+  Options options_;
+  InputWindow in_;
+  OutputBuffer out_;
+  std::unique_ptr<Formatter> formatter_;
+};
+
+TEST_F(KeywordTablesTest, RuleWordsNumberTheTwentyOneKeywordsOnce) {
+  const Formatter& f = *formatter_;
+  const KeywordIds& k = f.Ids;
+  const uint16_t named[] = {k.Begin,     k.Case,    k.Const,  k.Do,     k.End,   k.For,
+                            k.Function,  k.If,      k.Then,   k.Else,   k.Label, k.Of,
+                            k.Procedure, k.Program, k.Record, k.Repeat, k.Type,  k.Until,
+                            k.Var,       k.While,   k.With};
+  std::set<uint8_t> numbers;
+  for (uint16_t w : named) {
+    ASSERT_NE(w, 0);
+    numbers.insert(f.RuleWords[w]);
+  }
+  EXPECT_EQ(numbers.size(), 21u);
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), 21);
+  int others = 0;
+  for (uint8_t word : f.RuleWords) others += word == kNoRuleWord;
+  EXPECT_EQ(others, kStandardIdentifierCount + 1 - 21);
+  EXPECT_EQ(f.RuleWords[k.Then], kRuleThen);
+  EXPECT_EQ(f.RuleWords[k.Of], kRuleOf);
+}
+
+TEST_F(KeywordTablesTest, AWordWithoutClosesBeforeIsOneNoClosingRuleNames) {
+  Formatter& f = *formatter_;
+  const KeywordIds& k = f.Ids;
+  // Every context a closing rule before a word looks at, on top of an open
+  // BEGIN level.
+  for (uint16_t top : {k.Case, k.Record, k.Program, k.Procedure, k.Function, k.Repeat}) {
+    for (uint16_t w = 0; w <= kStandardIdentifierCount; ++w) {
+      if (f.Roles[w] & kClosesBefore) continue;
+      f.Stacks = NestingStacks{};
+      f.Stacks.PushIndent(2);
+      f.Stacks.PushContext(k.Begin);
+      f.Stacks.PushIndent(2);
+      f.Stacks.PushContext(top);
+      f.Word.CurrentKeyword = w;
+      f.Word.ClosedCaseStatement = true;
+      CloseBeforeEmit(f);
+      ASSERT_EQ(f.Stacks.IndentDepth, 2) << w << " under " << top;
+      ASSERT_EQ(f.Stacks.ContextDepth, 2) << w << " under " << top;
+      ASSERT_FALSE(f.Word.ClosedCaseStatement);
+    }
+  }
 }
 
 }  // namespace
