@@ -32,18 +32,20 @@ struct NestingStacks {
 
   void PushIndent(uint16_t amount) {
     assert(IndentDepth <= kStackSlots && IndentStack[0] == 0);
-    if (IndentDepth == kStackSlots) return;
-    ++IndentDepth;
-    IndentStack[IndentDepth] =
-        static_cast<uint16_t>(IndentStack[IndentDepth - 1] + amount);
+    const unsigned depth = IndentDepth;
+    if (depth == kStackSlots) return;
+    IndentStack[depth + 1] = static_cast<uint16_t>(IndentStack[depth] + amount);
+    IndentDepth = static_cast<uint16_t>(depth + 1);
   }
   void PopIndent() {
     if (IndentDepth > 0) --IndentDepth;
   }
   void PushContext(uint16_t keyword) {
     assert(ContextDepth <= kStackSlots && ContextStack[0] == 0);
-    if (ContextDepth == kStackSlots) return;
-    ContextStack[++ContextDepth] = keyword;
+    const unsigned depth = ContextDepth;
+    if (depth == kStackSlots) return;
+    ContextStack[depth + 1] = keyword;
+    ContextDepth = static_cast<uint16_t>(depth + 1);
   }
   void PopContext() {
     if (ContextDepth > 0) --ContextDepth;
