@@ -85,10 +85,10 @@ static_assert(AtMostOneBreak());
 void CloseBeforeEmit(Formatter& f) {
   const KeywordIds& k = f.Ids;
   NestingStacks& s = f.Stacks;
-  f.Word.ClosedCaseStatement = false;
   switch (f.RuleWords[f.Word.CurrentKeyword]) {
     case kRuleEnd:  // B1
       s.PopIndent();
+      f.Word.ClosedCaseStatement = false;
       if (s.ContextTop() == k.Case) {
         s.PopContext();
         if (s.ContextTop() == k.Record) {

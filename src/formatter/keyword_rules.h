@@ -92,11 +92,7 @@ void OpenAfterEmit(Formatter& f);
 // The closing rules before a word is written act on the words they name
 // only; `role` is the word's Roles entry.
 inline void CloseBefore(Formatter& f, uint8_t role) {
-  if (role & kClosesBefore) {
-    CloseBeforeEmit(f);
-  } else {
-    f.Word.ClosedCaseStatement = false;
-  }
+  if (role & kClosesBefore) CloseBeforeEmit(f);
 }
 
 // The closing rules after it act on END and on the word after DO, ELSE or

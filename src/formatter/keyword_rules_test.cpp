@@ -587,11 +587,9 @@ TEST_F(KeywordTablesTest, AWordWithoutClosesBeforeIsOneNoClosingRuleNames) {
       f.Stacks.PushIndent(2);
       f.Stacks.PushContext(top);
       f.Word.CurrentKeyword = w;
-      f.Word.ClosedCaseStatement = true;
       CloseBeforeEmit(f);
       ASSERT_EQ(f.Stacks.IndentDepth, 2) << w << " under " << top;
       ASSERT_EQ(f.Stacks.ContextDepth, 2) << w << " under " << top;
-      ASSERT_FALSE(f.Word.ClosedCaseStatement);
     }
   }
 }

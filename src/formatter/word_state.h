@@ -44,7 +44,10 @@ struct DialectWords {
 struct WordState {
   uint16_t CurrentKeyword = 0;  // StandardIdentifiers number, 0 for none
   uint16_t PreviousKeyword = 0;
-  bool ClosedCaseStatement = false;  // END's closing rule just ended a CASE statement
+  // END's closing rule before it just ended a CASE statement: set by that
+  // rule for every END and read by the rule after it, so no other word
+  // needs to clear it.
+  bool ClosedCaseStatement = false;
   // What the full scan collects a word into: as written, and upper-cased.
   std::string Spill;
   std::string Upper;
