@@ -203,6 +203,12 @@ void OpenAfterEmit(Formatter& f) {
   const Opening open = f.Openings[w];
   assert(open.Steps != 0);  // only the words of the opening rules come here
   NestingStacks& s = f.Stacks;
+  // IF, FOR, WHILE, WITH and the sections open one entry alone: the most
+  // common opening is told with one test.
+  if (open.Steps == kIndent) {
+    s.PushIndent(open.Indent);
+    return;
+  }
   if ((open.Steps & kCaseElse) && s.ContextTop() == f.Ids.Case) {
     s.PushIndent(kCaseElseIndent);
   } else {
