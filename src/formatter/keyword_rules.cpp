@@ -39,7 +39,8 @@ void BreakUnlessLineEnds(Formatter& f) {
 // The opening rules: what each keyword opens after it is written, in this
 // order: a line break, the ELSE of a CASE (only +5, no context), the
 // column at which RECORD begins, an indentation entry of `Indent` more
-// columns, its own context, a line break.
+// columns, its own context, a line break. (OpenAfterEmit makes either line
+// break last: see AtMostOneBreak.)
 struct OpeningRule {
   uint16_t KeywordIds::*Keyword;
   uint8_t Indent;
