@@ -1,5 +1,7 @@
 #include "formatter/formatter.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -76,8 +78,50 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
   return true;
 }
 
+// The short way for the body of a comment or literal, which most are:
+// from `from` on, looks for `stop` among at most kShortBody bytes of the
+// input block (up to `end`), sixteen (or eight) at a time, and copies each
+// piece to `to` as it goes, the piece that holds `stop` whole. Returns where
+// `stop` lies, or null when it lies beyond that reach or nearer the block's
+// end than a piece. The copy may go up to a piece beyond the body: it lands
+// in the output's room beyond its fill and counts only as far as the caller
+// takes it, which is not at all for a comment that is dropped.
+inline constexpr size_t kShortBody = 128;
+static_assert(2 + kShortBody + 2 <= kCursorStep);
+
+[[gnu::always_inline]] inline const uint8_t* CopyShortBody(const uint8_t* from,
+                                                           const uint8_t* end,
+                                                           uint8_t* to, uint8_t stop) {
+  const uint8_t* const reach =
+      from + std::min(kShortBody, static_cast<size_t>(end - from));
+#if ZOL_SSE2
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(stop));
+  for (const uint8_t* p = from; reach - p >= 16; p += 16, to += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    const unsigned hit =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+    if (hit != 0) return p + std::countr_zero(hit);
+  }
+#else
+  // The lowest byte of `piece ^ wanted` that is zero is the first `stop`:
+  // subtracting one from each byte borrows out of a zero byte only, and
+  // what a borrow spoils lies above it.
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t wanted = kOnes * stop;
+  for (const uint8_t* p = from; reach - p >= 8; p += 8, to += 8) {
+    const uint64_t piece = LoadEight(p);
+    StoreEight(to, piece);
+    const uint64_t x = piece ^ wanted;
+    const uint64_t hit = (x - kOnes) & ~x & (kOnes * 0x80);
+    if (hit != 0) return p + std::countr_zero(hit) / 8;
+  }
+#endif
+  return nullptr;
+}
+
 // A quote-delimited literal, copied unchanged up to the next quote.
-void StringLiteral(Formatter& f) {
+[[gnu::noinline, gnu::cold]] void StringLiteralThroughBuffer(Formatter& f) {
   InputWindow& in = f.In;
   EmitSpaced(f.Out, '\'');
   in.Advance();
@@ -86,21 +130,84 @@ void StringLiteral(Formatter& f) {
   in.Advance();
 }
 
+// The same at the cursor when the literal is short and the block holds it.
+[[gnu::noinline]] void StringLiteral(Formatter& f) {
+  BufferCursor c = LoadCursor(f.In, f.Out);
+  uint8_t* to = c.Out;
+  if (SpaceDue(c.Last, '\'')) *to++ = ' ';
+  *to++ = '\'';
+  const uint8_t* const close = CopyShortBody(c.In + 1, c.InEnd, to, '\'');
+  if (close == nullptr) {
+    StringLiteralThroughBuffer(f);
+    return;
+  }
+  to += close - (c.In + 1);
+  *to++ = '\'';
+  c.Out = to;
+  c.Last = '\'';
+  c.In = close + 1;
+  StoreCursor(c, f.In, f.Out);
+  if (c.In == c.InEnd) f.In.NextBlock();
+}
+
 // After a comment: the output line ends there unless the input line does.
 void CommentTail(Formatter& f) {
   SkipLineBlanks(f.In);
   if (f.In.Current() != kCr) f.Out.EmitNewline();
 }
 
-void BraceComment(Formatter& f) {
-  InputWindow& in = f.In;
+// A brace comment that BraceComment has found no end of: the "{", and the
+// kShortBody characters after it when the block holds more, are copied at
+// the cursor already; the rest goes through the buffers.
+[[gnu::noinline, gnu::cold]] void LongBraceComment(Formatter& f) {
+  BufferCursor c = LoadCursor(f.In, f.Out);
   const bool keep = f.Settings.EmitBraceComments;
-  if (keep) f.Out.EmitRaw('{');
-  in.Advance();
-  EmitUntil(in, f.Out, '}', keep);
+  const size_t copied =
+      c.InEnd - c.In > static_cast<ptrdiff_t>(1 + kShortBody) ? 1 + kShortBody : 1;
+  if (keep) {
+    *c.Out = '{';
+    c.Out += copied;
+    c.Last = c.Out[-1];
+  }
+  c.In += copied;
+  StoreCursor(c, f.In, f.Out);
+  if (f.In.Pos == f.In.Count) f.In.NextBlock();
+  EmitUntil(f.In, f.Out, '}', keep);
   if (keep) f.Out.EmitRaw('}');
-  in.Advance();
+  f.In.Advance();
   CommentTail(f);
+}
+
+// A brace comment, at the cursor when it is short and the block holds it and
+// the blanks after it.
+[[gnu::noinline]] void BraceComment(Formatter& f) {
+  BufferCursor c = LoadCursor(f.In, f.Out);
+  const uint8_t* const close = CopyShortBody(c.In + 1, c.InEnd, c.Out + 1, '}');
+  if (close == nullptr) {
+    LongBraceComment(f);
+    return;
+  }
+  if (f.Settings.EmitBraceComments) {
+    *c.Out = '{';
+    c.Out += close - c.In;
+    *c.Out++ = '}';
+    c.Last = '}';
+  }
+  c.In = SkipBlanksIn(close + 1, c.InEnd);
+  if (c.In == c.InEnd) {
+    // The blanks go on in the next block.
+    StoreCursor(c, f.In, f.Out);
+    f.In.NextBlock();
+    CommentTail(f);
+    return;
+  }
+  if (*c.In != kCr) {
+    *c.Out++ = kCr;
+    *c.Out++ = kLf;
+    c.Last = kLf;
+    StartLineAt(f.Out, c);
+  }
+  StoreCursor(c, f.In, f.Out);
 }
 
 // "(" alone, or the start of a parenthesis-star comment, which ends at the

@@ -245,12 +245,19 @@ TEST(MainLoop, EndOfInput) {
 // fragment is formatted after "x" and a run of spaces long enough to put
 // the boundary at each of its characters in turn, and compared with the
 // same fragment formatted after "x ", with and without more input after it.
+// A short literal or comment is read in place in pieces of sixteen bytes:
+// the fifteen letters make its closing quote or brace, or the blanks after
+// it, end a piece right at the boundary; a longer comment is taken on
+// through the buffers after its first 128 characters.
 TEST(MainLoop, BlockBoundaries) {
   const std::vector<std::string> fragments = {"abc_12",
                                               "'str ing'",
                                               "''",
                                               "'it''s'",
                                               "{brace comment}",
+                                              "'fifteen letters'",
+                                              "{fifteen letters}   ",
+                                              "{" + std::string(130, 'c') + "}",
                                               "{$R+}",
                                               "(*paren*comment*)",
                                               "(**)",
