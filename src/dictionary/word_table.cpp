@@ -34,6 +34,45 @@ WordSlot* NewSlots(size_t count, const WordSlot* copy) {
   return static_cast<WordSlot*>(slots);
 }
 
+// Stores a short word's text, zero-padded to kShortText characters, and
+// then its key, zero-padded the same way. The text is read in two pieces
+// that may overlap (its first and last eight, or four, characters), never
+// beyond its end: it may lie at the very end of the input.
+void StoreShortText(char* to, std::string_view text) {
+  static_assert(kShortText == 16);
+  const char* from = text.data();
+  const size_t n = text.size();
+  char padded[kShortText] = {};
+  if (n >= 8) {
+    std::memcpy(padded, from, 8);
+    std::memcpy(padded + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(padded, from, 4);
+    std::memcpy(padded + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) padded[i] = from[i];
+  }
+  std::memcpy(to, padded, kShortText);
+#if ZOL_SSE2
+  // The bytes a to z, compared as signed bytes: no byte of code 128 or more
+  // lies between them.
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kShortText),
+                   _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A'))));
+#else
+  const uint64_t first = LoadEight(padded);
+  const uint64_t second = LoadEight(padded + 8);
+  if (((first | second) & 0x8080808080808080ull) == 0) {
+    StoreEight(to + kShortText, UpperCaseEight(first));
+    StoreEight(to + kShortText + 8, UpperCaseEight(second));
+    return;
+  }
+  for (size_t i = 0; i < kShortText; ++i) to[kShortText + i] = UpperCase(padded[i]);
+#endif
+}
+
 }  // namespace
 
 WordTable::~WordTable() {
@@ -53,10 +92,10 @@ WordEntry* WordTable::NewEntry(std::string_view text) {
   entry->Length = static_cast<uint32_t>(text.size());
   entry->Number = 0;
   auto* to = reinterpret_cast<char*>(entry + 1);
-  if (!text.empty()) std::memcpy(to, text.data(), text.size());
   if (short_word) {
-    std::memset(to + text.size(), 0, kShortText - text.size());
-    for (size_t i = 0; i < kShortText; ++i) to[kShortText + i] = UpperCase(to[i]);
+    StoreShortText(to, text);
+  } else {
+    std::memcpy(to, text.data(), text.size());
   }
   return entry;
 }
