@@ -264,7 +264,7 @@ TEST_F(DictionariesTest, StoredSpellingsTakeOnlyTheirOwnLength) {
       characters += length;
     }
   }
-  // One entry each, and a slot array each time the table doubles.
+  // One entry each, and a slot array each time the table grows.
   EXPECT_LE(memory_.Taken - taken, prefixes + 4);
   // Room for a count and alignment per copy, and two spare chunks.
   const size_t bound = characters + 32 * prefixes + 2 * 65536;

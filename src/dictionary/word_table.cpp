@@ -103,7 +103,7 @@ WordEntry* WordTable::NewEntry(std::string_view text) {
 void WordTable::MakeRoom() {
   const size_t old_count = slots_ == nullptr ? 0 : mask_ + 1;
   size_t count = old_count == 0 ? kFirstWordSlots : old_count;
-  if ((size_ + 1) * 2 > count) count *= 2;
+  if ((size_ + 1) * 2 > count) count *= count < kQuadrupleBelow ? 4 : 2;
   if (!memory_->Count()) OutOfMemory();
   // The first addition after Start copies the image; a larger table takes
   // the entries in their new places.

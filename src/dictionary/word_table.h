@@ -9,7 +9,7 @@
 // time it is remembered. An entry never changes or moves once made: pointers
 // to it, and to its spelling, stay valid for the whole run. Entries come from
 // the run's RunMemory; the slot array is held apart, copied from the image at
-// the first addition and doubled before it is half full, which keeps probe
+// the first addition and grown before it is half full, which keeps probe
 // sequences short. When memory cannot be had, the run stops with
 // "zol:  out of memory".
 //
@@ -68,9 +68,13 @@ constexpr uint16_t SlotLength(size_t length) {
   return length < kSlotLength ? static_cast<uint16_t>(length) : kSlotLength;
 }
 
-// The table starts with this many slots and doubles whenever an addition
-// would fill more than half of them.
+// The table starts with this many slots and grows whenever an addition
+// would fill more than half of them: fourfold while it has fewer than
+// kQuadrupleBelow slots, twofold after. A file of many words makes fewer
+// copies of a small table on its way to a large one; a large table, which
+// the memory of a run is mostly made of, still doubles.
 inline constexpr size_t kFirstWordSlots = 1024;
+inline constexpr size_t kQuadrupleBelow = 16384;
 
 // The hash of an upper-case word, built up sixteen characters at a time so
 // that the scanner can hash a word while it reads it: kHashStart, then
@@ -210,8 +214,8 @@ class WordTable {
   WordEntry* NewEntry(std::string_view text);
   void Insert(const WordEntry* entry, uint32_t hash);
   // Before an addition: gives the table a slot array of its own, a copy of
-  // the image it started from, or one of twice the size when the addition
-  // would fill half of the slots. Counts as one allocation.
+  // the image it started from, or a larger one (kQuadrupleBelow) when the
+  // addition would fill half of the slots. Counts as one allocation.
   void MakeRoom();
 
 #if ZOL_SSE2
