@@ -334,6 +334,45 @@ TEST(Spacing, BreakStatement) {
   }
 }
 
+// BreakStatement reads the blanks where they lie in the input block; the
+// same blanks come out, up to the same character, when an input block ends
+// anywhere among them or right after the "/" of a possible "//".
+TEST(Spacing, BreakStatementAcrossBlocks) {
+  struct SeamCase {
+    std::string input;
+    std::string output;
+    bool line_comments;
+  };
+  const std::vector<SeamCase> cases = {
+      {"   \tx", "\r\n", false},
+      {"  \t {c}", "  \t ", false},
+      {"    \r\n", "", false},
+      {std::string(300, ' ') + "(", std::string(255, ' '), false},
+      {"   //c", "   ", true},
+      {"   /x", "\r\n", true},
+  };
+  for (const SeamCase& c : cases) {
+    const size_t rest = c.input.find_first_not_of(" \t");
+    for (size_t seam = 1; seam <= rest + 1; ++seam) {
+      SCOPED_TRACE(c.input.substr(rest) + ", block ending after byte " +
+                   std::to_string(seam));
+      // The window stands on the first blank, `seam` bytes before the
+      // block's end.
+      const std::string input = std::string(kBlockSize - seam, 'x') + c.input;
+      InputWindow in;
+      in.ReadFrom(input);
+      in.Refill();
+      in.Pos = kBlockSize - static_cast<uint32_t>(seam);
+      Emitter e(';', 10);
+      BreakStatement(in, e.out, c.line_comments);
+      EXPECT_EQ(e.Text(), c.output);
+      ASSERT_LT(in.Pos, in.Count);
+      EXPECT_EQ(reinterpret_cast<const char*>(in.Block + in.Pos),
+                input.data() + kBlockSize - seam + rest);
+    }
+  }
+}
+
 // Blanks that BreakStatement is still collecting when the input ends are
 // never written.
 TEST(Spacing, BreakStatementAtEndOfInput) {
