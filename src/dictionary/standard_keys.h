@@ -33,7 +33,7 @@ constexpr uint32_t ConstantWordHash(std::string_view upper) {
     }
     h = HashPair(h, piece[0], piece[1]);
   }
-  return HashFinish(h, upper.size());
+  return HashFinish(h);
 }
 
 // Entry i is the key of StandardIdentifiers[i]; entry 0 is empty.

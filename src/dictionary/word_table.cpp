@@ -101,7 +101,7 @@ WordEntry* WordTable::NewEntry(std::string_view text) {
 }
 
 void WordTable::MakeRoom() {
-  const size_t old_count = slots_ == nullptr ? 0 : mask_ + 1;
+  const size_t old_count = slots_ == kNoSlots ? 0 : mask_ + 1;
   size_t count = old_count == 0 ? kFirstWordSlots : old_count;
   if ((size_ + 1) * 2 > count) count *= count < kQuadrupleBelow ? 4 : 2;
   if (!memory_->Count()) OutOfMemory();

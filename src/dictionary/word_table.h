@@ -79,7 +79,7 @@ inline constexpr size_t kQuadrupleBelow = 16384;
 // The hash of an upper-case word, built up sixteen characters at a time so
 // that the scanner can hash a word while it reads it: kHashStart, then
 // HashPair for each sixteen characters in order, as two pieces of eight (the
-// last ones zero-padded), then HashFinish with the word's length.
+// last ones zero-padded), then HashFinish.
 // A piece holds its first character in its lowest byte, whatever the byte
 // order (LoadEight). A pair is mixed by one wide multiplication of its two
 // pieces, each first combined with a key whose every byte has bit 7 set: no
@@ -91,8 +91,12 @@ constexpr uint64_t HashPair(uint64_t h, uint64_t first, uint64_t second) {
       MultiplyWide(first ^ h ^ 0x9eb7f9b9ffcafc95ull, second ^ 0xffd1afd7edd58ccdull);
   return product.Low ^ product.High;
 }
-constexpr uint32_t HashFinish(uint64_t h, size_t length) {
-  return static_cast<uint32_t>(h ^ (h >> 32) ^ length);
+// The hash is the low half of the last mix: the product's high half brings
+// every bit of both pieces into it. The length needs no mixing in, since no
+// word character is zero and the zero padding already tells words of
+// different lengths apart.
+constexpr uint32_t HashFinish(uint64_t h) {
+  return static_cast<uint32_t>(h);
 }
 
 inline uint32_t WordHash(std::string_view upper) {
@@ -104,7 +108,7 @@ inline uint32_t WordHash(std::string_view upper) {
     std::memcpy(piece, p, n < 16 ? n : 16);
     h = HashPair(h, LoadEight(piece), LoadEight(piece + 8));
   }
-  return HashFinish(h, upper.size());
+  return HashFinish(h);
 }
 
 // Upper-cases the letters a to z among eight characters below code 128 at
@@ -164,7 +168,6 @@ class WordTable {
   const WordSlot* FindShort(const char* key16, size_t n, uint32_t hash) const {
 #if ZOL_SSE2
     static_assert(kShortText == 16);
-    if (slots_ == nullptr) return nullptr;
     const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key16));
     // Most words are found in their first slot, so a match is tested before
     // the end of the probe sequence. An empty slot's length is 0, which no
@@ -182,7 +185,6 @@ class WordTable {
 
   // The slot of the word `upper`, or null; valid until the next addition.
   const WordSlot* FindSlot(std::string_view upper, uint32_t hash) const {
-    if (slots_ == nullptr) return nullptr;
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const WordSlot& slot = slots_[i];
       if (slot.Entry == nullptr) return nullptr;
@@ -228,12 +230,16 @@ class WordTable {
   }
 #endif
 
+  // The one empty slot a table reads before Start: its lookups need no test
+  // for a missing array.
+  static constexpr WordSlot kNoSlots[1] = {};
+
   RunMemory* memory_ = nullptr;
   // Invariant: the slot count mask_ + 1 is a power of two and at least twice
   // size_, so every probe sequence reaches an empty slot and ends.
-  const WordSlot* slots_ = nullptr;  // what lookups read
-  WordSlot* own_ = nullptr;          // slots_ once the table has its own array
-  size_t mask_ = 0;                  // slot count - 1, the slot count a power of two
+  const WordSlot* slots_ = kNoSlots;  // what lookups read
+  WordSlot* own_ = nullptr;           // slots_ once the table has its own array
+  size_t mask_ = 0;                   // slot count - 1, the slot count a power of two
   size_t size_ = 0;
 };
 

@@ -173,20 +173,20 @@ TEST(Substitution, CommentsAndStringsAreLeftAlone) {
 // a sixteen-character word and a longer one that begins with it, and two
 // twenty-character words that differ only in their last four.
 TEST(SpellingChoice, WordsWithCollidingHashesKeepTheirOwnSpellings) {
-  ASSERT_EQ(WordHash("SIXTEENCHARACTER"), WordHash("SIXTEENCHARACTERIAABA186"));
-  ASSERT_EQ(WordHash("COLLIDINGPREFIX_BM55"), WordHash("COLLIDINGPREFIX_BWIA"));
-  const std::vector<std::string> sixteen = {"sixteencharacteriaaba186",
+  ASSERT_EQ(WordHash("SIXTEENCHARACTER"), WordHash("SIXTEENCHARACTERARNY0RLA"));
+  ASSERT_EQ(WordHash("COLLIDINGPREFIX_B_IM"), WordHash("COLLIDINGPREFIX_CRUE"));
+  const std::vector<std::string> sixteen = {"sixteencharacterarny0rla",
                                             "SixteenCharacter", "SixteenCharacter",
-                                            "sixteencharacteriaaba186"};
-  const std::vector<std::string> twenty = {"collidingprefix_bm55", "CollidingPrefix_BWIA",
-                                           "CollidingPrefix_BWIA",
-                                           "collidingprefix_bm55"};
+                                            "sixteencharacterarny0rla"};
+  const std::vector<std::string> twenty = {"collidingprefix_b_im", "CollidingPrefix_CRUE",
+                                           "CollidingPrefix_CRUE",
+                                           "collidingprefix_b_im"};
   CheckWords({
-      {"sixteencharacteriaaba186 SixteenCharacter SIXTEENCHARACTER "
-       "SIXTEENCHARACTERIAABA186",
+      {"sixteencharacterarny0rla SixteenCharacter SIXTEENCHARACTER "
+       "SIXTEENCHARACTERARNY0RLA",
        sixteen, sixteen},
-      {"collidingprefix_bm55 CollidingPrefix_BWIA COLLIDINGPREFIX_BWIA "
-       "COLLIDINGPREFIX_BM55",
+      {"collidingprefix_b_im CollidingPrefix_CRUE COLLIDINGPREFIX_CRUE "
+       "COLLIDINGPREFIX_B_IM",
        twenty, twenty},
   });
 }

@@ -56,7 +56,7 @@ inline size_t ScanEightAtATime(const uint8_t* from, const uint8_t* end, char* up
     if (stop != 0) {
       // A last piece that opened a pair ends it with a zero piece.
       if (open) h = HashPair(h, first, 0);
-      *hash = HashFinish(h, n);
+      *hash = HashFinish(h);
       return n;
     }
   }
@@ -136,7 +136,7 @@ struct ScannedWord {
       const unsigned count = static_cast<unsigned>(std::countr_zero(s.Stop));
       h = StoreAndHashSixteen(FirstBytes(s.Upper, count), upper, n, h);
       n += count;
-      return {n, HashFinish(h, n)};
+      return {n, HashFinish(h)};
     }
     h = StoreAndHashSixteen(s.Upper, upper, n, h);
     n += 16;
@@ -161,8 +161,7 @@ inline size_t ScanShortWord(const uint8_t* from, const uint8_t* end, char* upper
     }
     const unsigned n = static_cast<unsigned>(std::countr_zero(s.Stop));
     // A word of up to eight characters has a zero second piece.
-    *hash =
-        HashFinish(StoreAndHashSixteen(FirstBytes(s.Upper, n), upper, 0, kHashStart), n);
+    *hash = HashFinish(StoreAndHashSixteen(FirstBytes(s.Upper, n), upper, 0, kHashStart));
     return n;
   }
   const ScannedWord word = ScanRest(from, end, upper, kHashStart, 0);
