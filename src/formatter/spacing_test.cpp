@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formatter/char_classes.h"
 #include "formatter/keyword_rules.h"
 #include "io/input_window.h"
 #include "io/output_buffer.h"
@@ -179,7 +180,8 @@ TEST(Spacing, SpaceDueForSingledOutPairs) {
 }
 
 // The pair tables behind SpaceDue answer as the rules do for every pair of
-// characters, in both dialects.
+// characters, in both dialects, and so does kSpaceBeforeWord before every
+// character that starts a word.
 TEST(Spacing, PairTablesAgreeWithTheRulesForEveryPair) {
   for (int last = 0; last < 256; ++last) {
     for (int c = 0; c < 256; ++c) {
@@ -188,6 +190,13 @@ TEST(Spacing, PairTablesAgreeWithTheRulesForEveryPair) {
       ASSERT_EQ(SpaceDue(l, n), SpaceRule(l, n)) << "after " << last << " before " << c;
       ASSERT_EQ(SpaceDue(kFreePascalSpaceTable, l, n), FreePascalSpaceRule(l, n))
           << "Free Pascal, after " << last << " before " << c;
+      // The word path's column: the same answer before any word start.
+      if (kCharClass[n] & kWordStart) {
+        ASSERT_EQ(kSpaceBeforeWord[l], SpaceRule(l, n))
+            << "after " << last << " before " << c;
+        ASSERT_EQ(kSpaceBeforeWord[l], FreePascalSpaceRule(l, n))
+            << "Free Pascal, after " << last << " before " << c;
+      }
     }
   }
 }

@@ -100,7 +100,7 @@ void FormatWordInFull(Formatter& f);
     c = LoadCursor(f.In, f.Out);
     return;
   }
-  if (SpaceDue(c.Last, 'A')) *c.Out++ = ' ';
+  if (kSpaceBeforeWord[c.Last]) *c.Out++ = ' ';
   if (spelling.Wide && n <= kShortText) {
     std::memcpy(c.Out, text, kShortText);
   } else {
@@ -138,8 +138,7 @@ void FormatWordInFull(Formatter& f);
   const uint8_t role = f.Roles[number];
   CloseBefore(f, role);
   if (c.Last == kLf) IndentAt(f, c);
-  WordSpelling spelling =
-      ChooseSpelling(f.Settings.UpperCaseKeywords, f.Dict.Words, looked_up);
+  WordSpelling spelling = ChooseSpelling(f.UpperCaseKeywords, f.Dict.Words, looked_up);
   if (free_pascal && dialect.KeepWritten) {
     spelling = {looked_up.Written, looked_up.WideWritten};
   }
