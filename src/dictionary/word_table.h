@@ -81,14 +81,16 @@ inline constexpr size_t kQuadrupleBelow = 16384;
 // HashPair for each sixteen characters in order, as two pieces of eight (the
 // last ones zero-padded), then HashFinish.
 // A piece holds its first character in its lowest byte, whatever the byte
-// order (LoadEight). A pair is mixed by one wide multiplication of its two
-// pieces, each first combined with a key whose every byte has bit 7 set: no
-// word character does, so neither factor is ever zero, and a word of up to
-// sixteen characters costs one multiplication.
+// order (LoadEight). A pair is mixed by one wide multiplication: of its first
+// piece combined with the hash so far, and of its second piece combined with
+// a key whose every byte has bit 7 set. No word character has it, so the
+// second factor is never zero, not even for the zero piece of a word of up
+// to eight characters; the first factor of a word's first pair is its first
+// piece, which holds a character. A word of up to sixteen characters costs
+// one multiplication.
 inline constexpr uint64_t kHashStart = 0;
 constexpr uint64_t HashPair(uint64_t h, uint64_t first, uint64_t second) {
-  const WideProduct product =
-      MultiplyWide(first ^ h ^ 0x9eb7f9b9ffcafc95ull, second ^ 0xffd1afd7edd58ccdull);
+  const WideProduct product = MultiplyWide(first ^ h, second ^ 0xffd1afd7edd58ccdull);
   return product.Low ^ product.High;
 }
 // The hash is the low half of the last mix: the product's high half brings

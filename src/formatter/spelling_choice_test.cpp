@@ -173,20 +173,20 @@ TEST(Substitution, CommentsAndStringsAreLeftAlone) {
 // a sixteen-character word and a longer one that begins with it, and two
 // twenty-character words that differ only in their last four.
 TEST(SpellingChoice, WordsWithCollidingHashesKeepTheirOwnSpellings) {
-  ASSERT_EQ(WordHash("SIXTEENCHARACTER"), WordHash("SIXTEENCHARACTERARNY0RLA"));
-  ASSERT_EQ(WordHash("COLLIDINGPREFIX_B_IM"), WordHash("COLLIDINGPREFIX_CRUE"));
-  const std::vector<std::string> sixteen = {"sixteencharacterarny0rla",
+  ASSERT_EQ(WordHash("SIXTEENCHARACTER"), WordHash("SIXTEENCHARACTERAWQRX38A"));
+  ASSERT_EQ(WordHash("COLLIDINGPREFIX_AM6O"), WordHash("COLLIDINGPREFIX_A7MJ"));
+  const std::vector<std::string> sixteen = {"sixteencharacterawqrx38a",
                                             "SixteenCharacter", "SixteenCharacter",
-                                            "sixteencharacterarny0rla"};
-  const std::vector<std::string> twenty = {"collidingprefix_b_im", "CollidingPrefix_CRUE",
-                                           "CollidingPrefix_CRUE",
-                                           "collidingprefix_b_im"};
+                                            "sixteencharacterawqrx38a"};
+  const std::vector<std::string> twenty = {"collidingprefix_am6o", "CollidingPrefix_A7MJ",
+                                           "CollidingPrefix_A7MJ",
+                                           "collidingprefix_am6o"};
   CheckWords({
-      {"sixteencharacterarny0rla SixteenCharacter SIXTEENCHARACTER "
-       "SIXTEENCHARACTERARNY0RLA",
+      {"sixteencharacterawqrx38a SixteenCharacter SIXTEENCHARACTER "
+       "SIXTEENCHARACTERAWQRX38A",
        sixteen, sixteen},
-      {"collidingprefix_b_im CollidingPrefix_CRUE COLLIDINGPREFIX_CRUE "
-       "COLLIDINGPREFIX_B_IM",
+      {"collidingprefix_am6o CollidingPrefix_A7MJ COLLIDINGPREFIX_A7MJ "
+       "COLLIDINGPREFIX_AM6O",
        twenty, twenty},
   });
 }
