@@ -40,7 +40,11 @@ namespace zol {
   while (p < stop) {
     const uint8_t ch = *p;
     if (!(kCharClass[ch] & plain)) break;
-    if (SpaceDue(t, last, ch)) *to++ = ' ';
+    // The space is stored whether due or not and kept only when due: the
+    // room beyond the output block takes it, and the run has no branch on
+    // the spacing rule.
+    *to = ' ';
+    to += SpaceDue(t, last, ch);
     *to++ = ch;
     last = ch;
     ++p;

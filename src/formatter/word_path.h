@@ -100,7 +100,9 @@ void FormatWordInFull(Formatter& f);
     c = LoadCursor(f.In, f.Out);
     return;
   }
-  if (kSpaceBeforeWord[c.Last]) *c.Out++ = ' ';
+  // As in a plain run, the space is stored and kept only when due.
+  *c.Out = ' ';
+  c.Out += kSpaceBeforeWord[c.Last];
   if (spelling.Wide && n <= kShortText) {
     std::memcpy(c.Out, text, kShortText);
   } else {
