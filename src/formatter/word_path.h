@@ -177,9 +177,11 @@ void FormatWordInFull(Formatter& f);
   // after it is the one that ended it.
   assert(n <= kShortWord && (n == 0 || from + n < c.InEnd));
   const std::string_view key(upper, n);
-  // The word the -s option replaces goes the full way, as does a word the
-  // short scan cannot take; the input has not moved yet.
-  if (n == 0 || (hash == f.Substitute.FromHash && key == f.Substitute.From)) {
+  // The word the -s option replaces goes the full way, as do a word the
+  // short scan cannot take and the exponent mark of a real number, which
+  // are rare; the input has not moved yet.
+  if (n == 0 || (hash == f.Substitute.FromHash && key == f.Substitute.From) ||
+      (n == 1 && IsExponentMark(key, c.Last))) {
     StoreCursor(c, f.In, f.Out);
     FormatWordInFull(f);
     c = LoadCursor(f.In, f.Out);
@@ -199,13 +201,7 @@ void FormatWordInFull(Formatter& f);
       .Entry = slot != nullptr ? slot->Entry : nullptr,
       .WideEntry = true,
       .WideWritten = c.InEnd - from >= static_cast<ptrdiff_t>(kShortText)};
-  const bool exponent = n == 1 && IsExponentMark(key, c.Last);
   ApplyAndEmit(f, c, looked_up, false, free_pascal);
-  if (exponent) [[unlikely]] {
-    StoreCursor(c, f.In, f.Out);
-    AttachExponentSign(f.In, f.Out);
-    c = LoadCursor(f.In, f.Out);
-  }
 }
 
 }  // namespace zol
