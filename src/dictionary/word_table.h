@@ -175,10 +175,12 @@ class WordTable {
     // the end of the probe sequence. An empty slot's length is 0, which no
     // word has, so it never matches; a matching length is at most
     // kShortText, so the entry has a key.
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const WordSlot& slot = slots_[i];
-      if (slot.Hash == hash && slot.Length == n && SameKey(slot.Entry, key)) return &slot;
-      if (slot.Entry == nullptr) return nullptr;
+    const WordSlot* slot = slots_ + (hash & mask_);
+    for (;;) {
+      if (slot->Hash == hash && slot->Length == n && SameKey(slot->Entry, key))
+        return slot;
+      if (slot->Entry == nullptr) return nullptr;
+      slot = slots_ + ((slot - slots_ + 1) & mask_);
     }
 #else
     return FindSlot(std::string_view(key16, n), hash);
