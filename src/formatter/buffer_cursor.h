@@ -52,10 +52,10 @@ inline BufferCursor LoadCursor(const InputWindow& in, const OutputBuffer& out) {
 
 // The most bytes one step at the cursor stores (or copies over) from where
 // it starts: an indentation stored in one piece (OutputBuffer::kShortRun),
-// then a word with its space or a run of at most kPlainRunChars characters,
-// each spaced (word_path.h and plain_run.h check their share).
+// then a word with its space, and a run of at most kPlainRunChars
+// characters, each spaced (word_path.h and plain_run.h check their share).
 inline constexpr size_t kPlainRunChars = 64;
-inline constexpr size_t kCursorStep = 160;
+inline constexpr size_t kCursorStep = 320;
 static_assert(kCursorStep <= kOutputSlack &&
               OutputBuffer::kShortRun + 2 * kPlainRunChars <= kCursorStep);
 

@@ -308,6 +308,11 @@ void Slash(Formatter& f) {
     const uint8_t kind = kCharClass[ch];
     if (kind & kWordStart) {
       FormatWordAt(f, c, free_pascal);
+      // A word is mostly followed by single characters (a blank, an
+      // operator, a line end): their run is taken in the same step, without
+      // the tests of a new step, which only a word that broke the line needs.
+      if (c.Last != kLf && (kCharClass[*c.In] & plain))
+        EmitPlainRunAt(in, out, c, free_pascal);
     } else if (kind & plain) {
       EmitPlainRunAt(in, out, c, free_pascal);
     } else if (ch == ';') {

@@ -1,5 +1,5 @@
 // The main loop's single-character case over a run of characters, which
-// the word path takes too when such a run and another word follow a word.
+// the loop also takes in the same step as the word before the run.
 //
 // Calling rules: the current input character is one of the single-character
 // case of the dialect (kPlain, kPlainFreePascal). EmitPlainRunAt leaves the

@@ -36,8 +36,11 @@
 
 namespace zol {
 
-// A word at the cursor, with its space and its indentation, is one step.
-static_assert(OutputBuffer::kShortRun + 1 + kShortWord + kShortText <= kCursorStep);
+// A word at the cursor, with its space and its indentation, and the run of
+// single characters after it are one step.
+static_assert(OutputBuffer::kShortRun + 1 + kShortWord + kShortText +
+                  2 * kPlainRunChars <=
+              kCursorStep);
 
 inline bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';

@@ -36,7 +36,7 @@ namespace zol {
 // formatter's cursor) may go on storing up to this many bytes beyond the
 // block before it calls WriteFullBlocks, which writes the block out as
 // PutByte would have the moment it was full and keeps the bytes beyond it.
-inline constexpr uint32_t kOutputSlack = 256;
+inline constexpr uint32_t kOutputSlack = 512;
 
 struct OutputBuffer {
   uint8_t* Data = nullptr;  // kBlockSize bytes, and kOutputSlack beyond them
