@@ -16,6 +16,9 @@
 // - Wide multiplication. MultiplyWide gives the full 128-bit product of two
 //   64-bit numbers: by the compiler's unsigned __int128 where it has one
 //   (and ZOL_NO_INT128 is not defined), by four 32-bit products elsewhere.
+// - Known ranges. ZOL_ASSUME(condition) asserts a condition in checked
+//   builds and, in the others, lets the compiler drop the tests that it
+//   makes redundant (by __builtin_unreachable, where the compiler has it).
 // - Huge pages. AllocateForHugePages (port.cpp) gives memory for a large
 //   array that is read at random, aligned to kHugePage and marked for huge
 //   pages where the system can, plain heap memory elsewhere.
@@ -23,6 +26,7 @@
 #define ZOL_BASE_PORT_H_
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +36,16 @@
 #include <emmintrin.h>
 #else
 #define ZOL_SSE2 0
+#endif
+
+#if defined(__GNUC__)
+#define ZOL_ASSUME(condition)                  \
+  do {                                         \
+    assert(condition);                         \
+    if (!(condition)) __builtin_unreachable(); \
+  } while (0)
+#else
+#define ZOL_ASSUME(condition) assert(condition)
 #endif
 
 #if !defined(ZOL_NO_INT128) && defined(__SIZEOF_INT128__)

@@ -304,6 +304,7 @@ void Slash(Formatter& f) {
       if (!IsWordStart(*c.In)) IndentAt(f, c);
     }
     // Words and single characters first: they are most of the input.
+    ZOL_ASSUME(c.In < c.InEnd);
     const uint8_t ch = *c.In;
     const uint8_t kind = kCharClass[ch];
     if (kind & kWordStart) {

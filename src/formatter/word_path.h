@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/port.h"
 #include "formatter/buffer_cursor.h"
 #include "formatter/formatter.h"
 #include "formatter/free_pascal.h"
@@ -178,7 +179,7 @@ void FormatWordInFull(Formatter& f);
   const size_t n = ScanShortWord(from, c.InEnd, upper, &hash);
   // A word the short scan takes ends within the block: the current byte
   // after it is the one that ended it.
-  assert(n <= kShortWord && (n == 0 || from + n < c.InEnd));
+  ZOL_ASSUME(n <= kShortWord && (n == 0 || from + n < c.InEnd));
   const std::string_view key(upper, n);
   // The word the -s option replaces goes the full way, as do a word the
   // short scan cannot take and the exponent mark of a real number, which
