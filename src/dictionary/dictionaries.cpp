@@ -5,9 +5,10 @@
 
 namespace zol {
 
-void BuildDictionaries(Dictionaries& dict, RunMemory& memory) {
+void BuildDictionaries(Dictionaries& dict, RunMemory& memory, bool mixed_case) {
   dict.Words.Use(memory);
-  dict.Words.Start(kStandardSlots.data(), kStandardIdentifierCount);
+  dict.Words.Start(mixed_case ? kMixedCaseStandardSlots.data() : kStandardSlots.data(),
+                   kStandardIdentifierCount);
 }
 
 uint16_t LookupStandard(const Dictionaries& dict, std::string_view word) {

@@ -30,8 +30,10 @@ struct Dictionaries {
 };
 
 // Starts Words with all 258 StandardIdentifiers, from the entries and slots
-// the compiler made for them; `memory` serves every later entry.
-void BuildDictionaries(Dictionaries& dict, RunMemory& memory);
+// the compiler made for them; `memory` serves every later entry. Their
+// entries hold their spellings in upper case, or with `mixed_case` (-m) in
+// the mixed case of StandardIdentifiers: what the run writes for them.
+void BuildDictionaries(Dictionaries& dict, RunMemory& memory, bool mixed_case = false);
 
 // The number of the upper-case word `word`, or 0.
 uint16_t LookupStandard(const Dictionaries& dict, std::string_view word);

@@ -1,7 +1,8 @@
 // The upper-case forms of the standard identifiers and their word hashes,
 // computed at compile time, and from them the word table entries and the
 // first slot array of a table that holds them all, so that a run starts its
-// word table with one copy and makes no entry of its own for them.
+// word table with one copy and makes no entry of its own for them. Both
+// are made twice: with the spellings in upper case and in mixed case.
 #ifndef ZOL_DICTIONARY_STANDARD_KEYS_H_
 #define ZOL_DICTIONARY_STANDARD_KEYS_H_
 
@@ -63,9 +64,10 @@ inline constexpr bool kStandardKeysDistinct = [] {
 static_assert(kStandardKeysDistinct);
 
 // A standard identifier's word table entry: the entry header followed by
-// the upper-case text, zero-padded as any entry's, and for a word of at most
-// kShortText characters its key, which is the same text again: a lookup
-// finds every entry's key in the same place.
+// its spelling, zero-padded as any entry's, and for a word of at most
+// kShortText characters its key, the upper-case text: a lookup finds every
+// entry's key in the same place. The spelling is the one a run writes: the
+// upper case, or the mixed case of StandardIdentifiers under -m.
 struct StandardEntry {
   WordEntry Head;
   char Text[2 * kShortText];
@@ -73,25 +75,30 @@ struct StandardEntry {
 static_assert(offsetof(StandardEntry, Text) == sizeof(WordEntry));
 static_assert(sizeof(StandardKey::Upper) <= sizeof(StandardEntry::Text));
 
-// Entry i is that of StandardIdentifiers[i]; entry 0 is unused.
-inline constexpr std::array<StandardEntry, kStandardIdentifierCount + 1>
-    kStandardEntries = [] {
-      std::array<StandardEntry, kStandardIdentifierCount + 1> entries{};
-      for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
-        const StandardKey& key = kStandardKeys[i];
-        entries[i].Head = WordEntry{key.Length, i};
-        for (size_t k = 0; k < key.Length; ++k) entries[i].Text[k] = key.Upper[k];
-        if (key.Length > kShortText) continue;
-        for (size_t k = 0; k < key.Length; ++k)
-          entries[i].Text[kShortText + k] = key.Upper[k];
-      }
-      return entries;
-    }();
+using StandardEntries = std::array<StandardEntry, kStandardIdentifierCount + 1>;
 
-// The first slot array of a word table into which the 258 entries were
-// added in order of their numbers.
-inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
-  std::array<WordSlot, kFirstWordSlots> slots{};
+// Entry i is that of StandardIdentifiers[i]; entry 0 is unused.
+constexpr StandardEntries MakeStandardEntries(bool mixed_case) {
+  StandardEntries entries{};
+  for (uint16_t i = 1; i <= kStandardIdentifierCount; ++i) {
+    const StandardKey& key = kStandardKeys[i];
+    entries[i].Head = WordEntry{key.Length, i};
+    for (size_t k = 0; k < key.Length; ++k)
+      entries[i].Text[k] = mixed_case ? StandardIdentifiers[i][k] : key.Upper[k];
+    if (key.Length > kShortText) continue;
+    for (size_t k = 0; k < key.Length; ++k)
+      entries[i].Text[kShortText + k] = key.Upper[k];
+  }
+  return entries;
+}
+inline constexpr StandardEntries kStandardEntries = MakeStandardEntries(false);
+inline constexpr StandardEntries kMixedCaseStandardEntries = MakeStandardEntries(true);
+
+// The first slot array of a word table into which the 258 entries of
+// `entries` were added in order of their numbers.
+using StandardSlots = std::array<WordSlot, kFirstWordSlots>;
+constexpr StandardSlots MakeStandardSlots(const StandardEntries& entries) {
+  StandardSlots slots{};
   // Occupied slots are marked apart: an entry's address cannot be tested
   // against null in every build's constant expressions.
   std::array<bool, kFirstWordSlots> used{};
@@ -100,10 +107,13 @@ inline constexpr std::array<WordSlot, kFirstWordSlots> kStandardSlots = [] {
     while (used[at]) at = (at + 1) & (kFirstWordSlots - 1);
     used[at] = true;
     slots[at] = WordSlot{kStandardKeys[i].Hash, i, SlotLength(kStandardKeys[i].Length),
-                         &kStandardEntries[i].Head};
+                         &entries[i].Head};
   }
   return slots;
-}();
+}
+inline constexpr StandardSlots kStandardSlots = MakeStandardSlots(kStandardEntries);
+inline constexpr StandardSlots kMixedCaseStandardSlots =
+    MakeStandardSlots(kMixedCaseStandardEntries);
 static_assert(kStandardIdentifierCount * 2 <= kFirstWordSlots);
 
 }  // namespace zol

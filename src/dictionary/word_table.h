@@ -35,8 +35,9 @@
 namespace zol {
 
 // An entry holds its word's text: the spelling as first written for a
-// remembered word, the upper-case form for a standard identifier. The key is
-// that text upper-cased. The text of a word of at most kShortText characters
+// remembered word, the spelling the run writes for a standard identifier
+// (its upper case, or its mixed case under -m). The key is that text
+// upper-cased. The text of a word of at most kShortText characters
 // is followed by zero bytes up to that many, and then by its key, zero-padded
 // the same way, so that FindShort compares the key kShortText bytes at a
 // time as it stands; a longer word's key is not stored, its lookups

@@ -32,7 +32,7 @@ Outcome RunGuarded(Run& run, const std::function<void()>& body) {
 }
 
 void BuildRunDictionaries(Run& run) {
-  BuildDictionaries(run.Dict, run.Memory);
+  BuildDictionaries(run.Dict, run.Memory, !run.Settings.UpperCaseKeywords);
 }
 
 void AllocateBuffers(Run& run) {

@@ -3,8 +3,9 @@
 // the one place that knows how the parts are wired together.
 //
 // Calling rules, in the order of the start-up sequence, all inside
-// RunGuarded: BuildRunDictionaries, then (after the options and the files
-// are settled) AllocateBuffers, then
+// RunGuarded: BuildRunDictionaries once the options are settled (the
+// standard identifiers' spellings follow -m; it takes no memory), then
+// (after the files are settled) AllocateBuffers, then
 // FormatInput, which ends by throwing EndOfInput or a Stop; RunGuarded
 // calls FinishRun after EndOfInput, which writes what is buffered and
 // closes the input. Memory that cannot be had stops the run with the

@@ -339,7 +339,6 @@ void Slash(Formatter& f) {
 Formatter::Formatter(const Options& settings, const KeywordIds& ids, Dictionaries& dict,
                      InputWindow& in, OutputBuffer& out)
     : Settings(settings),
-      UpperCaseKeywords(settings.UpperCaseKeywords),
       Ids(ids),
       Dict(dict),
       In(in),

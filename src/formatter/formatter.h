@@ -54,9 +54,6 @@ struct Formatter {
             InputWindow& in, OutputBuffer& out);
 
   const Options& Settings;
-  // Settings.UpperCaseKeywords, which every word reads: a copy saves the
-  // word path a load through Settings.
-  const bool UpperCaseKeywords;
   // A copy, so that a keyword test reads its number straight from the
   // formatter.
   const KeywordIds Ids;

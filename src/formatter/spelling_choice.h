@@ -50,18 +50,14 @@ struct WordSpelling {
 // form. A word without an entry is remembered in `words` with the spelling
 // it is written in. The text stays valid until the input moves on from the
 // word.
-inline WordSpelling ChooseSpelling(bool upper_case_keywords, WordTable& words,
-                                   const LookedUpWord& word) {
+inline WordSpelling ChooseSpelling(WordTable& words, const LookedUpWord& word) {
   const size_t n = word.Upper.size();
   if (word.Entry == nullptr) {
     if (n != 0) words.Remember(word.Written, word.Hash);
     return {word.Written, word.WideWritten};
   }
-  // A standard identifier's entry holds its upper case, a remembered word's
-  // its first spelling.
-  if (word.Number != 0 && !upper_case_keywords) {
-    return {{StandardIdentifiers[word.Number].data(), n}, false};
-  }
+  // A standard identifier's entry holds the spelling the run writes for it
+  // (BuildDictionaries), a remembered word's its first spelling.
   return {{word.Entry->Text(), n}, word.WideEntry};
 }
 

@@ -210,12 +210,15 @@ TEST(SpellingChoice, MoreThan65536DistinctWordsKeepTheirFirstSpellings) {
 }
 
 // The parts that the formatter's output cannot show: what the spelling
-// memory is given.
-class ChooseSpellingTest : public testing::Test {
+// memory is given. Each test runs in both casings of the standard
+// identifiers (-m and not), each with dictionaries of its own.
+class ChooseSpellingTest : public testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { BuildDictionaries(*dict_, memory_); }
+  void SetUp() override { BuildDictionaries(*dict_, memory_, MixedCase()); }
+  bool MixedCase() const { return GetParam(); }
 
-  LookedUpWord Word(std::string upper, std::string as_written) {
+  // The spelling chosen for the word `upper`, written `as_written`.
+  std::string Spelling(std::string upper, std::string as_written) {
     texts_.push_back(std::make_unique<std::string>(std::move(upper)));
     texts_.push_back(std::make_unique<std::string>(std::move(as_written)));
     LookedUpWord word{};
@@ -225,40 +228,39 @@ class ChooseSpellingTest : public testing::Test {
     word.Entry = dict_->Words.Find(word.Upper, word.Hash);
     word.Number = word.Entry != nullptr ? word.Entry->Number : 0;
     EXPECT_EQ(word.Number, LookupStandard(*dict_, word.Upper));
-    return word;
-  }
-
-  std::string_view Spelling(bool mixed_case, const LookedUpWord& word) {
-    return ChooseSpelling(!mixed_case, dict_->Words, word).Text;
+    return std::string(ChooseSpelling(dict_->Words, word).Text);
   }
 
   RunMemory memory_;
   std::unique_ptr<Dictionaries> dict_ = std::make_unique<Dictionaries>();
   std::vector<std::unique_ptr<std::string>> texts_;  // what the words view
 };
+INSTANTIATE_TEST_SUITE_P(BothCasings, ChooseSpellingTest, testing::Bool());
 
-TEST_F(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
+TEST_P(ChooseSpellingTest, StandardIdentifiersAreNeverRecorded) {
   const uint64_t taken = memory_.Taken;
-  EXPECT_EQ(Spelling(false, Word("WRITELN", "writeln")), "WRITELN");
-  EXPECT_EQ(Spelling(true, Word("WRITELN", "writeln")), "WriteLn");
+  EXPECT_EQ(Spelling("WRITELN", "writeln"), MixedCase() ? "WriteLn" : "WRITELN");
+  // Longer than an entry's key: found by its text, whatever its case.
+  EXPECT_EQ(Spelling("REGISTERBGIDRIVER", "registerbgidriver"),
+            MixedCase() ? "RegisterBGIDriver" : "REGISTERBGIDRIVER");
   EXPECT_EQ(memory_.Taken, taken);
   EXPECT_EQ(dict_->Words.Size(), kStandardIdentifierCount);
 }
 
 // Only -s with an empty replacement brings an empty word: it is written as
 // nothing and never remembered.
-TEST_F(ChooseSpellingTest, EmptyWordIsNeverRecorded) {
+TEST_P(ChooseSpellingTest, EmptyWordIsNeverRecorded) {
   const uint64_t taken = memory_.Taken;
-  EXPECT_EQ(Spelling(false, Word("", "")), "");
+  EXPECT_EQ(Spelling("", ""), "");
   EXPECT_EQ(memory_.Taken, taken);
   EXPECT_EQ(dict_->Words.Size(), kStandardIdentifierCount);
 }
 
-TEST_F(ChooseSpellingTest, FirstAppearanceIsRecordedOnce) {
-  EXPECT_EQ(Spelling(false, Word("COUNTER", "Counter")), "Counter");
+TEST_P(ChooseSpellingTest, FirstAppearanceIsRecordedOnce) {
+  EXPECT_EQ(Spelling("COUNTER", "Counter"), "Counter");
   const uint64_t taken = memory_.Taken;
-  EXPECT_EQ(Spelling(false, Word("COUNTER", "COUNTER")), "Counter");
-  EXPECT_EQ(Spelling(true, Word("COUNTER", "counter")), "Counter");
+  EXPECT_EQ(Spelling("COUNTER", "COUNTER"), "Counter");
+  EXPECT_EQ(Spelling("COUNTER", "counter"), "Counter");
   EXPECT_EQ(memory_.Taken, taken);
 }
 

@@ -144,7 +144,7 @@ void FormatWordInFull(Formatter& f);
   const uint8_t role = f.Roles[number];
   CloseBefore(f, role);
   if (c.Last == kLf) IndentAt(f, c);
-  WordSpelling spelling = ChooseSpelling(f.UpperCaseKeywords, f.Dict.Words, looked_up);
+  WordSpelling spelling = ChooseSpelling(f.Dict.Words, looked_up);
   if (free_pascal && dialect.KeepWritten) {
     spelling = {looked_up.Written, looked_up.WideWritten};
   }

@@ -61,8 +61,8 @@ int RunCommandLine(int argc, const char* const* argv, const TestHooks& hooks) {
   InPlace in_place;
   int output_fd = -1;
   Outcome outcome = RunGuarded(*run, [&] {
-    BuildRunDictionaries(*run);
     run->Settings = ScanOptions(args);
+    BuildRunDictionaries(*run);
     names = ScanFileNames(args, run->Settings);
     CompleteFileNames(names);
     RefuseStandardInputAsOutput(names, run->Settings);
