@@ -83,6 +83,7 @@ enum KeywordRole : uint8_t {
   kStructured = 2,    // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
   kClosesBefore = 4,  // a word a closing rule before it names (B1 to B5)
   kOpens = 8,         // a word of the opening rules: all but END and PROGRAM
+  kClosesAfter = 16,  // END: a closing rule after it names it
 };
 
 // Skips the blanks at the very start of the input and pushes the PROGRAM

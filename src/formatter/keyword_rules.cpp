@@ -188,6 +188,7 @@ void StartKeywordRules(Formatter& f) {
                      k.Function, k.Label, k.Begin}) {
     f.Roles[w] |= kClosesBefore;
   }
+  f.Roles[k.End] |= kClosesAfter;
   for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
   for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
     f.Roles[w] |= kStructured;

@@ -99,7 +99,7 @@ inline void CloseBefore(Formatter& f, uint8_t role) {
 // THEN that starts no structured statement.
 inline void CloseAfter(Formatter& f, uint8_t role) {
   const WordState& word = f.Word;
-  if (word.CurrentKeyword == f.Ids.End ||
+  if ((role & kClosesAfter) ||
       ((f.Roles[word.PreviousKeyword] & kGoverning) && !(role & kStructured))) {
     CloseAfterEmit(f);
   }

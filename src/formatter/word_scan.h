@@ -97,13 +97,17 @@ inline SixteenBytes ScanSixteen(const uint8_t* p) {
           _mm_and_si128(v, case_mask)};
 }
 
+// Sixteen bytes of ones, then sixteen of zeros: the sixteen from 16 - count
+// on keep the first `count` bytes of a piece.
+alignas(32) inline constexpr uint8_t kFirstBytesMasks[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The first `count` bytes of x (below sixteen), the others zero.
 inline __m128i FirstBytes(__m128i x, unsigned count) {
-  const __m128i index =
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i counts =
-      _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(count * 0x01010101u)), 0);
-  return _mm_and_si128(x, _mm_cmpgt_epi8(counts, index));
+  const __m128i mask =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + 16 - count));
+  return _mm_and_si128(x, mask);
 }
 
 // Stores the sixteen characters at upper + n and hashes them as a pair.
