@@ -109,6 +109,13 @@ void FormatWordInFull(Formatter& f);
   c.Out += kSpaceBeforeWord[c.Last];
   if (spelling.Wide && n <= kShortText) {
     std::memcpy(c.Out, text, kShortText);
+  } else if (n > kShortText) {
+    // Sixteen at a time, the last sixteen overlapping the ones before: no
+    // byte beyond the spelling is read.
+    for (size_t i = 0; i + kShortText < n; i += kShortText) {
+      std::memcpy(c.Out + i, text + i, kShortText);
+    }
+    std::memcpy(c.Out + n - kShortText, text + n - kShortText, kShortText);
   } else {
     OutputBuffer::CopyShort(c.Out, text, n);
   }
