@@ -77,7 +77,7 @@ inline void SyncCursor(BufferCursor& c, InputWindow& in, OutputBuffer& out) {
 
 // A new output line starts at the cursor: Column counts from 0 again.
 inline void StartLineAt(OutputBuffer& out, const BufferCursor& c) {
-  out.LineStart = out.Base + static_cast<uint64_t>(c.Out - out.Data);
+  out.LineStart = out.PositionOf(c.Out);
 }
 
 // Between steps: when the cursor has gone beyond the output block, the

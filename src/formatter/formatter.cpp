@@ -57,12 +57,17 @@ void EmitUntil(InputWindow& in, OutputBuffer& out, uint8_t stop, bool keep) {
     c = LoadCursor(f.In, f.Out);
   }
   if (free_pascal) f.Word.InExports = false;  // an EXPORTS clause ends here
-  if (s.ContextTop() == k.Until) s.CloseLevel();
+  // Mostly the context is none of the four that a ";" closes: one test of
+  // its role says so.
+  assert(s.ContextTop() <= kStandardIdentifierCount);
+  const bool closes = f.Roles[s.ContextTop()] & kEndsAtSemicolon;
+  if (closes && s.ContextTop() == k.Until) s.CloseLevel();
   if (*c.In != kCr) {
     StoreCursor(c, f.In, f.Out);
     BreakStatement(f.In, f.Out, free_pascal);
     c = LoadCursor(f.In, f.Out);
   }
+  if (!closes) return;
   while (s.ContextTop() == k.Do) s.CloseLevel();
   while (s.ContextTop() == k.Then || s.ContextTop() == k.Else) s.CloseLevel();
 }

@@ -79,11 +79,12 @@ struct Formatter {
 };
 
 enum KeywordRole : uint8_t {
-  kGoverning = 1,     // DO, ELSE or THEN: the next word may close their levels
-  kStructured = 2,    // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
-  kClosesBefore = 4,  // a word a closing rule before it names (B1 to B5)
-  kOpens = 8,         // a word of the opening rules: all but END and PROGRAM
-  kClosesAfter = 16,  // END: a closing rule after it names it
+  kGoverning = 1,         // DO, ELSE or THEN: the next word may close their levels
+  kStructured = 2,        // BEGIN, CASE, FOR, IF, REPEAT, WHILE, WITH
+  kClosesBefore = 4,      // a word a closing rule before it names (B1 to B5)
+  kOpens = 8,             // a word of the opening rules: all but END and PROGRAM
+  kClosesAfter = 16,      // END: a closing rule after it names it
+  kEndsAtSemicolon = 32,  // UNTIL, DO, THEN, ELSE: a context that ";" may close
 };
 
 // Skips the blanks at the very start of the input and pushes the PROGRAM

@@ -189,6 +189,7 @@ void StartKeywordRules(Formatter& f) {
     f.Roles[w] |= kClosesBefore;
   }
   f.Roles[k.End] |= kClosesAfter;
+  for (uint16_t w : {k.Until, k.Do, k.Then, k.Else}) f.Roles[w] |= kEndsAtSemicolon;
   for (uint16_t w : {k.Do, k.Else, k.Then}) f.Roles[w] |= kGoverning;
   for (uint16_t w : {k.Begin, k.Case, k.For, k.If, k.Repeat, k.While, k.With}) {
     f.Roles[w] |= kStructured;

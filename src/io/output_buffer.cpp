@@ -20,7 +20,8 @@ void OutputBuffer::WriteTo(int fd, bool named, uint8_t* data) {
   Data = data;
   Fill = 0;
   Written = 0;
-  Base = LineStart = 0;
+  Origin = 0 - reinterpret_cast<uintptr_t>(data);
+  LineStart = 0;
   LastEmitted = 0;
 }
 
@@ -30,7 +31,8 @@ void OutputBuffer::WriteTo(std::string* memory, uint8_t* data) {
   Memory = memory;
   Data = data;
   Fill = 0;
-  Base = LineStart = 0;
+  Origin = 0 - reinterpret_cast<uintptr_t>(data);
+  LineStart = 0;
   LastEmitted = 0;
 }
 
@@ -79,7 +81,7 @@ void OutputBuffer::Write(bool more) {
   WriteHeld();
   // What stays moves to the front: the held CR, emitted at kept_from - 1,
   // then the bytes from kept_from on.
-  Base += kept_from - (held_cr ? 1 : 0);
+  Origin += kept_from - (held_cr ? 1 : 0);
   if (held_cr) Data[Fill++] = kCr;
   if (kept > 0) std::memmove(Data + Fill, Data + kept_from, kept);
   if (Mark != kNoMark) Mark = Fill;

@@ -47,14 +47,22 @@ struct OutputBuffer {
   uint32_t Fill = 0;
   uint8_t LastEmitted = 0;
   // Output positions count every byte emitted, before CR LF pairs are
-  // joined: Base is the position of Data[0], LineStart that of the current
-  // output line's first character.
-  uint64_t Base = 0;
+  // joined. Origin is the position that address 0 would have, so that the
+  // byte at address p has the position Origin + p (modulo 2^64): a line that
+  // starts at the cursor costs one addition. LineStart is the position of
+  // the current output line's first character.
+  uint64_t Origin = 0;
   uint64_t LineStart = 0;
 
-  uint16_t Column() const { return static_cast<uint16_t>(Base + Fill - LineStart); }
+  uint64_t PositionOf(const uint8_t* p) const {
+    return Origin + reinterpret_cast<uintptr_t>(p);
+  }
+  uint64_t Base() const { return PositionOf(Data); }  // the position of Data[0]
+  uint16_t Column() const {
+    return static_cast<uint16_t>(PositionOf(Data + Fill) - LineStart);
+  }
   // For tests: the current line as if it had `column` characters so far.
-  void SetColumn(uint16_t column) { LineStart = Base + Fill - column; }
+  void SetColumn(uint16_t column) { LineStart = PositionOf(Data + Fill) - column; }
 
   void PutByte(uint8_t b) {
     Data[Fill] = b;
@@ -146,7 +154,7 @@ struct OutputBuffer {
   }
   // A new output line starts: Column counts from 0 again, also after an LF
   // of the input that EmitRaw counted.
-  void StartLine() { LineStart = Base + Fill; }
+  void StartLine() { LineStart = PositionOf(Data + Fill); }
 
   // Writes to `fd`; `named` is false for standard output.
   void WriteTo(int fd, bool named, uint8_t* data);

@@ -300,7 +300,7 @@ TEST_F(OutputBufferTest, StoringBeyondTheBlockWritesAsPutByteWould) {
     EXPECT_EQ(std::string(out_.Data, out_.Data + out_.Fill),
               std::string(a.Data, a.Data + a.Fill));
     EXPECT_EQ(out_.Mark, a.Mark);
-    EXPECT_EQ(out_.Base, a.Base);
+    EXPECT_EQ(out_.Base(), a.Base());
   }
 }
 
