@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "formatter/spacing.h"
+
 namespace zol {
 
 inline constexpr uint8_t kWordStart = 1;  // a letter or "_": begins a word
@@ -15,6 +17,11 @@ inline constexpr uint8_t kPlain = 4;
 // The same in the Free Pascal dialect, where "/" is a case of its own: it
 // may begin a "//" comment.
 inline constexpr uint8_t kPlainFreePascal = 8;
+// A character after which a word gets a space: the column of the spacing
+// rule for a word's first character, which both dialects space alike and as
+// a letter, kept here so that the word path finds it in the table it
+// already reads.
+inline constexpr uint8_t kSpacedBeforeWord = 16;
 
 inline constexpr std::array<uint8_t, 256> kCharClass = [] {
   std::array<uint8_t, 256> table{};
@@ -25,7 +32,8 @@ inline constexpr std::array<uint8_t, 256> kCharClass = [] {
     const bool plain = !letter && !opens_case;
     table[c] = static_cast<uint8_t>(
         (letter ? kWordStart : 0) | (letter || digit ? kWordChar : 0) |
-        (plain ? kPlain : 0) | (plain && c != '/' ? kPlainFreePascal : 0));
+        (plain ? kPlain : 0) | (plain && c != '/' ? kPlainFreePascal : 0) |
+        (SpaceRule(static_cast<uint8_t>(c), 'A') ? kSpacedBeforeWord : 0));
   }
   return table;
 }();

@@ -8,7 +8,6 @@
 #ifndef ZOL_FORMATTER_SPACING_H_
 #define ZOL_FORMATTER_SPACING_H_
 
-#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -106,16 +105,6 @@ constexpr SpaceTable MakeSpaceTable(bool (*rule)(uint8_t, uint8_t)) {
 
 inline constexpr SpaceTable kSpaceTable = MakeSpaceTable(SpaceRule);
 inline constexpr SpaceTable kFreePascalSpaceTable = MakeSpaceTable(FreePascalSpaceRule);
-
-// The column of kSpaceTable for a word's first character, which both
-// dialects space alike and as a letter: a table of its own, indexed by the
-// last character alone, spares the word path the row's multiplication.
-inline constexpr std::array<bool, 256> kSpaceBeforeWord = [] {
-  std::array<bool, 256> column{};
-  for (int last = 0; last < 256; ++last)
-    column[last] = SpaceRule(static_cast<uint8_t>(last), 'A');
-  return column;
-}();
 
 inline bool SpaceDue(const SpaceTable& t, uint8_t last, uint8_t c) {
   return t.Due[last][c];

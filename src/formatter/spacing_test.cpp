@@ -180,8 +180,8 @@ TEST(Spacing, SpaceDueForSingledOutPairs) {
 }
 
 // The pair tables behind SpaceDue answer as the rules do for every pair of
-// characters, in both dialects, and so does kSpaceBeforeWord before every
-// character that starts a word.
+// characters, in both dialects, and so does the class kSpacedBeforeWord
+// before every character that starts a word.
 TEST(Spacing, PairTablesAgreeWithTheRulesForEveryPair) {
   for (int last = 0; last < 256; ++last) {
     for (int c = 0; c < 256; ++c) {
@@ -192,9 +192,9 @@ TEST(Spacing, PairTablesAgreeWithTheRulesForEveryPair) {
           << "Free Pascal, after " << last << " before " << c;
       // The word path's column: the same answer before any word start.
       if (kCharClass[n] & kWordStart) {
-        ASSERT_EQ(kSpaceBeforeWord[l], SpaceRule(l, n))
-            << "after " << last << " before " << c;
-        ASSERT_EQ(kSpaceBeforeWord[l], FreePascalSpaceRule(l, n))
+        const bool spaced = kCharClass[l] & kSpacedBeforeWord;
+        ASSERT_EQ(spaced, SpaceRule(l, n)) << "after " << last << " before " << c;
+        ASSERT_EQ(spaced, FreePascalSpaceRule(l, n))
             << "Free Pascal, after " << last << " before " << c;
       }
     }

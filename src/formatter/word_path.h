@@ -106,7 +106,7 @@ void FormatWordInFull(Formatter& f);
   }
   // As in a plain run, the space is stored and kept only when due.
   *c.Out = ' ';
-  c.Out += kSpaceBeforeWord[c.Last];
+  c.Out += (kCharClass[c.Last] & kSpacedBeforeWord) != 0;
   if (spelling.Wide && n <= kShortText) {
     std::memcpy(c.Out, text, kShortText);
   } else if (n > kShortText) {
