@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "formatter/spacing.h"
 
 namespace zol {
@@ -22,6 +23,8 @@ inline constexpr uint8_t kPlainFreePascal = 8;
 // a letter, kept here so that the word path finds it in the table it
 // already reads.
 inline constexpr uint8_t kSpacedBeforeWord = 16;
+// A line blank (IsLineBlank): skipped where a line starts.
+inline constexpr uint8_t kLineBlank = 32;
 
 inline constexpr std::array<uint8_t, 256> kCharClass = [] {
   std::array<uint8_t, 256> table{};
@@ -33,7 +36,8 @@ inline constexpr std::array<uint8_t, 256> kCharClass = [] {
     table[c] = static_cast<uint8_t>(
         (letter ? kWordStart : 0) | (letter || digit ? kWordChar : 0) |
         (plain ? kPlain : 0) | (plain && c != '/' ? kPlainFreePascal : 0) |
-        (SpaceRule(static_cast<uint8_t>(c), 'A') ? kSpacedBeforeWord : 0));
+        (SpaceRule(static_cast<uint8_t>(c), 'A') ? kSpacedBeforeWord : 0) |
+        (IsLineBlank(static_cast<uint8_t>(c)) ? kLineBlank : 0));
   }
   return table;
 }();

@@ -119,7 +119,7 @@ inline const uint8_t* SkipBlanksIn(const uint8_t* p, const uint8_t* end) {
     p += 8;
   }
 #endif
-  while (p < end && IsLineBlank(*p)) ++p;
+  while (p < end && (kCharClass[*p] & kLineBlank)) ++p;
   return p;
 }
 
