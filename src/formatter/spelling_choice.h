@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/standard_identifiers.h"
 #include "dictionary/word_table.h"
 #include "formatter/word_state.h"
 #include "zol/zol.h"

@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
+#include "dictionary/standard_identifiers.h"
 #include "formatter/word_state.h"
 #include "support/formatting.h"
 #include "zol/zol.h"
