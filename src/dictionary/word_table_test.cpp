@@ -25,6 +25,20 @@ const WordSlot* FindShortOf(const WordTable& table, const std::string& upper) {
   return FindShortOf(table, upper, WordHash(upper));
 }
 
+// Before Start a table has no slots of its own, and every lookup answers
+// with nothing.
+TEST(WordTable, ATableNotYetStartedFindsNothing) {
+  const WordTable table;
+  for (const std::string word : {"WRITELN", "A", "A_WORD_LONGER_THAN_SIXTEEN"}) {
+    if (word.size() <= kShortText) {
+      EXPECT_EQ(FindShortOf(table, word), nullptr) << word;
+    }
+    EXPECT_EQ(table.FindSlot(word, WordHash(word)), nullptr) << word;
+    EXPECT_EQ(table.Find(word, WordHash(word)), nullptr) << word;
+  }
+  EXPECT_EQ(table.Size(), 0u);
+}
+
 // The slot a lookup gives must repeat its entry's number and length, and
 // FindShort must agree with FindSlot, for words in their first slot and for
 // those the probe sequence displaced.
