@@ -40,8 +40,6 @@ bool CollectWord(InputWindow& in, WordState& word) {
   return more;
 }
 
-}  // namespace
-
 // After a lone E (or e) right after a digit, the exponent of a real number:
 // a sign and a digit right after the E stay attached to it, rather than
 // being spaced like a subtraction. The digits after the first need no help.
@@ -54,6 +52,8 @@ void AttachExponentSign(InputWindow& in, OutputBuffer& out) {
   out.EmitRaw(in.Current());
   in.Advance();
 }
+
+}  // namespace
 
 void FormatWordInFull(Formatter& f) {
   WordState& word = f.Word;

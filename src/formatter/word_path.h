@@ -47,11 +47,6 @@ inline bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
-// After a lone E (or e) right after a digit, the exponent of a real number:
-// a sign and a digit right after the E stay attached to it, rather than
-// being spaced like a subtraction. The digits after the first need no help.
-void AttachExponentSign(InputWindow& in, OutputBuffer& out);
-
 // Whether a word of the text `upper` is a lone E (or e) right after a
 // digit: the exponent mark of a real number.
 inline bool IsExponentMark(std::string_view upper, uint8_t last) {
@@ -59,7 +54,8 @@ inline bool IsExponentMark(std::string_view upper, uint8_t last) {
 }
 
 // The full scan: a word that runs across input blocks, one longer than the
-// short scan takes, or the word that -s replaces. Works on the buffers
+// short scan takes, the word that -s replaces, or the exponent mark of a
+// real number, whose sign it keeps attached. Works on the buffers
 // themselves: the caller stores its cursor first.
 void FormatWordInFull(Formatter& f);
 

@@ -57,7 +57,8 @@ struct OutputBuffer {
   uint64_t PositionOf(const uint8_t* p) const {
     return Origin + reinterpret_cast<uintptr_t>(p);
   }
-  uint64_t Base() const { return PositionOf(Data); }  // the position of Data[0]
+  // For tests: the position of Data[0].
+  uint64_t Base() const { return PositionOf(Data); }
   uint16_t Column() const {
     return static_cast<uint16_t>(PositionOf(Data + Fill) - LineStart);
   }
