@@ -24,6 +24,16 @@ enum class PascalDialect { TurboPascal, FreePascal };
 // and CR LF otherwise.
 enum class LineEndStyle { CrLf, Lf, Auto };
 
+// The layout a run writes. Classic is the command-line tool's own: it
+// re-indents, respells identifiers and breaks lines by the classic rules.
+// ObjectPascal changes only the whitespace between tokens and the letter case
+// of reserved words, in the conventions of today's Object Pascal code.
+enum class LayoutStyle { Classic, ObjectPascal };
+
+// The letter case the Object Pascal layout gives reserved words: lower, upper,
+// or as the input spells them.
+enum class KeywordCase { Lower, Upper, Keep };
+
 // The settings of one run, as the command line sets them.
 struct Options {
   bool EmitBraceComments = true;  // -b clears it: { } comments are dropped
@@ -38,6 +48,11 @@ struct Options {
   std::string SubstituteToAsWritten;
   PascalDialect Dialect = PascalDialect::TurboPascal;
   LineEndStyle LineEnds = LineEndStyle::CrLf;
+  // The layout and the settings of the Object Pascal layout; the classic
+  // layout reads none of the three.
+  LayoutStyle Style = LayoutStyle::Classic;
+  KeywordCase Keywords = KeywordCase::Lower;
+  int IndentWidth = 2;  // spaces a level, 1 to 8
 };
 
 // How a run ended. Status 0 with an empty Message is the normal end of the
