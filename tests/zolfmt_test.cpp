@@ -21,6 +21,7 @@
 #include "support/formatting.h"
 #include "support/line_end_oracle.h"
 #include "support/scratch_dir.h"
+#include "support/slow_reader.h"
 #include "support/zol_process.h"
 #include "support/zolfmt_process.h"
 #include "zol/zol.h"
@@ -397,6 +398,25 @@ TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
   EXPECT_EQ(written.Stderr, "zolfmt: standard output: No space left on device\n");
   EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
   EXPECT_EQ(dir.Read("t/b.pas"), Formatted(kSecond, Defaults()));
+}
+
+// A standard output that another program sharing the pipe made
+// non-blocking, read slowly: every byte arrives, for a named file as for
+// standard input.
+TEST(ZolfmtTrouble, ANonBlockingStandardOutputIsWaitedFor) {
+  ScratchDir dir;
+  std::string big;
+  while (big.size() < 600'000) big += kSecond;
+  dir.Write("big.pas", big);
+  const std::string expected = Formatted(big, Defaults());
+  for (const char* path : {"big.pas", "-"}) {
+    SCOPED_TRACE(path);
+    const SlowReadResult result =
+        RunReadSlowly({ZolfmtBinary(), path}, path[0] == '-' ? big : "", dir.Path());
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_TRUE(result.Stdout == expected)
+        << result.Stdout.size() << " of " << expected.size() << " bytes";
+  }
 }
 
 // A file that cannot be rewritten (here: past a file-size limit) is named,

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "base/descriptor_wait.h"
 #include "base/stop.h"
+#include "base/write_all.h"
 #include "engine/run.h"
 #include "zol/command_line.h"
 #include "zol/file_naming.h"
@@ -15,17 +15,6 @@
 namespace zol {
 
 namespace {
-
-// Writes all of `text` to `fd`; 0, or the errno of the write that failed.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && RetryAfter(errno, fd, true)) continue;
-    if (put <= 0) return put == 0 ? ENOSPC : errno;
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-  return 0;
-}
 
 // Writes the message line of a stop and returns the exit status: the
 // stop's own, or the error of standard output when the line can be written
