@@ -165,11 +165,11 @@ void MakeBackup(FileNames& names, InPlace& in_place) {
 
 OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
   OpenedFiles files;
-  if (in_place != nullptr) {
-    // The backup name may hold another run's input by now.
-    files.InputFd = in_place->LockFd;
-  } else if (!names.InputName.empty()) {
-    files.InputFd = OpenForReading(names.InputName);
+  if (!names.InputName.empty()) {
+    // In place, the original is read through the descriptor locked before
+    // the backup step: the backup name may hold another run's input by now.
+    files.InputFd = in_place != nullptr ? ::fcntl(in_place->LockFd, F_DUPFD_CLOEXEC, 0)
+                                        : OpenForReading(names.InputName);
     if (files.InputFd < 0) {
       ThrowFailure("zol:  cannot open input file, ", ShownName(names.InputName));
     }
@@ -180,8 +180,7 @@ OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
   // that a private file formatted in place does not become readable by
   // others; in place it takes the original's owner and group as well.
   struct stat st;
-  const bool named_input = files.CloseInput || in_place != nullptr;
-  const bool have_input = named_input && ::fstat(files.InputFd, &st) == 0;
+  const bool have_input = files.CloseInput && ::fstat(files.InputFd, &st) == 0;
   int error = 0;
   if (in_place != nullptr) {
     error =

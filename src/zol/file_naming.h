@@ -70,9 +70,9 @@ struct InPlace {
 };
 
 // Locks the input, renames it to BackupName, replacing an earlier backup,
-// and swaps the names so that the run reads the backup and writes under the
-// input's own name, or under the output's name when that is another name of
-// the same file. Stops with "zol:  cannot rename original file, IN, to
+// and swaps the names so that InputName is the backup's (the original is
+// read through LockFd) and the run writes under the input's own name, or
+// under the output's name when that is another name of the same file. Stops with "zol:  cannot rename original file, IN, to
 // BAK." (status 1, nothing changed) when the input cannot be opened or
 // BackupName names the input itself, and with "zol:  IN is being formatted
 // by another run of zol." (status 1, nothing changed) when another run
@@ -88,13 +88,13 @@ struct OpenedFiles {
 };
 
 // Opens the input and creates the output: in place (`in_place` given, after
-// MakeBackup) the input is the descriptor MakeBackup holds and the output
-// the new file of the result, with the original's permission bits, owner
-// and group, and its extended attributes where they can be copied;
-// otherwise OutputName itself, emptied when it exists. Stops with "zol:  cannot open
-// input file, IN" (status 1) when the input cannot be opened; a failure to create the
-// output is the system error stop "cannot create OUT", naming the output name, never the
-// new file's.
+// MakeBackup) the input is a copy (dup) of the descriptor MakeBackup holds
+// and the output the new file of the result, with the original's
+// permission bits, owner and group, and its extended attributes where they
+// can be copied; otherwise OutputName itself, emptied when it exists. Stops
+// with "zol:  cannot open input file, IN" (status 1) when the input cannot
+// be opened; a failure to create the output is the system error stop
+// "cannot create OUT", naming the output name, never the new file's.
 OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place);
 
 // Gives the result its name: fsync, close, rename. 0, or the errno of the
