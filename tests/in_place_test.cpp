@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "io/input_window.h"
 #include "support/formatting.h"
 #include "support/scratch_dir.h"
+#include "support/user_attributes.h"
 #include "support/zol_process.h"
 #include "zol/zol.h"
 
@@ -199,6 +201,142 @@ TEST(InPlace, ConcurrentRunsNeverLoseTheFile) {
 }
 
 // ---------------------------------------------------------------------------
+// Runs whose inputs share a backup name, and signals.
+
+// A named pipe at which a run of the tests' binary pauses (ZolChild's
+// PauseAfterBackup and PauseAfterCreate). It lies in a folder of its own,
+// apart from the files the test compares.
+class PausePoint {
+ public:
+  PausePoint(const ScratchDir& dir, const std::string& name) : path_(dir.At(name)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << std::strerror(errno);
+  }
+  ~PausePoint() { Release(); }
+  const std::string& Path() const { return path_; }
+
+  // Waits until the run opens the pipe, that is until it waits there; false
+  // when it does not within a minute.
+  bool Reached() {
+    for (int tries = 0; tries < 60'000; ++tries) {
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ >= 0) return true;
+      if (errno != ENXIO) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // The run reads the end of the pipe and goes on.
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Run A (`zol x.pas`) pauses right after its backup step; run B (`zol
+// x.inc`, the same backup name x.BAK) erases that backup, renames its own
+// input there and ends, formatting or stopping; then A formats, stops, or
+// is ended by a signal. Whatever the order, each file holds its own
+// original or its own result, and a run that ends with 0 left its result.
+TEST(SharedBackup, EachFileKeepsItsOwnOriginalOrResult) {
+  const std::string pas = Source(200'000);
+  const std::string inc = "begin if a then b:=c else d end.";
+  const std::string pas_result = Formatted(pas), inc_result = Formatted(inc);
+  // A stop through a file-size limit that the result passes and a copy of
+  // the original does not, so that a run may still copy its original back.
+  ASSERT_GT(pas_result.size(), pas.size());
+  ASSERT_GT(inc_result.size(), inc.size());
+  enum class End { Formats, Stops, Signal };
+  const End ends[] = {End::Formats, End::Stops, End::Signal};
+  const char* const kNames[] = {"formats", "stops", "ends by SIGTERM"};
+  for (const End a_end : ends) {
+    for (const bool b_formats : {true, false}) {
+      SCOPED_TRACE(std::string("A ") + kNames[static_cast<int>(a_end)] + ", B " +
+                   (b_formats ? "formats" : "stops"));
+      ScratchDir dir, pipes;
+      dir.Write("x.pas", pas);
+      dir.Write("x.inc", inc);
+      dir.Write("x.BAK", "an earlier backup");
+      PausePoint pause(pipes, "after-backup");
+      ZolChild a;
+      a.Binary = ZOL_WITH_TEST_HOOKS;
+      a.Args = {"x.pas"};
+      a.WorkDir = dir.Path();
+      a.PauseAfterBackup = pause.Path();
+      if (a_end == End::Stops) a.FileSize = pas.size();
+      int out[2], err[2];
+      const pid_t pid = StartZolChild(a, out, err);
+      ASSERT_GT(pid, 0);
+      const bool paused = pause.Reached();
+      EXPECT_TRUE(paused) << "run A never reached its pause";
+      ZolChild b;
+      b.Args = {"x.inc"};
+      b.WorkDir = dir.Path();
+      if (!b_formats) b.FileSize = inc.size();
+      const ZolResult b_ended = RunZolChild(b);
+      EXPECT_EQ(b_ended.Status, b_formats ? 0 : 1) << b_ended.Stdout;
+      if (a_end == End::Signal) ::kill(pid, SIGTERM);
+      pause.Release();
+      const ZolResult a_ended = FinishZolChild(pid, out[0], err[0]);
+      switch (a_end) {
+        case End::Formats:
+          EXPECT_EQ(a_ended.Status, 0) << a_ended.Stdout;
+          break;
+        case End::Stops:
+          EXPECT_EQ(a_ended.Status, 1);
+          EXPECT_EQ(a_ended.Stdout, kCannotFinish);
+          break;
+        case End::Signal:
+          EXPECT_EQ(a_ended.Signal, SIGTERM);
+          break;
+      }
+      Files expected = {{"x.pas", a_end == End::Formats ? pas_result : pas},
+                        {"x.inc", b_formats ? inc_result : inc}};
+      if (b_formats) expected["x.BAK"] = inc;
+      const Files files = dir.Files();
+      EXPECT_TRUE(files == expected) << "files: " << files.size();
+      for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(expected.count(name) && expected[name] == bytes) << name;
+      }
+    }
+  }
+}
+
+// An in-place run ended by SIGINT, SIGTERM or SIGHUP, after its backup step
+// or with its new file begun, removes the new file, puts the original back
+// and ends by that signal.
+TEST(Signals, AnEndedRunPutsTheOriginalBack) {
+  const std::string input = Source(100'000);
+  for (const bool created : {false, true}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(created ? "new file begun" : "backed up") + ", " +
+                   ::strsignal(signal));
+      ScratchDir dir, pipes;
+      dir.Write("FOO.PAS", input);
+      dir.Write("FOO.BAK", "an earlier backup");
+      PausePoint pause(pipes, "pause");
+      ZolChild child = InPlaceRun(dir);
+      child.Binary = ZOL_WITH_TEST_HOOKS;
+      (created ? child.PauseAfterCreate : child.PauseAfterBackup) = pause.Path();
+      int out[2], err[2];
+      const pid_t pid = StartZolChild(child, out, err);
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(pause.Reached());
+      const Files paused = dir.Files();
+      EXPECT_EQ(paused.count("FOO.PAS"), 0u) << "the run did not back up";
+      EXPECT_EQ(Unfinished(paused).size(), created ? 1u : 0u);
+      ::kill(pid, signal);
+      const ZolResult ended = FinishZolChild(pid, out[0], err[0]);
+      EXPECT_EQ(ended.Signal, signal);
+      EXPECT_TRUE(dir.Files() == (Files{{"FOO.PAS", input}})) << dir.Files().size();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // A symbolic link planted at the output name.
 
 // A watcher plants a link to a private file at FOO.PAS the moment the run
@@ -279,6 +417,24 @@ TEST(InPlace, ResultKeepsOwnerAndGroup) {
   EXPECT_EQ(st.st_gid, 4322u);
   EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(dir.Read("FOO.PAS"), "BEGIN\r\nEND.");
+}
+
+// The result takes the original's extended attributes; the backup is the
+// original itself and keeps them too.
+TEST(InPlace, ResultKeepsExtendedAttributes) {
+  ScratchDir dir;
+  dir.Write("FOO.PAS", "begin end.");
+  const AttributeMap attributes = {{"user.origin", "https://example.org/foo"},
+                                   {"user.empty", ""}};
+  if (!SetUserAttributes(dir.At("FOO.PAS"), attributes)) {
+    GTEST_SKIP() << "the scratch folder takes no user attributes";
+  }
+  const ZolResult ended = RunZolChild(InPlaceRun(dir));
+  EXPECT_EQ(ended.Status, 0);
+  EXPECT_EQ(ended.Stderr, "");
+  EXPECT_EQ(dir.Read("FOO.PAS"), "BEGIN\r\nEND.");
+  EXPECT_EQ(UserAttributes(dir.At("FOO.PAS")), attributes);
+  EXPECT_EQ(UserAttributes(dir.At("FOO.BAK")), attributes);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lsp_client.h"
+#include "support/slow_reader.h"
 #include "zol-lsp/framing.h"
 
 namespace zol_test {
@@ -97,6 +98,34 @@ TEST(LspProgram, ReadsMessagesHoweverThePipeDeliversThem) {
   EXPECT_EQ(edits[0]["newText"], "BEGIN\n  x := 1 END.\n");
   // The log goes to standard error.
   EXPECT_NE(server.Log().find("formatted untitled:a"), std::string::npos) << server.Log();
+}
+
+// A standard output made non-blocking by another program sharing the pipe,
+// read slowly: a reply far larger than the pipe holds arrives whole.
+TEST(LspProgram, ANonBlockingStandardOutputIsWaitedFor) {
+  std::string text;
+  while (text.size() < 400'000) text += "begin x:=1 end.\n";
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params",
+                      {{"textDocument",
+                        {{"uri", "untitled:a"},
+                         {"languageId", "pascal"},
+                         {"version", 1},
+                         {"text", text}}}}}};
+  const SlowReadResult result = RunReadSlowly(
+      {ZOL_LSP_BINARY}, Frame(kInitialize) + Frame(open.dump()) + Frame(kFormatting) +
+                            Frame(kShutdown) + Frame(kExit));
+  EXPECT_EQ(result.Status, 0);
+  zol::lsp::FrameDecoder decoder;
+  decoder.Feed(result.Stdout);
+  std::vector<std::string> replies;
+  std::string body, error;
+  while (decoder.Next(&body, &error) == zol::lsp::FrameStatus::Message) {
+    replies.push_back(body);
+  }
+  ASSERT_EQ(Shown(replies), "1:ok 2:ok 3:ok");
+  EXPECT_FALSE(json::parse(replies[1])["result"].empty());
 }
 
 TEST(LspProgram, TakesOnlyItsOwnArguments) {

@@ -4,12 +4,18 @@
 //
 // What a file formats to is computed in this process with the same engine
 // (zol::Format), so the tables hold whatever the engine's rules are.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +27,8 @@
 #include "support/formatting.h"
 #include "support/line_end_oracle.h"
 #include "support/scratch_dir.h"
+#include "support/slow_reader.h"
+#include "support/user_attributes.h"
 #include "support/zol_process.h"
 #include "support/zolfmt_process.h"
 #include "zol/zol.h"
@@ -280,6 +288,22 @@ TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
   EXPECT_EQ(again.Stdout, "");
 }
 
+// The new file takes the extended attributes of the one it replaces.
+TEST(ZolfmtModes, WriteKeepsExtendedAttributes) {
+  ScratchDir dir;
+  dir.Write("a.pas", kFirst);
+  const AttributeMap attributes = {{"user.origin", "https://example.org/a"},
+                                   {"user.binary", std::string("\0\1\2", 3)}};
+  if (!SetUserAttributes(dir.At("a.pas"), attributes)) {
+    GTEST_SKIP() << "the scratch folder takes no user attributes";
+  }
+  const ZolfmtResult result = Zolfmt(dir, {"-w", "a.pas"});
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Stderr, "");
+  EXPECT_EQ(dir.Read("a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(UserAttributes(dir.At("a.pas")), attributes);
+}
+
 TEST(ZolfmtModes, WriteWithListNamesWhatItRewrote) {
   ScratchDir dir;
   MakeTree(dir);
@@ -397,6 +421,25 @@ TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
   EXPECT_EQ(written.Stderr, "zolfmt: standard output: No space left on device\n");
   EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
   EXPECT_EQ(dir.Read("t/b.pas"), Formatted(kSecond, Defaults()));
+}
+
+// A standard output that another program sharing the pipe made
+// non-blocking, read slowly: every byte arrives, for a named file as for
+// standard input.
+TEST(ZolfmtTrouble, ANonBlockingStandardOutputIsWaitedFor) {
+  ScratchDir dir;
+  std::string big;
+  while (big.size() < 600'000) big += kSecond;
+  dir.Write("big.pas", big);
+  const std::string expected = Formatted(big, Defaults());
+  for (const char* path : {"big.pas", "-"}) {
+    SCOPED_TRACE(path);
+    const SlowReadResult result =
+        RunReadSlowly({ZolfmtBinary(), path}, path[0] == '-' ? big : "", dir.Path());
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_TRUE(result.Stdout == expected)
+        << result.Stdout.size() << " of " << expected.size() << " bytes";
+  }
 }
 
 // A file that cannot be rewritten (here: past a file-size limit) is named,
@@ -534,6 +577,60 @@ TEST(ZolfmtTrouble, TooLittleMemoryForAFileOrForTheThreads) {
 }
 
 // The same bytes, in the same order, on any number of threads.
+// Ended by SIGINT, SIGTERM or SIGHUP the moment -w has begun its first new
+// file, zolfmt removes the new files it holds and ends by that signal: each
+// file holds its old bytes or its whole result, and nothing else is left.
+TEST(ZolfmtSignals, AnEndedWriteLeavesNoNewFile) {
+  std::string big;
+  while (big.size() < 20'000'000) big += kSecond;
+  const std::string result = Formatted(big, Defaults());
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    ScratchDir dir;
+    for (const char* name : {"t/a.pas", "t/b.pas", "t/c.pas"}) dir.Write(name, big);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.At("t").c_str(), IN_CREATE), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const int reset : {SIGINT, SIGTERM, SIGHUP}) ::signal(reset, SIG_DFL);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null < 0 || ::dup2(null, 1) < 0 || ::chdir(dir.Path().c_str()) != 0) _exit(126);
+      ::execl(ZolfmtBinary(), ZolfmtBinary(), "-w", "-j3", "t",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool begun = false;
+    alignas(struct inotify_event) char events[4096];
+    while (!begun) {
+      struct pollfd ready = {watch, POLLIN, 0};
+      if (::poll(&ready, 1, 60'000) <= 0) break;
+      const ssize_t got = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+        if (event->len > 0 && std::strstr(event->name, ".zol-") != nullptr) begun = true;
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      }
+    }
+    ::kill(pid, signal);
+    ::close(watch);
+    EXPECT_TRUE(begun) << "no new file was begun";
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    const Files files = dir.Files();
+    EXPECT_EQ(files.size(), 3u);
+    for (const auto& [name, bytes] : files) {
+      EXPECT_EQ(name.find(".zol-"), std::string::npos) << name << " was left";
+      EXPECT_TRUE(bytes == big || bytes == result) << name << " holds neither";
+    }
+  }
+}
+
 TEST(ZolfmtJobs, OutputInWalkOrderWhateverTheThreads) {
   ScratchDir dir;
   std::string expected_list;

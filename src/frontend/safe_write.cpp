@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "base/retry_interrupted.h"
+#include "frontend/extended_attributes.h"
+#include "frontend/signal_cleanup.h"
 
 namespace zol {
 
@@ -54,6 +56,11 @@ int TakeOwnerAndMode(int fd, const struct stat& like) {
   return 0;
 }
 
+// The action of a new file's cleanup slot: its name is the data.
+void RemoveTemporary(void* name) {
+  (void)::unlink(static_cast<const char*>(name));
+}
+
 int CloseOnce(int& fd) {
   const int closing = fd;
   fd = -1;
@@ -76,17 +83,25 @@ bool StillTheSame(const struct stat& now, const struct stat& then) {
 
 }  // namespace
 
+std::string NewFileName(std::string_view target) {
+  const size_t slash = target.rfind('/');
+  const size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string name(target.substr(0, name_at));
+  name += target.substr(name_at, kNameKept);
+  name += ".zol-";
+  name += RandomSuffix();
+  return name;
+}
+
 int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile& file) {
   AbandonSafeWrite(file);
   file.Target = std::string(target);
-  const size_t slash = target.rfind('/');
-  const size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string stem(target.substr(0, name_at));
-  stem += target.substr(name_at, kNameKept);
-  stem += ".zol-";
   const mode_t mode = like != nullptr ? 0600 : 0666;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = stem + RandomSuffix();
+    std::string name = NewFileName(target);
+    // A signal must not end the process between the making of the file
+    // and its entry in the signal cleanup's table.
+    UninterruptedStep step;
     const int fd = RetryInterrupted([&] {
       return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     mode);
@@ -95,6 +110,7 @@ int BeginSafeWrite(std::string_view target, const struct stat* like, PendingFile
     if (fd < 0) return errno;
     file.Fd = fd;
     file.Temporary = std::move(name);
+    file.CleanupSlot = HoldCleanup(RemoveTemporary, file.Temporary.data());
     const int error = like != nullptr ? TakeOwnerAndMode(fd, *like) : 0;
     if (error != 0) AbandonSafeWrite(file);
     return error;
@@ -116,6 +132,8 @@ int CommitSafeWrite(PendingFile& file) {
     AbandonSafeWrite(file);
     return error;
   }
+  ReleaseCleanup(file.CleanupSlot);
+  file.CleanupSlot = -1;
   file.Temporary.clear();
   return 0;
 }
@@ -124,6 +142,8 @@ void AbandonSafeWrite(PendingFile& file) {
   if (file.Fd >= 0) (void)CloseOnce(file.Fd);
   if (!file.Temporary.empty()) {
     (void)::unlink(file.Temporary.c_str());
+    ReleaseCleanup(file.CleanupSlot);
+    file.CleanupSlot = -1;
     file.Temporary.clear();
   }
 }
@@ -149,6 +169,7 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes,
   if (int error = BeginSafeWrite(target, exists ? &st : nullptr, file); error != 0) {
     return {error, SafeWriteStep::Create};
   }
+  const int attributes = exists ? CopyExtendedAttributes(-1, target.c_str(), file.Fd) : 0;
   while (!bytes.empty()) {
     const ssize_t put =
         RetryInterrupted([&] { return ::write(file.Fd, bytes.data(), bytes.size()); });
@@ -174,7 +195,9 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes,
     }
   }
   if (int error = CommitSafeWrite(file); error != 0) return {error, SafeWriteStep::Write};
-  return {};
+  SafeWriteError written;
+  written.Attributes = attributes;
+  return written;
 }
 
 }  // namespace zol

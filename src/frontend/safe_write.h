@@ -10,6 +10,8 @@
 // for, so the process's umask takes nothing away. Commit writes the file's
 // data to the disk (fsync), closes it and renames it over the target;
 // Abandon closes and removes it. After a failed step the new file is gone.
+// While it exists the new file is in the signal cleanup's table, so that a
+// program that installed the cleanup removes it when a signal ends it.
 //
 // Calling rules: BeginSafeWrite, then write through Fd, then exactly one of
 // CommitSafeWrite or AbandonSafeWrite (Abandon is harmless on a file that
@@ -26,11 +28,18 @@
 
 namespace zol {
 
+// Invariant: while CleanupSlot is held, Temporary is unchanged and the
+// object is not moved: the slot's action removes the file by that name.
 struct PendingFile {
   int Fd = -1;
   std::string Target;     // the name the result takes on commit
   std::string Temporary;  // the new file; empty when none is held
+  int CleanupSlot = -1;   // its slot in the signal cleanup (signal_cleanup.h)
 };
+
+// A name for a new file beside `target`, as the new files of safe writes
+// are named; nothing is created.
+std::string NewFileName(std::string_view target);
 
 // Creates the new file for `target`. With `like`, the file takes like's
 // permission bits (st_mode & 07777) and, where permitted, its owner and
@@ -52,12 +61,16 @@ enum class SafeWriteStep { None, Create, Write, Changed };
 struct SafeWriteError {
   int Error = 0;  // errno, 0 when the write succeeded
   SafeWriteStep Step = SafeWriteStep::None;
+  int Attributes = 0;  // after a write that succeeded: the errno of extended
+                       // attributes that could not be kept, else 0
 };
 
 // Replaces the file at `path` by `bytes` in one step. A symbolic link stays
 // a link: the file it leads to is rewritten, in that file's folder. The
 // result keeps the permission bits, owner and group of the file it
-// replaces; a file that does not exist yet is created as any new file.
+// replaces, and its extended attributes where the file system keeps them
+// (extended_attributes.h); a file that does not exist yet is created as any
+// new file.
 //
 // With `read_as` (the status of the file when its text was read), the file is
 // replaced only while it is still that file as it was read: the same device

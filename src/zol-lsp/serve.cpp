@@ -8,24 +8,11 @@
 #include <string_view>
 
 #include "base/retry_interrupted.h"
+#include "base/write_all.h"
 #include "zol-lsp/framing.h"
 #include "zol-lsp/server.h"
 
 namespace zol::lsp {
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written =
-        RetryInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
 
 int Serve(int input, int output, std::ostream& log) {
   Server server(log);
@@ -51,8 +38,9 @@ int Serve(int input, int output, std::ostream& log) {
         continue;
       }
       for (const std::string& reply : server.Handle(body)) {
-        if (WriteAll(output, Frame(reply))) continue;
-        log << "zol-lsp: cannot write the output: " << std::strerror(errno) << '\n';
+        const int written = WriteAll(output, Frame(reply));
+        if (written == 0) continue;
+        log << "zol-lsp: cannot write the output: " << std::strerror(written) << '\n';
         return 1;
       }
     }

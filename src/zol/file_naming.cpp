@@ -8,6 +8,8 @@
 
 #include "base/retry_interrupted.h"
 #include "base/stop.h"
+#include "frontend/extended_attributes.h"
+#include "frontend/signal_cleanup.h"
 
 namespace zol {
 
@@ -64,6 +66,11 @@ int LockOriginal(const std::string& name) {
     ::close(fd);
   }
   ThrowFailure("zol:  ", ShownName(name), " is being formatted by another run of zol.");
+}
+
+// The action of the put-back's slot in the signal cleanup.
+void PutBackOnSignal(void* plan) {
+  (void)PutOriginalBack(*static_cast<PutBackPlan*>(plan));
 }
 
 }  // namespace
@@ -123,6 +130,12 @@ void MakeBackup(FileNames& names, InPlace& in_place) {
   // cannot keep the undo from knowing the names.
   in_place.Original = names.InputName;
   in_place.Backup = names.BackupName;
+  in_place.Spare = NewFileName(names.InputName);
+  in_place.Plan = {lock, in_place.Original.c_str(), in_place.Backup.c_str(),
+                   in_place.Spare.data()};
+  // From here a signal puts the original back; before the rename it finds
+  // the original under its own name and leaves it there.
+  in_place.CleanupSlot = HoldCleanup(PutBackOnSignal, &in_place.Plan);
   struct stat st;
   if (::lstat(names.BackupName.c_str(), &st) == 0) {
     if (::unlink(names.BackupName.c_str()) != 0) {
@@ -153,7 +166,10 @@ void MakeBackup(FileNames& names, InPlace& in_place) {
 OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
   OpenedFiles files;
   if (!names.InputName.empty()) {
-    files.InputFd = OpenForReading(names.InputName);
+    // In place, the original is read through the descriptor locked before
+    // the backup step: the backup name may hold another run's input by now.
+    files.InputFd = in_place != nullptr ? ::fcntl(in_place->LockFd, F_DUPFD_CLOEXEC, 0)
+                                        : OpenForReading(names.InputName);
     if (files.InputFd < 0) {
       ThrowFailure("zol:  cannot open input file, ", ShownName(names.InputName));
     }
@@ -170,6 +186,9 @@ OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
     error =
         BeginSafeWrite(names.OutputName, have_input ? &st : nullptr, in_place->Result);
     files.OutputFd = in_place->Result.Fd;
+    if (error == 0) {
+      files.Attributes = CopyExtendedAttributes(files.InputFd, nullptr, files.OutputFd);
+    }
   } else {
     const mode_t mode = have_input ? st.st_mode & 0777 : 0666;
     files.OutputFd = RetryInterrupted([&] {
@@ -186,18 +205,34 @@ OpenedFiles OpenFiles(const FileNames& names, InPlace* in_place) {
 }
 
 int CommitInPlace(InPlace& in_place) {
+  // The data reaches the disk first, so that signals wait for the rename
+  // alone (Commit's fsync then finds nothing to do).
+  if (in_place.Result.Fd >= 0 && ::fsync(in_place.Result.Fd) != 0 && errno != EINVAL) {
+    return errno;
+  }
+  // A signal now comes after the result has its name, or before it: never
+  // between the rename and the release of the put-back.
+  UninterruptedStep step;
   const int error = CommitSafeWrite(in_place.Result);
-  if (error == 0) in_place.BackedUp = false;
+  if (error == 0) {
+    in_place.BackedUp = false;
+    ReleaseCleanup(in_place.CleanupSlot);
+    in_place.CleanupSlot = -1;
+  }
   return error;
 }
 
 void UndoInPlace(InPlace& in_place) {
+  UninterruptedStep step;
   AbandonSafeWrite(in_place.Result);
   if (in_place.BackedUp) {
-    // Should the rename fail, the original stays under the backup name.
-    (void)::rename(in_place.Backup.c_str(), in_place.Original.c_str());
+    // Should it fail, the original stays under the backup name or the
+    // private one.
+    (void)PutOriginalBack(in_place.Plan);
     in_place.BackedUp = false;
   }
+  ReleaseCleanup(in_place.CleanupSlot);
+  in_place.CleanupSlot = -1;
 }
 
 }  // namespace zol

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/stop_reserve.h"
+#include "frontend/signal_cleanup.h"
 #include "zol/start_up.h"
 
 #if defined(ZOL_TEST_HOOKS)
@@ -16,11 +17,20 @@ int main(int argc, char** argv) {
   // that the run ends with its own report instead of being killed.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ended by Ctrl-C, a hangup or SIGTERM, an in-place run removes its
+  // unfinished result and puts the original back.
+  zol::InstallSignalCleanup();
   zol::TestHooks hooks;
 #if defined(ZOL_TEST_HOOKS)
   // Built into the tests' copy of the program only.
   if (const char* at = std::getenv("ZOL_TEST_KILL_AT_OUTPUT_BYTE")) {
     hooks.KillAtOutputByte = std::stoull(at);
+  }
+  if (const char* fifo = std::getenv("ZOL_TEST_PAUSE_AFTER_BACKUP")) {
+    hooks.PauseAfterBackup = fifo;
+  }
+  if (const char* fifo = std::getenv("ZOL_TEST_PAUSE_AFTER_CREATE")) {
+    hooks.PauseAfterCreate = fifo;
   }
 #endif
   if (argc > 1 && !zol::HoldStopReserve()) {

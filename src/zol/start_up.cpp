@@ -1,12 +1,15 @@
 #include "zol/start_up.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
-#include "base/descriptor_wait.h"
+#include "base/retry_interrupted.h"
 #include "base/stop.h"
+#include "base/write_all.h"
 #include "engine/run.h"
 #include "zol/command_line.h"
 #include "zol/file_naming.h"
@@ -15,17 +18,6 @@
 namespace zol {
 
 namespace {
-
-// Writes all of `text` to `fd`; 0, or the errno of the write that failed.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && RetryAfter(errno, fd, true)) continue;
-    if (put <= 0) return put == 0 ? ENOSPC : errno;
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-  return 0;
-}
 
 // Writes the message line of a stop and returns the exit status: the
 // stop's own, or the error of standard output when the line can be written
@@ -39,6 +31,18 @@ int Report(const Outcome& outcome) {
 
 Outcome OutcomeOf(const Stop& stop) {
   return Outcome{stop.Status, stop.Message};
+}
+
+// A test hook (TestHooks): waits until the pipe named `fifo` is written to
+// or closed.
+void PauseAt(const std::string& fifo) {
+  if (fifo.empty()) return;
+  const int fd =
+      RetryInterrupted([&] { return ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return;
+  char byte;
+  (void)RetryInterrupted([&] { return ::read(fd, &byte, 1); });
+  ::close(fd);
 }
 
 }  // namespace
@@ -68,12 +72,20 @@ int RunCommandLine(int argc, const char* const* argv, const TestHooks& hooks) {
     RefuseStandardInputAsOutput(names, run->Settings);
     const bool backup = BackupDue(names, run->Settings);
     if (backup) MakeBackup(names, in_place);
+    if (backup) PauseAt(hooks.PauseAfterBackup);
     OpenedFiles files = OpenFiles(names, backup ? &in_place : nullptr);
+    if (backup) PauseAt(hooks.PauseAfterCreate);
     if (!names.OutputName.empty()) output_fd = files.OutputFd;
     // In place, messages name the file the user named, which holds the
     // original again after a stop.
     shown_input = ShownName(backup ? in_place.Original : names.InputName);
     shown_output = ShownName(names.OutputName);
+    // A warning, not a stop: it goes to standard error, leaving standard
+    // output to the messages that end a run.
+    if (files.Attributes != 0) {
+      (void)WriteAll(2, "zol:  " + shown_input + ": extended attributes not kept: " +
+                            std::strerror(files.Attributes) + "\r\n");
+    }
     run->In.CloseAtEnd = files.CloseInput;
     run->In.Fd = files.InputFd;
     AllocateBuffers(*run);

@@ -4,12 +4,19 @@
 #define ZOL_ZOL_START_UP_H_
 
 #include <cstdint>
+#include <string>
 
 namespace zol {
 
 // Hooks for the tests of the program; the zol binary sets none.
 struct TestHooks {
   uint64_t KillAtOutputByte = 0;  // see OutputBuffer::KillAt
+  // Named pipes: in place, the run opens the one named for reading and
+  // waits for a byte or the end there, right after the backup step (before
+  // the input is read) or right after the result's new file is created, so
+  // that a test can act on the files between two steps of the run.
+  std::string PauseAfterBackup;
+  std::string PauseAfterCreate;
 };
 
 // Runs the command-line tool: `args` are the arguments without the program's

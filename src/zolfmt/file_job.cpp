@@ -92,8 +92,10 @@ FileReport Trouble(const std::string& name, const std::string& what) {
 }
 
 // Replaces the file by `output`; empty when done, else what went wrong.
+// A result written without the original's extended attributes is done, and
+// `*warning` says why.
 std::string Rewrite(const FileJob& job, const std::string& output,
-                    const struct stat& read_as) {
+                    const struct stat& read_as, std::string* warning) {
   // The rename would replace a file its user may not write (a read-only
   // file, as version control systems check files out); writing in place
   // would fail, and so does this.
@@ -112,7 +114,13 @@ std::string Rewrite(const FileJob& job, const std::string& output,
     }
     return "changed or removed while it was formatted; not written";
   }
-  if (error.Error == 0) return "";
+  if (error.Error == 0) {
+    if (error.Attributes != 0) {
+      *warning =
+          "extended attributes not kept: " + std::string(std::strerror(error.Attributes));
+    }
+    return "";
+  }
   return (error.Step == SafeWriteStep::Create ? "cannot create the new file: "
                                               : "cannot write the new file: ") +
          std::string(std::strerror(error.Error));
@@ -140,11 +148,15 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (mode.List) report.Stdout = job.ShownName + "\n";
   if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
-    if (const std::string error = Rewrite(job, output, read_as); !error.empty()) {
+    std::string warning;
+    if (const std::string error = Rewrite(job, output, read_as, &warning);
+        !error.empty()) {
       FileReport failed = Trouble(job.ShownName, error);
       failed.Stdout = std::move(report.Stdout);
       return failed;
     }
+    if (!warning.empty())
+      report.Stderr = "zolfmt: " + ShownName(job.ShownName) + ": " + warning + "\n";
   }
   return report;
 }

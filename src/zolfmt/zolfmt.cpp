@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/stop.h"
+#include "base/write_all.h"
 #include "frontend/file_walk.h"
 #include "frontend/settings.h"
 #include "zolfmt/command_line.h"
@@ -22,16 +23,6 @@
 namespace zol::zolfmt {
 
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
 
 // The settings of each folder, looked up once per folder and read once per
 // settings file. A bad settings file is reported with the first file it
@@ -167,9 +158,10 @@ int RunZolfmt(const std::vector<std::string>& args) {
             (mode.List || mode.Diff) && status == 0) {
           status = 1;
         }
-        if (!output_lost && !WriteAll(1, report.Stdout)) {
+        const int error = output_lost ? 0 : WriteAll(1, report.Stdout);
+        if (error != 0) {
           const std::string line =
-              std::string("zolfmt: standard output: ") + std::strerror(errno) + "\n";
+              std::string("zolfmt: standard output: ") + std::strerror(error) + "\n";
           WriteAll(2, line);
           status = kTroubleStatus;
           // With -w the files are the work and the names only news of it:

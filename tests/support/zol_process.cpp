@@ -200,6 +200,12 @@ pid_t StartZolChild(const ZolChild& child, int out[2], int err[2]) {
     env_words.push_back("ZOL_TEST_KILL_AT_OUTPUT_BYTE=" +
                         std::to_string(child.KillAtOutputByte));
   }
+  if (!child.PauseAfterBackup.empty()) {
+    env_words.push_back("ZOL_TEST_PAUSE_AFTER_BACKUP=" + child.PauseAfterBackup);
+  }
+  if (!child.PauseAfterCreate.empty()) {
+    env_words.push_back("ZOL_TEST_PAUSE_AFTER_CREATE=" + child.PauseAfterCreate);
+  }
   std::vector<char*> envp;
   for (std::string& word : env_words) envp.push_back(word.data());
   envp.push_back(nullptr);
@@ -219,6 +225,12 @@ pid_t StartZolChild(const ZolChild& child, int out[2], int err[2]) {
       (!child.WorkDir.empty() && ::chdir(child.WorkDir.c_str()) != 0)) {
     ::_exit(126);
   }
+  // Signals a test sends reach the run with their default action, however
+  // the test itself was started.
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
   if (child.Umask) ::umask(*child.Umask);
   if (child.AddressSpace) {
     const struct rlimit limit = {*child.AddressSpace, *child.AddressSpace};

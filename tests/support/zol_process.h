@@ -19,11 +19,13 @@
 // standard output into a file, standard error captured, a umask, limits of
 // address space and of file size (SIGXFSZ is ignored by zol itself), and the
 // test hook that kills the run at a chosen output byte (the tests' binary
-// only). Its standard output, unless StdoutPath names a file, and its
-// standard error are pipes read after it ends, so only short messages may be
-// written there. StartZolChild and FinishZolChild are its two halves, for
-// runs that go side by side: StartZolChild returns the process id, or -1
-// when the pipes cannot be made.
+// only), and the hooks that pause it at a named pipe (see TestHooks in
+// src/zol/start_up.h). SIGINT, SIGTERM and SIGHUP have their default
+// actions in the child, and none is blocked. Its standard output, unless StdoutPath names
+// a file, and its standard error are pipes read after it ends, so only short messages may
+// be written there. StartZolChild and FinishZolChild are its two halves, for runs that go
+// side by side: StartZolChild returns the process id, or -1 when the pipes cannot be
+// made.
 //
 // SpawnZol is for a test that acts on the process while it runs (kills it,
 // or gives it a closed standard output): it starts zol with the arguments
@@ -78,6 +80,8 @@ struct ZolChild {
   std::string StdinPath = "/dev/null";
   std::string StdoutPath;         // a pipe when empty
   uint64_t KillAtOutputByte = 0;  // the tests' binary only
+  std::string PauseAfterBackup;   // named pipes (TestHooks); the tests' binary only
+  std::string PauseAfterCreate;
   std::optional<mode_t> Umask;
   std::optional<rlim_t> AddressSpace;  // bytes
   std::optional<rlim_t> FileSize;      // bytes
