@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "support/pipe_wait_breaker.h"
 #include "support/scratch_dir.h"
 
 namespace zol::frontend {
@@ -207,9 +208,11 @@ TEST(ReadSettingsFile, OnlyARegularFileIsRead) {
   ASSERT_EQ(::symlink("/dev/zero", root.At("zero/.zolfmt.toml").c_str()), 0);
   for (const char* folder : {"fifo", "zero"}) {
     const std::string name = root.At(std::string(folder) + "/.zolfmt.toml");
+    zol_test::PipeWaitBreaker breaker(name);
     EXPECT_EQ(ReadSettingsFile(name).Error, name + ": not a regular file");
     EXPECT_EQ(LoadSettingsFor(root.At(std::string(folder) + "/a.pas")).Error,
               name + ": not a regular file");
+    EXPECT_FALSE(breaker.Stop()) << "waited on " << folder;
   }
   // A link to a regular file is read.
   root.Write("shared.toml", "mixed-case = true\n");
