@@ -1,6 +1,9 @@
 // The zol-lsp program over its pipes: sessions from start to exit status,
 // framing as it arrives from a real pipe, and a standard output that holds
 // nothing but protocol.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "lsp_client.h"
+#include "support/scratch_dir.h"
 #include "support/slow_reader.h"
 #include "zol-lsp/framing.h"
 
@@ -150,6 +154,68 @@ TEST(LspProgram, TakesOnlyItsOwnArguments) {
   EXPECT_EQ(
       RunProgram({ZOL_LSP_BINARY, "--stdio"}, {}, std::chrono::seconds(30), &output), 1);
   EXPECT_EQ(output, "");
+}
+
+// A hostile settings file fails the formatting request with its name and
+// what is wrong, at once, and the server goes on: no wait on a named pipe,
+// no endless read of a device, no stack overflow in the parser.
+TEST(LspProgram, AHostileSettingsFileFailsTheRequestAlone) {
+  ScratchDir folder;
+  std::string deep_key = "a";
+  for (int i = 0; i < 30000; ++i) deep_key += ".a";
+  std::string too_large = deep_key;
+  while (too_large.size() < 500000) too_large += ".a";
+  folder.Write("deep/.zolfmt.toml", deep_key + " = 1\n");
+  folder.Write("large/.zolfmt.toml", too_large + " = 1\n");
+  folder.Write("fifo/a.pas", "");
+  folder.Write("zero/a.pas", "");
+  ASSERT_EQ(::mkfifo(folder.At("fifo/.zolfmt.toml").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", folder.At("zero/.zolfmt.toml").c_str()), 0);
+  const struct {
+    const char* name;
+    std::string says;  // the error's message, or the edit's new text
+  } cases[] = {
+      {"deep", folder.At("deep/.zolfmt.toml") + ":1: a key of more than 64 dotted parts"},
+      {"large", folder.At("large/.zolfmt.toml") + ": larger than 64 KiB"},
+      {"fifo", folder.At("fifo/.zolfmt.toml") + ": not a regular file"},
+      {"zero", folder.At("zero/.zolfmt.toml") + ": not a regular file"},
+      {"good", "BEGIN\n  x := 1 END.\n"},
+  };
+  LspServer server(ZOL_LSP_BINARY);
+  server.Send(kInitialize);
+  ASSERT_TRUE(server.Receive());
+  int id = 10;
+  for (const auto& c : cases) {
+    const std::string uri = "file://" + folder.At(std::string(c.name) + "/a.pas");
+    server.Send(json({{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didOpen"},
+                      {"params",
+                       {{"textDocument",
+                         {{"uri", uri},
+                          {"languageId", "pascal"},
+                          {"version", 1},
+                          {"text", "begin x:=1 end.\n"}}}}}})
+                    .dump());
+    server.Send(json({{"jsonrpc", "2.0"},
+                      {"id", ++id},
+                      {"method", "textDocument/formatting"},
+                      {"params",
+                       {{"textDocument", {{"uri", uri}}},
+                        {"options", {{"tabSize", 2}, {"insertSpaces", true}}}}}})
+                    .dump());
+    const std::optional<std::string> reply = server.Receive();
+    ASSERT_TRUE(reply) << c.name << "\n" << server.Log();
+    const json message = json::parse(*reply);
+    EXPECT_EQ(message["id"], id) << c.name;
+    const std::string says = message.contains("error")
+                                 ? message["error"]["message"].get<std::string>()
+                                 : message["result"][0]["newText"].get<std::string>();
+    EXPECT_NE(says.find(c.says), std::string::npos) << c.name << ": " << says;
+  }
+  server.Send(kShutdown);
+  server.Send(kExit);
+  std::vector<std::string> rest;
+  EXPECT_EQ(server.Finish(&rest), 0);
 }
 
 }  // namespace

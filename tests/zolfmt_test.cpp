@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -156,9 +157,10 @@ TEST(ZolfmtModes, DefaultPrintsEveryFileInWalkOrder) {
   const ZolfmtResult result = Zolfmt(dir, {"proj/src"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stderr, "");
-  EXPECT_EQ(result.Stdout,
-            Formatted(kFirst, MixedCase()) + Formatted(kSecond, MixedCase()) +
-                Formatted(kComments, MixedCase()) + Formatted(kSecond, MixedCase()));
+  // The links in the tree are links, not files: skipped.
+  EXPECT_EQ(result.Stdout, Formatted(kFirst, MixedCase()) +
+                               Formatted(kSecond, MixedCase()) +
+                               Formatted(kSecond, MixedCase()));
   EXPECT_EQ(dir.Files(), before);
 }
 
@@ -168,7 +170,7 @@ TEST(ZolfmtModes, ListNamesTheFilesThatDiffer) {
   const Files before = dir.Files();
   ZolfmtResult result = Zolfmt(dir, {"-l", "proj/src"});
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Stdout, "proj/src/a.pas\nproj/src/link.pas\nproj/src/sub/c.PP\n");
+  EXPECT_EQ(result.Stdout, "proj/src/a.pas\nproj/src/sub/c.PP\n");
   EXPECT_EQ(result.Stderr, "");
   EXPECT_EQ(dir.Files(), before);
   // A formatted file named alone: nothing differs.
@@ -222,8 +224,8 @@ TEST(ZolfmtModes, DiffOfAwkwardNamesIsTakenAndMessagesStayOneLine) {
             "zolfmt: no\\nsuch/: No such file or directory\n");
 }
 
-// A file reached twice (named twice, by another path, through a link in
-// the tree) is listed, diffed and rewritten once, so that the diff applies
+// A file reached twice (named twice, by another path, through a named
+// link) is listed, diffed and rewritten once, so that the diff applies
 // and two rewrites do not find the file changed under them; printing keeps
 // every name, as cat would. A hard link is a file of its own.
 TEST(ZolfmtModes, AFileReachedTwiceIsDoneOnce) {
@@ -231,7 +233,8 @@ TEST(ZolfmtModes, AFileReachedTwiceIsDoneOnce) {
   dir.Write("t/a.pas", kFirst);
   ASSERT_EQ(::symlink("a.pas", dir.At("t/s.pas").c_str()), 0);
   ASSERT_EQ(::link(dir.At("t/a.pas").c_str(), dir.At("t/h.pas").c_str()), 0);
-  const std::vector<std::string> args = {"t/a.pas", "./t/a.pas", "t", "t/a.pas"};
+  const std::vector<std::string> args = {"t/a.pas", "./t/a.pas", "t", "t/s.pas",
+                                         "t/a.pas"};
   std::vector<std::string> listing = {"-l"};
   listing.insert(listing.end(), args.begin(), args.end());
   EXPECT_EQ(Zolfmt(dir, listing).Stdout, "t/a.pas\nt/h.pas\n");
@@ -275,7 +278,7 @@ TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
       {"proj/src/.hidden/d.pas", kFirst},
       {"proj/src/link.pas", "-> ../../shared/e.pas"},
       {"proj/src/linkdir", "-> ../../shared"},
-      {"shared/e.pas", Formatted(kComments, MixedCase())},
+      {"shared/e.pas", kComments},  // not through the link in the tree
   };
   EXPECT_EQ(dir.Files(), expected);  // no backups, no scratch files left
   EXPECT_EQ(Inode(dir.At("proj/src/b.pas")), formatted_inode);
@@ -311,6 +314,78 @@ TEST(ZolfmtModes, WriteWithListNamesWhatItRewrote) {
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "proj/src/sub/c.PP\n");
   EXPECT_EQ(dir.Read("proj/src/sub/c.PP"), Formatted(kSecond, MixedCase()));
+}
+
+// A diff of a tree holding links to files and folders names none of them,
+// so that patch and git apply, which rewrite nothing through a link, take
+// all of it; the files the links lead to are left alone.
+TEST(ZolfmtLinks, ADiffOfATreeWithLinksApplies) {
+  for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
+    ScratchDir dir;
+    MakeTree(dir);
+    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(result.Stdout.find("link"), std::string::npos) << result.Stdout;
+    dir.Write("out.diff", result.Stdout);
+    ASSERT_EQ(Shell(dir, apply), 0) << apply << "\n" << result.Stdout;
+    EXPECT_EQ(dir.Read("proj/src/a.pas"), Formatted(kFirst, MixedCase())) << apply;
+    EXPECT_EQ(dir.Read("proj/src/sub/c.PP"), Formatted(kSecond, MixedCase())) << apply;
+    EXPECT_EQ(dir.Read("shared/e.pas"), kComments) << apply;
+    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src"}).Status, 0) << apply;
+  }
+}
+
+// A link planted in a tree, to a file or a folder outside it, never gets
+// what it leads to rewritten by a walk.
+TEST(ZolfmtLinks, AWalkRewritesNothingThroughALink) {
+  ScratchDir dir;
+  dir.Write("tree/own.pas", kFirst);
+  dir.Write("outside.pas", kFirst);
+  dir.Write("elsewhere/x.pas", kFirst);
+  ASSERT_EQ(::symlink("../outside.pas", dir.At("tree/evil.pas").c_str()), 0);
+  ASSERT_EQ(::symlink("../elsewhere", dir.At("tree/sub").c_str()), 0);
+  const ZolfmtResult result = Zolfmt(dir, {"-w", "-l", "tree"});
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Stdout, "tree/own.pas\n");
+  EXPECT_EQ(result.Stderr, "");
+  const Files expected = {
+      {"tree/own.pas", Formatted(kFirst, Defaults())},
+      {"tree/evil.pas", "-> ../outside.pas"},
+      {"tree/sub", "-> ../elsewhere"},
+      {"outside.pas", kFirst},
+      {"elsewhere/x.pas", kFirst},
+  };
+  EXPECT_EQ(dir.Files(), expected);
+}
+
+// A link named on the command line is followed, and -l and -d name the file
+// -w rewrites: the link's target, relative to the current folder below it,
+// absolute elsewhere. The target takes the settings of its own folders.
+TEST(ZolfmtLinks, ANamedLinkIsFollowedAndNamedByItsTarget) {
+  for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
+    ScratchDir dir;
+    MakeTree(dir);
+    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src/link.pas"}).Stdout, "shared/e.pas\n");
+    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src/linkdir"}).Stdout, "shared/e.pas\n");
+    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src/link.pas"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Stdout.rfind("--- shared/e.pas\n+++ shared/e.pas\n", 0), 0u)
+        << result.Stdout;
+    dir.Write("out.diff", result.Stdout);
+    ASSERT_EQ(Shell(dir, apply), 0) << apply << "\n" << result.Stdout;
+    EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Defaults())) << apply;
+    EXPECT_EQ(dir.Files().at("proj/src/link.pas"), "-> ../../shared/e.pas");
+  }
+  ScratchDir dir;
+  MakeTree(dir);
+  const std::string real = std::filesystem::canonical(dir.At("shared/e.pas")).string();
+  const ZolfmtResult outside =
+      RunZolfmt({{"-l", "-w", "src/link.pas"}, "", dir.At("proj"), ""});
+  EXPECT_EQ(outside.Status, 0);
+  EXPECT_EQ(outside.Stdout, real + "\n");
+  EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Defaults()));
+  EXPECT_EQ(dir.Files().at("proj/src/link.pas"), "-> ../../shared/e.pas");
 }
 
 TEST(ZolfmtSettings, TheNearestFileAppliesAndTheCommandLineWins) {
@@ -355,6 +430,36 @@ TEST(ZolfmtSettings, ABadFileIsReportedOnceAndTheOtherTreesGoOn) {
   EXPECT_EQ(Zolfmt(dir, {"bad"}).Stderr,
             "zolfmt: " + dir.At("bad/.zolfmt.toml") + ":1: unknown key \"indent\"\n");
   EXPECT_EQ(Zolfmt(dir, {"--no-config", "-l", "bad"}).Status, 1);
+}
+
+// A settings file that is no regular file, too large, or shaped to exhaust
+// the parser's stack is an error naming it, found at once: nothing waits on
+// a pipe, reads a device without end or overflows a 1 MiB stack.
+TEST(ZolfmtSettings, HostileSettingsFilesAreRefused) {
+  ScratchDir dir;
+  std::string deep_key = "a";
+  for (int i = 0; i < 30000; ++i) deep_key += ".a";
+  std::string too_large = deep_key;
+  while (too_large.size() < 500000) too_large += ".a";
+  dir.Write("deep/.zolfmt.toml", deep_key + " = 1\n");
+  dir.Write("large/.zolfmt.toml", too_large + " = 1\n");
+  for (const char* folder : {"deep", "large", "fifo", "zero", "good"}) {
+    dir.Write(std::string(folder) + "/a.pas", kFirst);
+  }
+  ASSERT_EQ(::mkfifo(dir.At("fifo/.zolfmt.toml").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.At("zero/.zolfmt.toml").c_str()), 0);
+  // (timeout: a run that waits on the pipe fails the test.)
+  ASSERT_EQ(Shell(dir, "ulimit -s 1024 && timeout 60 '" + std::string(ZolfmtBinary()) +
+                           "' -l deep large fifo zero good > out.txt 2> err.txt"),
+            2);
+  EXPECT_EQ(dir.Read("out.txt"), "good/a.pas\n");
+  EXPECT_EQ(dir.Read("err.txt"),
+            "zolfmt: " + dir.At("deep/.zolfmt.toml") +
+                ":1: a key of more than 64 dotted parts\n"
+                "zolfmt: " +
+                dir.At("large/.zolfmt.toml") + ": larger than 64 KiB\n" +
+                "zolfmt: " + dir.At("fifo/.zolfmt.toml") + ": not a regular file\n" +
+                "zolfmt: " + dir.At("zero/.zolfmt.toml") + ": not a regular file\n");
 }
 
 // Trouble with one file is reported by name; the others are still done, and

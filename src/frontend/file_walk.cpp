@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace zol::frontend {
@@ -53,14 +55,29 @@ void WalkFolder(const std::string& folder, std::vector<WalkItem>* items) {
       if (name[0] != '.') WalkFolder(path, items);
       continue;
     }
-    if (!IsPascalSourceName(name)) continue;
-    // A link is taken when it leads to a file (or nowhere, which the reader
-    // reports), never when it leads to a folder.
-    struct stat target = own;
-    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) != 0) target = {};
-    if (S_ISDIR(target.st_mode)) continue;
-    items->push_back({path, "", true, target.st_dev, target.st_ino});
+    if (S_ISLNK(own.st_mode) || !IsPascalSourceName(name)) continue;
+    items->push_back({path, "", true, S_ISREG(own.st_mode) != 0, own.st_dev, own.st_ino});
   }
+}
+
+// The path itself when no link lies on its way (or it leads nowhere, which
+// the caller reports), else the real path of what it leads to.
+std::string Followed(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                   &std::free);
+  if (real == nullptr) return path;
+  std::error_code error;
+  fs::path plain = fs::absolute(path, error).lexically_normal();
+  if (error) return path;
+  if (!plain.has_filename() && plain.has_relative_path()) plain = plain.parent_path();
+  const std::string followed = real.get();
+  if (plain.string() == followed) return path;
+  const std::string here = fs::current_path(error).string();
+  if (error) return followed;
+  if (followed == here) return ".";
+  const std::string below = here == "/" ? here : here + "/";
+  if (followed.compare(0, below.size(), below) == 0) return followed.substr(below.size());
+  return followed;
 }
 
 }  // namespace
@@ -72,7 +89,8 @@ bool IsPascalSourceName(std::string_view name) {
   return false;
 }
 
-void WalkPath(const std::string& path, std::vector<WalkItem>* items) {
+void WalkPath(const std::string& given, std::vector<WalkItem>* items) {
+  const std::string path = Followed(given);
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) {
     items->push_back({path, std::strerror(errno)});
@@ -81,7 +99,8 @@ void WalkPath(const std::string& path, std::vector<WalkItem>* items) {
   if (S_ISDIR(status.st_mode)) {
     WalkFolder(path, items);
   } else {
-    items->push_back({path, "", false, status.st_dev, status.st_ino});
+    items->push_back(
+        {path, "", false, S_ISREG(status.st_mode) != 0, status.st_dev, status.st_ino});
   }
 }
 

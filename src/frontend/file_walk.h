@@ -2,13 +2,20 @@
 // each folder, in a fixed order.
 //
 // A path that names a file is taken whatever its name. A path that names a
-// folder (a symbolic link to a folder included) is walked recursively for the
-// files whose names end in .pas, .pp, .inc, .lpr or .dpr in any letter case;
-// inside the walk, folders whose names start with "." are skipped and
-// symbolic links to folders are not followed (links to files are taken like
-// files). Each folder's entries are taken in byte order of their names, so
-// the files come out sorted folder by folder, the same on every run. The
-// names found are the given path joined with the names below it by "/".
+// folder is walked recursively for the files whose names end in .pas, .pp,
+// .inc, .lpr or .dpr in any letter case; inside the walk, folders whose
+// names start with "." are skipped, and so are symbolic links, to files and
+// to folders alike: a link found in a tree is a link, not the file it leads
+// to, so that nothing outside the tree is taken through one. Each folder's
+// entries are taken in byte order of their names, so the files come out
+// sorted folder by folder, the same on every run. The names found are the
+// given path joined with the names below it by "/".
+//
+// A given path is followed through its links. When a link lies on its way,
+// the path is replaced by the file or folder it leads to, relative to the
+// current folder where that lies below it, else absolute: every name the
+// walk gives is then the name of the file itself, the one a rewrite
+// replaces, and the name a diff must carry for patch to take it.
 #ifndef ZOL_FRONTEND_FILE_WALK_H_
 #define ZOL_FRONTEND_FILE_WALK_H_
 
@@ -25,8 +32,8 @@ struct WalkItem {
   std::string Path;
   std::string Error;      // empty for a file; else what went wrong ("No such file ...")
   bool InFolder = false;  // found in a folder by its name, not named itself
-  // The file the path leads to (through a link), as the walk saw it; both 0
-  // for an item with an error.
+  bool Regular = false;   // a regular file when the walk saw it
+  // The file as the walk saw it; both 0 for an item with an error.
   dev_t Device = 0;
   ino_t Inode = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/scratch_dir.h"
 
 namespace zol::frontend {
@@ -45,19 +47,59 @@ TEST(WalkPath, SortedRecursiveSkippingDotFoldersAndOtherNames) {
             (std::vector<std::string>{"/t/sub/a.lpr", "/t/sub/z.inc"}));
 }
 
-TEST(WalkPath, LinksToFilesAreTakenLinksToFoldersAreNot) {
+// Inside a walk a link is a link: skipped silently, whatever it leads to.
+TEST(WalkPath, LinksInATreeAreSkipped) {
   zol_test::ScratchDir root;
   root.Write("real/in.pas", "x");
   root.Write("t/own.pas", "x");
+  ASSERT_EQ(::mkfifo(root.At("t/pipe.pas").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(root.At("real").c_str(), root.At("t/linked").c_str()), 0);
   ASSERT_EQ(::symlink(root.At("real").c_str(), root.At("t/folder.pas").c_str()), 0);
   ASSERT_EQ(::symlink(root.At("real/in.pas").c_str(), root.At("t/file.pas").c_str()), 0);
+  ASSERT_EQ(::symlink("../real/in.pas", root.At("t/relative.pas").c_str()), 0);
   ASSERT_EQ(::symlink(root.At("nowhere").c_str(), root.At("t/gone.pas").c_str()), 0);
+  // A named pipe with a Pascal name is taken; its reader refuses it.
   EXPECT_EQ(Walked(root.At("t"), root.Path()),
-            (std::vector<std::string>{"/t/file.pas", "/t/gone.pas", "/t/own.pas"}));
-  // A link named by the caller is followed.
-  EXPECT_EQ(Walked(root.At("t/linked"), root.Path()),
-            (std::vector<std::string>{"/t/linked/in.pas"}));
+            (std::vector<std::string>{"/t/own.pas", "/t/pipe.pas"}));
+  std::vector<WalkItem> items;
+  WalkPath(root.At("t"), &items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0].Regular);
+  EXPECT_FALSE(items[1].Regular);
+}
+
+// A named path is followed, and named by what it leads to: relative to the
+// current folder below it, absolute elsewhere. A path without a link on
+// its way keeps the name it was given.
+TEST(WalkPath, ANamedLinkIsFollowedAndNamedByItsTarget) {
+  zol_test::ScratchDir root;
+  root.Write("tree/real/in.pas", "x");
+  root.Write("outside.pas", "x");
+  ASSERT_EQ(::symlink("real", root.At("tree/linked").c_str()), 0);
+  ASSERT_EQ(::symlink("real/in.pas", root.At("tree/file.pas").c_str()), 0);
+  ASSERT_EQ(::symlink("../outside.pas", root.At("tree/out.pas").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", root.At("tree/gone.pas").c_str()), 0);
+  const std::string real_root = std::filesystem::canonical(root.Path()).string();
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(root.At("tree"));
+  const struct {
+    const char* given;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"file.pas", {"real/in.pas"}},
+      {"linked", {"real/in.pas"}},
+      {"linked/", {"real/in.pas"}},
+      {"./linked/in.pas", {"real/in.pas"}},
+      {"out.pas", {real_root + "/outside.pas"}},
+      {"../tree/file.pas", {"real/in.pas"}},
+      {"gone.pas", {"gone.pas (No such file or directory)"}},
+      {"./real/", {"./real/in.pas"}},
+      {"real/../real/in.pas", {"real/../real/in.pas"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Walked(c.given, ""), c.names) << c.given;
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(WalkPath, NamedFilesWhateverTheirNameAndMissingPaths) {

@@ -1,6 +1,5 @@
 #include "frontend/settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,10 @@
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
-#include "base/retry_interrupted.h"
 #include "base/stop.h"
+#include "frontend/open_regular.h"
+#include "frontend/read_all.h"
+#include "frontend/settings_shape.h"
 
 namespace zol::frontend {
 
@@ -96,23 +97,20 @@ bool ReadKey(const std::string& key, const toml::node& node, const std::string& 
   return false;
 }
 
-// Reads the file at `path` into `*text`; the errno on failure, else 0. A
-// folder is refused (EISDIR) rather than read as empty.
-int ReadWholeFile(const std::string& path, std::string* text) {
-  const int fd =
-      RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return errno;
-  struct stat status;
-  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  char block[4096];
-  while (error == 0) {
-    const ssize_t got = RetryInterrupted([&] { return ::read(fd, block, sizeof block); });
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    text->append(block, static_cast<size_t>(got));
+// Reads the settings file at `path` into `*text`; empty when it was read,
+// else what went wrong. Only a regular file is read, and no more of it than
+// a settings file may hold: a named pipe would wait for a writer for ever
+// and a device (a link to /dev/zero) would never end.
+std::string ReadSettingsText(const std::string& path, std::string* text) {
+  const OpenedFile file = OpenRegularFile(path, /*follow_links=*/true);
+  if (file.Error != 0) return std::strerror(file.Error);
+  if (file.NotRegular) {
+    return S_ISDIR(file.Status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
   }
-  ::close(fd);
-  return error;
+  const ReadResult read =
+      ReadAll(file.Fd, kMaxSettingsBytes, static_cast<size_t>(file.Status.st_size), text);
+  ::close(file.Fd);
+  return read.Error != 0 ? std::strerror(read.Error) : "";
 }
 
 }  // namespace
@@ -139,6 +137,14 @@ void ApplySettings(const FormatSettings& layer, Options* options) {
 SettingsFile ParseSettings(std::string_view text, const std::string& path) {
   SettingsFile file;
   file.Path = path;
+  if (text.size() > kMaxSettingsBytes) {
+    file.Error = ShownName(path) + ": larger than 64 KiB";
+    return file;
+  }
+  if (const ShapeTrouble shape = CheckSettingsShape(text); shape.Line != 0) {
+    file.Error = ShownName(path) + ":" + std::to_string(shape.Line) + ": " + shape.What;
+    return file;
+  }
   toml::table table;
   try {
     table = toml::parse(text, path);
@@ -195,10 +201,10 @@ std::string FindSettingsFile(const std::string& folder,
 
 SettingsFile ReadSettingsFile(const std::string& path) {
   std::string text;
-  if (const int error = ReadWholeFile(path, &text); error != 0) {
+  if (const std::string error = ReadSettingsText(path, &text); !error.empty()) {
     SettingsFile file;
     file.Path = path;
-    file.Error = ShownName(path) + ": " + std::strerror(error);
+    file.Error = ShownName(path) + ": " + error;
     return file;
   }
   return ParseSettings(text, path);

@@ -9,6 +9,13 @@
 // Any other key, a value of the wrong type and a value outside its choices
 // is an error naming the file and line ("PATH:LINE: what is wrong").
 //
+// A settings file is small and flat, and one that is not is refused before
+// it is parsed, so that no file can exhaust the parser's stack or the
+// memory: more than kMaxSettingsBytes, a key of more than 64 dotted parts,
+// values nested more than 64 deep (settings_shape.h). Only a regular file
+// (or a link to one) is read; a named pipe, a device or a folder under the
+// name is an error, found without waiting.
+//
 // The file that applies to a source file is the nearest .zolfmt.toml in the
 // source's folder or one of its parents; the search stops at the first one
 // found, readable or not. Nothing here keeps state between calls, so every
@@ -26,6 +33,7 @@
 namespace zol::frontend {
 
 inline constexpr char kSettingsFileName[] = ".zolfmt.toml";
+inline constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
 // The options one layer sets; an empty member leaves the layer below alone.
 struct FormatSettings {

@@ -1,7 +1,14 @@
 #include "frontend/settings.h"
 
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "support/pipe_wait_breaker.h"
 #include "support/scratch_dir.h"
 
 namespace zol::frontend {
@@ -132,6 +139,88 @@ TEST(ReadSettingsFile, AFolderIsAnError) {
   EXPECT_EQ(loaded.Error, file.Error);
   EXPECT_EQ(ReadSettingsFile(root.At("none.toml")).Error,
             root.At("none.toml") + ": No such file or directory");
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Runs `work` on a thread of its own with a stack of 1 MiB, less than any
+// program's main thread has, so that a parse that overflows it fails here.
+void OnSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+  pthread_t thread;
+  auto run = [](void* task) -> void* {
+    (*static_cast<const std::function<void()>*>(task))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run,
+                           const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Files within the size limit whose shapes the parser would recurse into
+// once per part or bracket, read as zolfmt reads them.
+TEST(ReadSettingsFile, HostileShapesAreRefusedBeforeTheParserRecurses) {
+  zol_test::ScratchDir root;
+  const struct {
+    std::string text;
+    std::string error;  // after the file's name
+  } cases[] = {
+      {std::string("a") + Repeat(".a", 30000) + " = 1\n",
+       ":1: a key of more than 64 dotted parts"},
+      {std::string("[a") + Repeat(".a", 30000) + "]\n",
+       ":1: a key of more than 64 dotted parts"},
+      {std::string("x = ") + Repeat("[", 60000) + "\n", ":1: nested more than 64 deep"},
+      {std::string("x = ") + Repeat("{a=", 20000) + "\n", ":1: nested more than 64 deep"},
+      {std::string("x = ") + Repeat("[{a.a.a=", 6000) + "\n",
+       ":1: nested more than 64 deep"},
+      {std::string("mixed-case = true\n") + Repeat("#", 64 * 1024),
+       ": larger than 64 KiB"},
+  };
+  for (const auto& c : cases) {
+    root.Write(".zolfmt.toml", c.text);
+    SettingsFile file;
+    OnSmallStack([&] { file = ReadSettingsFile(root.At(".zolfmt.toml")); });
+    EXPECT_EQ(file.Error, root.At(".zolfmt.toml") + c.error) << c.text.substr(0, 40);
+  }
+  // At the limit a file is parsed as usual.
+  root.Write(".zolfmt.toml",
+             std::string("mixed-case = true\n") + Repeat("#", 64 * 1024 - 19) + "\n");
+  EXPECT_EQ(ReadSettingsFile(root.At(".zolfmt.toml")).Error, "");
+}
+
+// A name that is no regular file is refused without waiting on it or
+// reading it: a named pipe without a writer would wait for ever, and
+// /dev/zero would grow memory until the process died.
+TEST(ReadSettingsFile, OnlyARegularFileIsRead) {
+  zol_test::ScratchDir root;
+  ASSERT_EQ(::mkfifo(root.At("fifo/.zolfmt.toml").c_str(), 0600), -1);  // no folder yet
+  root.Write("fifo/a.pas", "");
+  ASSERT_EQ(::mkfifo(root.At("fifo/.zolfmt.toml").c_str(), 0600), 0);
+  root.Write("zero/a.pas", "");
+  ASSERT_EQ(::symlink("/dev/zero", root.At("zero/.zolfmt.toml").c_str()), 0);
+  for (const char* folder : {"fifo", "zero"}) {
+    const std::string name = root.At(std::string(folder) + "/.zolfmt.toml");
+    zol_test::PipeWaitBreaker breaker(name);
+    EXPECT_EQ(ReadSettingsFile(name).Error, name + ": not a regular file");
+    EXPECT_EQ(LoadSettingsFor(root.At(std::string(folder) + "/a.pas")).Error,
+              name + ": not a regular file");
+    EXPECT_FALSE(breaker.Stop()) << "waited on " << folder;
+  }
+  // A link to a regular file is read.
+  root.Write("shared.toml", "mixed-case = true\n");
+  root.Write("linked/a.pas", "");
+  ASSERT_EQ(::symlink("../shared.toml", root.At("linked/.zolfmt.toml").c_str()), 0);
+  const LoadedSettings loaded = LoadSettingsFor(root.At("linked/a.pas"));
+  EXPECT_EQ(loaded.Error, "");
+  EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
 }
 
 }  // namespace

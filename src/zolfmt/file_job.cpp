@@ -8,27 +8,18 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/retry_interrupted.h"
 #include "base/stop.h"
+#include "frontend/open_regular.h"
+#include "frontend/read_all.h"
 #include "frontend/safe_write.h"
 #include "zolfmt/unified_diff.h"
 
 namespace zol::zolfmt {
 
 namespace {
-
-// Reads all of `fd` into `*bytes`; the errno on failure, else 0.
-int ReadAll(int fd, size_t size_hint, std::string* bytes) {
-  bytes->reserve(size_hint);
-  char block[65536];
-  for (;;) {
-    const ssize_t got = RetryInterrupted([&] { return ::read(fd, block, sizeof block); });
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    bytes->append(block, static_cast<size_t>(got));
-  }
-}
 
 // A named pipe opened without waiting reads as ended until a writer comes;
 // poll waits for the writer's first bytes or its close.
@@ -39,35 +30,58 @@ bool WaitForWriter(int fd) {
   return RetryInterrupted([&] { return ::poll(&wait_for, 1, -1); }) >= 0;
 }
 
-// Opens and reads the source into `*bytes`, its status as opened into
-// `*status`; empty when it was read, else what went wrong. The file is
-// opened without waiting, so a named pipe is seen before it is read: one
-// found by the walk, or any that -w would replace, is refused. Anything but
-// a regular file (which reads the same either way) then waits again.
-std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
-                       struct stat* status) {
-  const bool standard_input = job.Name == "-";
-  const int fd = standard_input ? 0 : RetryInterrupted([&] {
-    return ::open(job.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  });
+std::string ReadError(const ReadResult& read) {
+  return read.Error != 0 ? std::strerror(read.Error) : "";
+}
+
+// Reads a pipe or device the user named into `*bytes`, waiting for it as
+// cat would.
+std::string ReadNamedStream(const std::string& name, std::string* bytes,
+                            struct stat* status) {
+  const int fd = RetryInterrupted(
+      [&] { return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return std::strerror(errno);
   std::string error;
   if (::fstat(fd, status) != 0) {
     error = std::strerror(errno);
-  } else if (!standard_input && !S_ISREG(status->st_mode) && (job.Found || mode.Write)) {
-    error = "not a regular file";
-  } else if (!standard_input && S_ISFIFO(status->st_mode) && !WaitForWriter(fd)) {
+  } else if (S_ISFIFO(status->st_mode) && !WaitForWriter(fd)) {
     error = std::strerror(errno);
-  } else if (!standard_input && !S_ISREG(status->st_mode) &&
-             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = std::strerror(errno);
   } else {
     const size_t hint =
         S_ISREG(status->st_mode) ? static_cast<size_t>(status->st_size) : 0;
-    if (const int read_error = ReadAll(fd, hint, bytes); read_error != 0)
-      error = std::strerror(read_error);
+    error = ReadError(ReadAll(fd, kNoReadLimit, hint, bytes));
   }
-  if (!standard_input) ::close(fd);
+  ::close(fd);
+  return error;
+}
+
+// Opens and reads the source into `*bytes`, its status as opened into
+// `*status`; empty when it was read, else what went wrong. A file the walk
+// saw as a regular file, one it found in a folder and any that -w would
+// replace are opened without waiting and only while they are regular files
+// (one found in a folder also only while it is no symbolic link): a name
+// swapped for a named pipe meanwhile is named, not waited on. Only a pipe
+// or device the user named as such is waited on and read.
+std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
+                       struct stat* status) {
+  if (job.Name == "-") {
+    if (::fstat(0, status) != 0) return std::strerror(errno);
+    const size_t hint =
+        S_ISREG(status->st_mode) ? static_cast<size_t>(status->st_size) : 0;
+    return ReadError(ReadAll(0, kNoReadLimit, hint, bytes));
+  }
+  if (!job.Regular && !job.Found && !mode.Write) {
+    return ReadNamedStream(job.Name, bytes, status);
+  }
+  const OpenedFile file = OpenRegularFile(job.Name, /*follow_links=*/!job.Found);
+  if (file.Error != 0) return std::strerror(file.Error);
+  if (file.NotRegular) return "not a regular file";
+  *status = file.Status;
+  const std::string error = ReadError(
+      ReadAll(file.Fd, kNoReadLimit, static_cast<size_t>(status->st_size), bytes));
+  ::close(file.Fd);
   return error;
 }
 
@@ -106,10 +120,11 @@ std::string Rewrite(const FileJob& job, const std::string& output,
   if (error.Step == SafeWriteStep::Changed) {
     // Another run (an editor's save hook beside make format) may have
     // written the same result meanwhile: then there is nothing to do.
+    // The look opens the name as the first read did, never waiting: a name
+    // that is now a named pipe is left alone.
     std::string now;
     struct stat status;
-    if (ReadSource(job, Mode{}, &now, &status).empty() && S_ISREG(status.st_mode) &&
-        now == output) {
+    if (ReadSource(job, Mode{.Write = true}, &now, &status).empty() && now == output) {
       return "";
     }
     return "changed or removed while it was formatted; not written";
@@ -132,6 +147,7 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (const std::string error = ReadSource(job, mode, &input, &read_as); !error.empty()) {
     return Trouble(job.ShownName, error);
   }
+  if (job.AfterRead != nullptr) job.AfterRead(job);
   std::string output;
   output.reserve(input.size() + input.size() / 2);
   const Outcome outcome = Format(input, job.Format, &output);

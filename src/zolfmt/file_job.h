@@ -25,6 +25,7 @@ struct FileJob {
   std::string Name;       // as given or as found by the walk; "-" for standard input
   std::string ShownName;  // the name printed for it (the assumed name for "-")
   bool Found = false;     // found by the walk in a folder, not named by the user
+  bool Regular = false;   // a regular file when the walk saw it
   dev_t Device = 0;       // the file as the walk saw it; 0 for standard input
   ino_t Inode = 0;
   Options Format;
@@ -32,6 +33,8 @@ struct FileJob {
   // after "zolfmt: ", or nothing (trouble already reported for another job).
   bool Failed = false;
   std::string Error;
+  // For tests: called once the source is read, before anything is written.
+  void (*AfterRead)(const FileJob& job) = nullptr;
 };
 
 // Status of one file: the same, differs, or trouble (reported on Stderr).

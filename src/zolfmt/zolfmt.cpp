@@ -78,6 +78,7 @@ std::vector<FileJob> PlanJobs(const Command& command) {
       job.Name = item.Path;
       job.ShownName = item.Path;
       job.Found = item.InFolder;
+      job.Regular = item.Regular;
       job.Device = item.Device;
       job.Inode = item.Inode;
       if (!item.Error.empty()) {
