@@ -6,6 +6,7 @@
 
 #include "zol-lsp/file_uri.h"
 #include "zol-lsp/formatting_edits.h"
+#include "zol-lsp/json_nesting.h"
 #include "zol-lsp/line_ends.h"
 #include "zol-lsp/settings.h"
 
@@ -32,6 +33,14 @@ lsp::Range RangeFrom(const json& range) {
   return lsp::Range{PositionFrom(range.at("start")), PositionFrom(range.at("end"))};
 }
 
+// The member `key` of the object `message`, or null; not a copy, so that a
+// document's text is not copied on its way in.
+const json& MemberOrNull(const json& message, const char* key) {
+  static const json kNull;
+  const auto member = message.find(key);
+  return member == message.end() ? kNull : *member;
+}
+
 // Text that the JSON library can carry: the document's bytes are sent as
 // they are, and a byte that is not UTF-8 is replaced rather than refused.
 std::string Dump(const json& message) {
@@ -56,6 +65,15 @@ LineSpan LinesOf(const lsp::Range& range) {
 }  // namespace
 
 std::vector<std::string> Server::Handle(std::string_view body) {
+  // Refused before parsing: every value the server holds nests at most
+  // kMaxJsonNesting deep, so the library's recursive copies, comparisons and
+  // dumps stay within as many calls.
+  if (NestsDeeperThan(body, kMaxJsonNesting)) {
+    log_ << "zol-lsp: a message nested deeper than " << kMaxJsonNesting << " levels\n";
+    return {ErrorBody(nullptr, kParseError,
+                      "zol-lsp: the message nests arrays and objects deeper than " +
+                          std::to_string(kMaxJsonNesting) + " levels")};
+  }
   const json message = json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     log_ << "zol-lsp: a message that is not JSON\n";
@@ -77,7 +95,7 @@ std::vector<std::string> Server::Handle(std::string_view body) {
   const json reply_id = id != message.end() ? *id : json(nullptr);
   if (method == message.end() || !method->is_string())
     return {ErrorBody(reply_id, kInvalidRequest, "zol-lsp: a message without a method")};
-  const json params = message.value("params", json(nullptr));
+  const json& params = MemberOrNull(message, "params");
   if (id == message.end()) {
     Notify(method->get<std::string>(), params);
     return {};

@@ -387,5 +387,82 @@ TEST(Server, AnEngineStopAnswersWithItsMessage) {
   EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
 }
 
+// `depth` levels of `open` around `inner`, each closed by `close`.
+std::string Nested(size_t depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+  std::string text;
+  text.reserve(depth * (open.size() + close.size()) + inner.size());
+  for (size_t i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// Messages nested `depth` levels deep in all, written out as text: the
+// library could not build them.
+std::string DeepNotification(size_t depth) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)" +
+         Nested(depth - 1, "[", "", "]") + "}";
+}
+std::string DeepInitializationOptions(size_t depth) {
+  return R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)"
+         R"("initializationOptions":{"mixed-case":)" +
+         Nested(depth - 3, "[", "true", "]") + "}}}";
+}
+std::string DeepConfiguration(size_t depth) {
+  return R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+         R"({"settings":{"zol":)" +
+         Nested(depth - 3, R"({"a":)", "1", "}") + "}}}";
+}
+
+TEST(Server, RefusesMessagesNestedDeeperThanItsLimit) {
+  const std::string text = "begin end.\n";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Script;
+    std::string Replies;
+  };
+  const Case cases[] = {
+      {"a deep notification before initialize",
+       {DeepNotification(150000), Initialize(), Open(kUri, text), Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep notification",
+       {Initialize(), DeepNotification(150000), Open(kUri, text), Formatting(2, kUri)},
+       "1:ok null:-32700 2:ok"},
+      {"deep initializationOptions",
+       {DeepInitializationOptions(100000), Initialize(), Open(kUri, text),
+        Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep configuration before initialize",
+       {DeepConfiguration(100000), Initialize(), Open(kUri, text), Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep configuration",
+       {Initialize(), Open(kUri, text), DeepConfiguration(100000), Formatting(2, kUri)},
+       "1:ok null:-32700 2:ok"},
+      // At the limit the settings are read, and refused as settings.
+      {"initializationOptions at the limit",
+       {DeepInitializationOptions(512), Open(kUri, text), Formatting(2, kUri)},
+       "1:ok 2:-32803"},
+      {"a configuration at the limit",
+       {Initialize(), Open(kUri, text), DeepConfiguration(512), Formatting(2, kUri)},
+       "1:ok 2:-32803"},
+      {"one past the limit",
+       {DeepInitializationOptions(513), Initialize(), Open(kUri, text),
+        DeepConfiguration(513), Formatting(2, kUri)},
+       "null:-32700 1:ok null:-32700 2:ok"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    EXPECT_EQ(session.Run(c.Script), c.Replies) << c.Name;
+    EXPECT_FALSE(session.Serving.Exited()) << c.Name;
+    for (const json& reply : session.Replies) {
+      if (reply.contains("error") && reply["error"]["code"] == kParseError) {
+        EXPECT_EQ(reply["error"]["message"],
+                  "zol-lsp: the message nests arrays and objects deeper than 512 levels");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zol::lsp
