@@ -464,5 +464,76 @@ TEST(Server, RefusesMessagesNestedDeeperThanItsLimit) {
   }
 }
 
+TEST(Server, RefusesPositionsThatAreNotLinesOrCharacters) {
+  const std::string text = "begin\na:=1;\nb:=2;\nc:=3\nend.\n";
+  const auto range_formatting = [](const json& start, const json& end) {
+    return Request(2, "textDocument/rangeFormatting",
+                   {{"textDocument", {{"uri", kUri}}},
+                    {"range", {{"start", start}, {"end", end}}},
+                    {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+  };
+  const auto at = [](const json& line, const json& character) {
+    return json{{"line", line}, {"character", character}};
+  };
+  struct Case {
+    const char* Name;
+    json Start;
+    json End;
+    std::string Result;  // the text as formatted by the result, or the error code
+  };
+  const json kLast = 2147483647;
+  const Case cases[] = {
+      {"2^64 - 1 as a line", at(2, 0), at(18446744073709551615u, 0), "-32602"},
+      {"2^31 as a line", at(2, 0), at(2147483648u, 0), "-32602"},
+      {"1e300 as a line", at(2, 0), at(1e300, 0), "-32602"},
+      {"a negative line", at(-1, 0), at(3, 0), "-32602"},
+      {"a fraction", at(2, 0), at(3.5, 0), "-32602"},
+      {"a string", at(2, 0), at("3", 0), "-32602"},
+      {"2^64 - 1 as a character", at(2, 18446744073709551615u), at(3, 0), "-32602"},
+      {"a negative character", at(2, 0), at(3, -5), "-32602"},
+      {"a reversed range", at(3, 0), at(2, 0), "-32602"},
+      {"a reversed range on one line", at(2, 4), at(2, 1), "-32602"},
+      {"the last line and character there are", at(2, 0), at(kLast, kLast),
+       "begin\na:=1;\n  b := 2;\n  c := 3\nEND.\n"},
+      {"an empty range", at(2, 1), at(2, 1), "begin\na:=1;\n  b := 2;\nc:=3\nend.\n"},
+      {"whole numbers written as floats", at(2.0, 0), at(3e0, 0),
+       "begin\na:=1;\n  b := 2;\nc:=3\nend.\n"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    session.Run({Initialize(), Open(kUri, text), range_formatting(c.Start, c.End)});
+    ASSERT_EQ(session.Replies.size(), 2u) << c.Name;
+    const json& reply = session.Replies[1];
+    EXPECT_EQ(reply.contains("error")
+                  ? reply["error"]["code"].dump()
+                  : Applied(text, reply["result"], PositionEncoding::Utf16),
+              c.Result)
+        << c.Name;
+  }
+}
+
+TEST(Server, AChangeWithABadPositionIsNotApplied) {
+  Session session;
+  const auto change = [](const json& line) {
+    return Notification(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+         {"contentChanges",
+          {{{"text", "x"}},  // a whole text, then a change that is refused
+           {{"range",
+             {{"start", {{"line", 0}, {"character", 0}}},
+              {"end", {{"line", line}, {"character", 0}}}}},
+            {"text", "y"}}}}});
+  };
+  session.Run({Initialize(), Open(kUri, "begin end.\n"), change(-1), change(1e300),
+               change(18446744073709551615u)});
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text, "begin end.\n");
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Version, 1);
+  EXPECT_NE(session.Log.str().find("textDocument/didChange ignored: a line must be an "
+                                   "integer from 0 to 2147483647, not 1e+300"),
+            std::string::npos)
+      << session.Log.str();
+}
+
 }  // namespace
 }  // namespace zol::lsp
