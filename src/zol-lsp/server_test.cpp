@@ -535,5 +535,58 @@ TEST(Server, AChangeWithABadPositionIsNotApplied) {
       << session.Log.str();
 }
 
+// A didOpen or didChange of `uri` written out as text, so that `text` goes
+// into the message as it is, whatever its bytes.
+std::string RawOpen(const std::string& uri, const std::string& text) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+         R"({"uri":")" +
+         uri + R"(","languageId":"pascal","version":1,"text":")" + text + R"("}}})";
+}
+std::string RawChange(const std::string& uri, const std::string& text) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+         R"({"uri":")" +
+         uri +
+         R"(","version":2},"contentChanges":[{"range":{"start":{"line":0,)"
+         R"("character":5},"end":{"line":0,"character":5}},"text":")" +
+         text + R"("}]}})";
+}
+
+TEST(Server, TextThatIsNotUtf8NeverReachesADocument) {
+  // JSON carries only UTF-8: a message with any other byte, or with the
+  // escape of a lone surrogate, cannot be read at all.
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"a Latin-1 byte", "{ caf\xE9 }"},
+      {"a stray continuation byte", "\x80"},
+      {"a truncated sequence", "\xE2\x82"},
+      {"an overlong form", "\xC0\xAF"},
+      {"an encoded surrogate", "\xED\xA0\x80"},
+      {"the escape of a lone surrogate", "\\udc80"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    // A document opened with such bytes is never open; a change that brings
+    // them in is not applied, and the document keeps its earlier text.
+    EXPECT_EQ(
+        session.Run({Initialize(), RawOpen("untitled:bad", "begin " + c.Bytes + " end."),
+                     Formatting(2, "untitled:bad"), RawOpen(kUri, "begin  end."),
+                     RawChange(kUri, c.Bytes), Formatting(3, kUri)}),
+        "1:ok null:-32700 2:-32602 null:-32700 3:ok")
+        << c.Name;
+    EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text, "begin  end.") << c.Name;
+    EXPECT_EQ(session.Serving.Documents().Size(), 1u) << c.Name;
+  }
+  // The same text as valid UTF-8 opens and changes.
+  Session session;
+  EXPECT_EQ(session.Run({Initialize(), RawOpen(kUri, "begin  end."),
+                         RawChange(kUri, "{ caf\xC3\xA9 \\u00e9 }")}),
+            "1:ok");
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text,
+            "begin{ caf\xC3\xA9 \xC3\xA9 }  end.");
+}
+
 }  // namespace
 }  // namespace zol::lsp
