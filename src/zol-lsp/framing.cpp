@@ -42,12 +42,21 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A dropped header block as the log shows it: its first bytes.
+// A dropped header block as the log shows it, on one line: its first bytes,
+// with its line ends written as \r and \n.
 std::string Quoted(std::string_view header) {
   constexpr size_t kShown = 100;
-  header = Trimmed(header);
-  if (header.size() <= kShown) return std::string(header);
-  return std::string(header.substr(0, kShown)) + "...";
+  while (!header.empty() && (header.back() == '\r' || header.back() == '\n'))
+    header.remove_suffix(1);
+  std::string quoted;
+  for (const char c : header.substr(0, kShown)) {
+    if (c == '\r' || c == '\n') {
+      quoted += c == '\r' ? "\\r" : "\\n";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return header.size() > kShown ? quoted + "..." : quoted;
 }
 
 }  // namespace

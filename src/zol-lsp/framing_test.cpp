@@ -93,6 +93,28 @@ TEST(FrameDecoder, FindsTheNextHeaderAfterADamagedOne) {
   }
 }
 
+TEST(FrameDecoder, NamesTheDroppedHeaderOnOneLine) {
+  struct Case {
+    std::string Stream;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {"XContent-Length: 2\r\n\r\n{}",
+       "a header without a valid Content-Length: XContent-Length: 2"},
+      {"Content-Type: x\r\ngarbage\n\r\n",
+       "a header without a valid Content-Length: Content-Type: x\\r\\ngarbage"},
+      {std::string(5000, 'x'),
+       "a header of more than 4096 bytes: " + std::string(100, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    FrameDecoder decoder;
+    decoder.Feed(c.Stream);
+    std::string body, error;
+    EXPECT_EQ(decoder.Next(&body, &error), FrameStatus::BadHeader) << c.Stream;
+    EXPECT_EQ(error, c.Error);
+  }
+}
+
 TEST(FrameDecoder, KeepsUpWithALongSession) {
   std::string stream;
   for (int i = 0; i < 1000; ++i) stream += Frame(std::to_string(i));
