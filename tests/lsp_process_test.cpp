@@ -76,6 +76,17 @@ TEST(LspProgram, SessionsEndWithTheProtocolsExitStatus) {
       {"a request before initialize", Frame(kFormatting) + Frame(kExit), "2:-32002", 1},
       {"the input ends inside a message",
        Frame(kInitialize) + "Content-Length: 99\r\n\r\n{", "1:ok", 1},
+      {"a stray byte and a header line without a colon",
+       Frame(kInitialize) + "X" + Frame(kOpen) +
+           "Content-Length: 5\r\nno colon\r\n\r\n[1,2]" + Frame(kFormatting) +
+           Frame(kShutdown) + Frame(kExit),
+       "1:ok 2:ok 3:ok", 0},
+      {"a notification nested 150,000 deep",
+       Frame(kInitialize) +
+           Frame(R"({"jsonrpc":"2.0","method":"x","params":)" + std::string(150000, '[') +
+                 std::string(150000, ']') + "}") +
+           Frame(kShutdown) + Frame(kExit),
+       "1:ok null:-32700 3:ok", 0},
   };
   for (const Case& c : cases) {
     LspServer server(ZOL_LSP_BINARY);

@@ -1,5 +1,6 @@
 #include "zol-lsp/framing.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 
@@ -7,13 +8,29 @@ namespace zol::lsp {
 
 namespace {
 
+constexpr std::string_view kLengthName = "content-length";
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
+}
+
+// The offset of the first "content-length:" in any letter case at or after
+// `from`, or npos.
+size_t FindLengthField(std::string_view text, size_t from) {
+  for (size_t at = from; at + kLengthName.size() < text.size(); ++at) {
+    if (Lower(text[at]) == 'c' && text[at + kLengthName.size()] == ':' &&
+        SameLetters(text.substr(at, kLengthName.size()), kLengthName))
+      return at;
+  }
+  return std::string_view::npos;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -25,6 +42,23 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// A dropped header block as the log shows it, on one line: its first bytes,
+// with its line ends written as \r and \n.
+std::string Quoted(std::string_view header) {
+  constexpr size_t kShown = 100;
+  while (!header.empty() && (header.back() == '\r' || header.back() == '\n'))
+    header.remove_suffix(1);
+  std::string quoted;
+  for (const char c : header.substr(0, kShown)) {
+    if (c == '\r' || c == '\n') {
+      quoted += c == '\r' ? "\\r" : "\\n";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return header.size() > kShown ? quoted + "..." : quoted;
+}
+
 }  // namespace
 
 FrameStatus FrameDecoder::Next(std::string* body, std::string* error) {
@@ -33,6 +67,17 @@ FrameStatus FrameDecoder::Next(std::string* body, std::string* error) {
   if (taken_ > 0 && taken_ * 2 >= buffer_.size()) {
     buffer_.erase(0, taken_);
     taken_ = 0;
+  }
+  if (searching_) {
+    const size_t found = FindLengthField(buffer_, taken_);
+    if (found == std::string::npos) {
+      // Keep what could be the start of the name, split between two pieces.
+      taken_ =
+          std::max(taken_, buffer_.size() - std::min(buffer_.size(), kLengthName.size()));
+      return FrameStatus::NeedMore;
+    }
+    taken_ = found;
+    searching_ = false;
   }
   // Stray line ends between messages are passed over.
   while (taken_ < buffer_.size() && (buffer_[taken_] == '\r' || buffer_[taken_] == '\n'))
@@ -45,7 +90,14 @@ FrameStatus FrameDecoder::Next(std::string* body, std::string* error) {
   size_t length = 0;
   while (true) {
     const size_t line_end = rest.find('\n', line_start);
-    if (line_end == std::string_view::npos) return FrameStatus::NeedMore;
+    if (line_end == std::string_view::npos || line_end >= kMaxHeaderBlock) {
+      if (rest.size() < kMaxHeaderBlock) return FrameStatus::NeedMore;
+      taken_ += 1;
+      searching_ = true;
+      *error = "a header of more than " + std::to_string(kMaxHeaderBlock) +
+               " bytes: " + Quoted(rest);
+      return FrameStatus::BadHeader;
+    }
     const std::string_view line = Trimmed(rest.substr(line_start, line_end - line_start));
     line_start = line_end + 1;
     if (line.empty()) break;
@@ -54,17 +106,19 @@ FrameStatus FrameDecoder::Next(std::string* body, std::string* error) {
       malformed = true;
       continue;
     }
-    if (!SameLetters(Trimmed(line.substr(0, colon)), "Content-Length")) continue;
+    if (!SameLetters(Trimmed(line.substr(0, colon)), kLengthName)) continue;
     const std::string_view value = Trimmed(line.substr(colon + 1));
     const auto [end, failure] =
         std::from_chars(value.data(), value.data() + value.size(), length);
     valid = failure == std::errc() && end == value.data() + value.size();
     malformed = malformed || !valid;
   }
-  const std::string_view header = rest.substr(0, line_start);
   if (!valid || malformed) {
-    taken_ += line_start;
-    *error = "a header without a valid Content-Length: " + std::string(Trimmed(header));
+    // The block may itself hold the real header after a stray byte.
+    taken_ += 1;
+    searching_ = true;
+    *error =
+        "a header without a valid Content-Length: " + Quoted(rest.substr(0, line_start));
     return FrameStatus::BadHeader;
   }
   if (rest.size() - line_start < length) return FrameStatus::NeedMore;

@@ -1,11 +1,16 @@
 #include "zol-lsp/server.h"
 
+#include <cassert>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 #include "zol-lsp/file_uri.h"
 #include "zol-lsp/formatting_edits.h"
+#include "zol-lsp/json_nesting.h"
 #include "zol-lsp/line_ends.h"
 #include "zol-lsp/settings.h"
 
@@ -19,17 +24,76 @@ namespace {
 
 using nlohmann::json;
 
+// A parameter that is there and of its type but has a value the protocol
+// does not allow: InvalidParams for a request, a log line for a
+// notification.
+struct BadParams : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `value` as an integer from `low` to `high`; a number written with a
+// fraction or an exponent counts when it is a whole number. Anything else
+// is BadParams, naming `what`. The range is checked before any conversion,
+// so no number is ever wrapped round or converted out of range.
+int64_t IntegerFrom(const json& value, int64_t low, int64_t high, const char* what) {
+  // Both bounds are exact as doubles.
+  assert(low >= -(int64_t{1} << 53) && high <= int64_t{1} << 53 && low <= high);
+  std::optional<int64_t> integer;
+  if (value.is_number_unsigned()) {
+    if (value.get<uint64_t>() <= static_cast<uint64_t>(high))
+      integer = value.get<int64_t>();
+  } else if (value.is_number_integer()) {
+    integer = value.get<int64_t>();
+  } else if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (number >= static_cast<double>(low) && number <= static_cast<double>(high) &&
+        number == std::floor(number))
+      integer = static_cast<int64_t>(number);
+  }
+  if (!integer || *integer < low || *integer > high)
+    throw BadParams(std::string(what) + " must be an integer from " +
+                    std::to_string(low) + " to " + std::to_string(high) + ", not " +
+                    (value.is_number()
+                         ? value.dump()
+                         : "a value of type " + std::string(value.type_name())));
+  return *integer;
+}
+
+// A line or a character: the protocol's unsigned integers, as far as a
+// signed 32-bit count reaches.
+constexpr int64_t kMaxPosition = INT32_MAX;
+
 json PositionJson(Position position) {
   return {{"line", position.Line}, {"character", position.Character}};
 }
 
 Position PositionFrom(const json& position) {
-  return Position{position.at("line").get<int64_t>(),
-                  position.at("character").get<int64_t>()};
+  return Position{IntegerFrom(position.at("line"), 0, kMaxPosition, "a line"),
+                  IntegerFrom(position.at("character"), 0, kMaxPosition, "a character")};
 }
 
 lsp::Range RangeFrom(const json& range) {
-  return lsp::Range{PositionFrom(range.at("start")), PositionFrom(range.at("end"))};
+  const lsp::Range read{PositionFrom(range.at("start")), PositionFrom(range.at("end"))};
+  if (read.End.Line < read.Start.Line ||
+      (read.End.Line == read.Start.Line && read.End.Character < read.Start.Character))
+    throw BadParams("a range must not end before its start");
+  return read;
+}
+
+// A document's version: the protocol's integer; 0 when there is none.
+int64_t VersionFrom(const json& document) {
+  const auto version = document.find("version");
+  return version == document.end()
+             ? 0
+             : IntegerFrom(*version, INT32_MIN, INT32_MAX, "a version");
+}
+
+// The member `key` of the object `message`, or null; not a copy, so that a
+// document's text is not copied on its way in.
+const json& MemberOrNull(const json& message, const char* key) {
+  static const json kNull;
+  const auto member = message.find(key);
+  return member == message.end() ? kNull : *member;
 }
 
 // Text that the JSON library can carry: the document's bytes are sent as
@@ -47,15 +111,24 @@ std::string ErrorBody(const json& id, int code, const std::string& message) {
 // The lines a range covers: a range that ends at the very start of a line
 // (a selection of whole lines) does not take that line in.
 LineSpan LinesOf(const lsp::Range& range) {
-  const auto first = static_cast<size_t>(std::max<int64_t>(range.Start.Line, 0));
-  auto last = static_cast<size_t>(std::max<int64_t>(range.End.Line, 0));
+  const auto first = static_cast<size_t>(range.Start.Line);
+  auto last = static_cast<size_t>(range.End.Line);
   if (range.End.Character == 0 && last > first) --last;
-  return LineSpan{first, std::max(first, last)};
+  return LineSpan{first, last};
 }
 
 }  // namespace
 
 std::vector<std::string> Server::Handle(std::string_view body) {
+  // Refused before parsing: every value the server holds nests at most
+  // kMaxJsonNesting deep, so the library's recursive copies, comparisons and
+  // dumps stay within as many calls.
+  if (NestsDeeperThan(body, kMaxJsonNesting)) {
+    log_ << "zol-lsp: a message nested deeper than " << kMaxJsonNesting << " levels\n";
+    return {ErrorBody(nullptr, kParseError,
+                      "zol-lsp: the message nests arrays and objects deeper than " +
+                          std::to_string(kMaxJsonNesting) + " levels")};
+  }
   const json message = json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     log_ << "zol-lsp: a message that is not JSON\n";
@@ -77,7 +150,7 @@ std::vector<std::string> Server::Handle(std::string_view body) {
   const json reply_id = id != message.end() ? *id : json(nullptr);
   if (method == message.end() || !method->is_string())
     return {ErrorBody(reply_id, kInvalidRequest, "zol-lsp: a message without a method")};
-  const json params = message.value("params", json(nullptr));
+  const json& params = MemberOrNull(message, "params");
   if (id == message.end()) {
     Notify(method->get<std::string>(), params);
     return {};
@@ -103,6 +176,8 @@ Server::Reply Server::Request(const std::string& method, const json& params) {
     if (method == "textDocument/rangeFormatting") return Formatting(params, true);
     return Reply{nullptr, kMethodNotFound, "zol-lsp: unknown method " + method};
   } catch (const json::exception& error) {
+    return Reply{nullptr, kInvalidParams, "zol-lsp: " + method + ": " + error.what()};
+  } catch (const BadParams& error) {
     return Reply{nullptr, kInvalidParams, "zol-lsp: " + method + ": " + error.what()};
   } catch (const std::exception& error) {
     return Reply{nullptr, kInternalError, "zol-lsp: " + method + ": " + error.what()};
@@ -156,8 +231,7 @@ void Server::Notify(const std::string& method, const json& params) {
     if (method == "textDocument/didOpen") {
       const json& document = params.at("textDocument");
       documents_.Open(document.at("uri").get<std::string>(),
-                      document.at("text").get<std::string>(),
-                      document.value("version", int64_t{0}));
+                      document.at("text").get<std::string>(), VersionFrom(document));
       return;
     }
     if (method == "textDocument/didChange") {
@@ -169,8 +243,7 @@ void Server::Notify(const std::string& method, const json& params) {
         changes.back().Text = change.at("text").get<std::string>();
       }
       const std::string uri = document.at("uri").get<std::string>();
-      if (!documents_.Change(uri, document.value("version", int64_t{0}), changes,
-                             encoding_))
+      if (!documents_.Change(uri, VersionFrom(document), changes, encoding_))
         log_ << "zol-lsp: didChange of a document that is not open: " << uri << '\n';
       return;
     }
@@ -191,6 +264,8 @@ void Server::Notify(const std::string& method, const json& params) {
     }
     log_ << "zol-lsp: notification " << method << " ignored\n";
   } catch (const json::exception& error) {
+    log_ << "zol-lsp: " << method << " ignored: " << error.what() << '\n';
+  } catch (const BadParams& error) {
     log_ << "zol-lsp: " << method << " ignored: " << error.what() << '\n';
   }
 }

@@ -387,5 +387,206 @@ TEST(Server, AnEngineStopAnswersWithItsMessage) {
   EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
 }
 
+// `depth` levels of `open` around `inner`, each closed by `close`.
+std::string Nested(size_t depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+  std::string text;
+  text.reserve(depth * (open.size() + close.size()) + inner.size());
+  for (size_t i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// Messages nested `depth` levels deep in all, written out as text: the
+// library could not build them.
+std::string DeepNotification(size_t depth) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)" +
+         Nested(depth - 1, "[", "", "]") + "}";
+}
+std::string DeepInitializationOptions(size_t depth) {
+  return R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)"
+         R"("initializationOptions":{"mixed-case":)" +
+         Nested(depth - 3, "[", "true", "]") + "}}}";
+}
+std::string DeepConfiguration(size_t depth) {
+  return R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+         R"({"settings":{"zol":)" +
+         Nested(depth - 3, R"({"a":)", "1", "}") + "}}}";
+}
+
+TEST(Server, RefusesMessagesNestedDeeperThanItsLimit) {
+  const std::string text = "begin end.\n";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Script;
+    std::string Replies;
+  };
+  const Case cases[] = {
+      {"a deep notification before initialize",
+       {DeepNotification(150000), Initialize(), Open(kUri, text), Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep notification",
+       {Initialize(), DeepNotification(150000), Open(kUri, text), Formatting(2, kUri)},
+       "1:ok null:-32700 2:ok"},
+      {"deep initializationOptions",
+       {DeepInitializationOptions(100000), Initialize(), Open(kUri, text),
+        Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep configuration before initialize",
+       {DeepConfiguration(100000), Initialize(), Open(kUri, text), Formatting(2, kUri)},
+       "null:-32700 1:ok 2:ok"},
+      {"a deep configuration",
+       {Initialize(), Open(kUri, text), DeepConfiguration(100000), Formatting(2, kUri)},
+       "1:ok null:-32700 2:ok"},
+      // At the limit the settings are read, and refused as settings.
+      {"initializationOptions at the limit",
+       {DeepInitializationOptions(512), Open(kUri, text), Formatting(2, kUri)},
+       "1:ok 2:-32803"},
+      {"a configuration at the limit",
+       {Initialize(), Open(kUri, text), DeepConfiguration(512), Formatting(2, kUri)},
+       "1:ok 2:-32803"},
+      {"one past the limit",
+       {DeepInitializationOptions(513), Initialize(), Open(kUri, text),
+        DeepConfiguration(513), Formatting(2, kUri)},
+       "null:-32700 1:ok null:-32700 2:ok"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    EXPECT_EQ(session.Run(c.Script), c.Replies) << c.Name;
+    EXPECT_FALSE(session.Serving.Exited()) << c.Name;
+    for (const json& reply : session.Replies) {
+      if (reply.contains("error") && reply["error"]["code"] == kParseError) {
+        EXPECT_EQ(reply["error"]["message"],
+                  "zol-lsp: the message nests arrays and objects deeper than 512 levels");
+      }
+    }
+  }
+}
+
+TEST(Server, RefusesPositionsThatAreNotLinesOrCharacters) {
+  const std::string text = "begin\na:=1;\nb:=2;\nc:=3\nend.\n";
+  const auto range_formatting = [](const json& start, const json& end) {
+    return Request(2, "textDocument/rangeFormatting",
+                   {{"textDocument", {{"uri", kUri}}},
+                    {"range", {{"start", start}, {"end", end}}},
+                    {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+  };
+  const auto at = [](const json& line, const json& character) {
+    return json{{"line", line}, {"character", character}};
+  };
+  struct Case {
+    const char* Name;
+    json Start;
+    json End;
+    std::string Result;  // the text as formatted by the result, or the error code
+  };
+  const json kLast = 2147483647;
+  const Case cases[] = {
+      {"2^64 - 1 as a line", at(2, 0), at(18446744073709551615u, 0), "-32602"},
+      {"2^31 as a line", at(2, 0), at(2147483648u, 0), "-32602"},
+      {"1e300 as a line", at(2, 0), at(1e300, 0), "-32602"},
+      {"a negative line", at(-1, 0), at(3, 0), "-32602"},
+      {"a fraction", at(2, 0), at(3.5, 0), "-32602"},
+      {"a string", at(2, 0), at("3", 0), "-32602"},
+      {"2^64 - 1 as a character", at(2, 18446744073709551615u), at(3, 0), "-32602"},
+      {"a negative character", at(2, 0), at(3, -5), "-32602"},
+      {"a reversed range", at(3, 0), at(2, 0), "-32602"},
+      {"a reversed range on one line", at(2, 4), at(2, 1), "-32602"},
+      {"the last line and character there are", at(2, 0), at(kLast, kLast),
+       "begin\na:=1;\n  b := 2;\n  c := 3\nEND.\n"},
+      {"an empty range", at(2, 1), at(2, 1), "begin\na:=1;\n  b := 2;\nc:=3\nend.\n"},
+      {"whole numbers written as floats", at(2.0, 0), at(3e0, 0),
+       "begin\na:=1;\n  b := 2;\nc:=3\nend.\n"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    session.Run({Initialize(), Open(kUri, text), range_formatting(c.Start, c.End)});
+    ASSERT_EQ(session.Replies.size(), 2u) << c.Name;
+    const json& reply = session.Replies[1];
+    EXPECT_EQ(reply.contains("error")
+                  ? reply["error"]["code"].dump()
+                  : Applied(text, reply["result"], PositionEncoding::Utf16),
+              c.Result)
+        << c.Name;
+  }
+}
+
+TEST(Server, AChangeWithABadPositionIsNotApplied) {
+  Session session;
+  const auto change = [](const json& line) {
+    return Notification(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+         {"contentChanges",
+          {{{"text", "x"}},  // a whole text, then a change that is refused
+           {{"range",
+             {{"start", {{"line", 0}, {"character", 0}}},
+              {"end", {{"line", line}, {"character", 0}}}}},
+            {"text", "y"}}}}});
+  };
+  session.Run({Initialize(), Open(kUri, "begin end.\n"), change(-1), change(1e300),
+               change(18446744073709551615u)});
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text, "begin end.\n");
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Version, 1);
+  EXPECT_NE(session.Log.str().find("textDocument/didChange ignored: a line must be an "
+                                   "integer from 0 to 2147483647, not 1e+300"),
+            std::string::npos)
+      << session.Log.str();
+}
+
+// A didOpen or didChange of `uri` written out as text, so that `text` goes
+// into the message as it is, whatever its bytes.
+std::string RawOpen(const std::string& uri, const std::string& text) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+         R"({"uri":")" +
+         uri + R"(","languageId":"pascal","version":1,"text":")" + text + R"("}}})";
+}
+std::string RawChange(const std::string& uri, const std::string& text) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+         R"({"uri":")" +
+         uri +
+         R"(","version":2},"contentChanges":[{"range":{"start":{"line":0,)"
+         R"("character":5},"end":{"line":0,"character":5}},"text":")" +
+         text + R"("}]}})";
+}
+
+TEST(Server, TextThatIsNotUtf8NeverReachesADocument) {
+  // JSON carries only UTF-8: a message with any other byte, or with the
+  // escape of a lone surrogate, cannot be read at all.
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"a Latin-1 byte", "{ caf\xE9 }"},
+      {"a stray continuation byte", "\x80"},
+      {"a truncated sequence", "\xE2\x82"},
+      {"an overlong form", "\xC0\xAF"},
+      {"an encoded surrogate", "\xED\xA0\x80"},
+      {"the escape of a lone surrogate", "\\udc80"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    // A document opened with such bytes is never open; a change that brings
+    // them in is not applied, and the document keeps its earlier text.
+    EXPECT_EQ(
+        session.Run({Initialize(), RawOpen("untitled:bad", "begin " + c.Bytes + " end."),
+                     Formatting(2, "untitled:bad"), RawOpen(kUri, "begin  end."),
+                     RawChange(kUri, c.Bytes), Formatting(3, kUri)}),
+        "1:ok null:-32700 2:-32602 null:-32700 3:ok")
+        << c.Name;
+    EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text, "begin  end.") << c.Name;
+    EXPECT_EQ(session.Serving.Documents().Size(), 1u) << c.Name;
+  }
+  // The same text as valid UTF-8 opens and changes.
+  Session session;
+  EXPECT_EQ(session.Run({Initialize(), RawOpen(kUri, "begin  end."),
+                         RawChange(kUri, "{ caf\xC3\xA9 \\u00e9 }")}),
+            "1:ok");
+  EXPECT_EQ(session.Serving.Documents().Find(kUri)->Text,
+            "begin{ caf\xC3\xA9 \xC3\xA9 }  end.");
+}
+
 }  // namespace
 }  // namespace zol::lsp

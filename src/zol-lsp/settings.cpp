@@ -11,6 +11,22 @@ void Over(const std::optional<T>& upper, std::optional<T>* lower) {
   if (upper) *lower = upper;
 }
 
+// A value that is not an object nor null as TOML: a JSON string, number,
+// boolean or array of them is written the same way in TOML. No key takes a
+// list of lists or of tables, so an array or object inside an array is
+// written empty: the reader refuses it with the same message whatever it
+// held, and the table never nests more than two levels, however deep the
+// value.
+std::string TomlValue(const json& value) {
+  if (!value.is_array()) return value.dump();
+  std::string toml = "[";
+  for (const json& element : value) {
+    if (toml.size() > 1) toml += ", ";
+    toml += element.is_array() ? "[]" : element.is_object() ? "{}" : element.dump();
+  }
+  return toml + "]";
+}
+
 }  // namespace
 
 std::string ReadClientSettings(const json& settings, frontend::FormatSettings* layer) {
@@ -18,13 +34,12 @@ std::string ReadClientSettings(const json& settings, frontend::FormatSettings* l
   if (!settings.is_object()) return "settings: expected an object";
   // The settings go through the settings file's own reader, as the TOML
   // table they stand for, so that both take the same keys with the same
-  // checks and messages. A JSON string, number, boolean or array of them is
-  // written the same way in TOML.
+  // checks and messages.
   std::string table;
   for (const auto& [key, value] : settings.items()) {
     if (value.is_object() || value.is_null())
       return key + ": expected a value, not " + value.dump();
-    table += json(key).dump() + " = " + value.dump() + "\n";
+    table += json(key).dump() + " = " + TomlValue(value) + "\n";
   }
   const frontend::SettingsFile file = frontend::ParseSettings(table, "settings");
   if (!file.Error.empty()) {

@@ -7,7 +7,10 @@
 // Calling rules: the keys are read and checked by the settings file's own
 // reader, with its messages. "line-ends" is checked but left out of the
 // layer, since a document keeps its own line ends. On an error (an unknown
-// key, a value of the wrong type) the layer is left as it was.
+// key, a value of the wrong type) the layer is left as it was. A value that
+// is refused may be written into the message whole, so `settings` must nest
+// no deeper than a message the server takes (kMaxJsonNesting); the reader
+// itself looks no deeper than the members of a key's list.
 #ifndef ZOL_LSP_SETTINGS_H_
 #define ZOL_LSP_SETTINGS_H_
 

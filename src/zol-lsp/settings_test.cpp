@@ -48,10 +48,21 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
        "mixed-case: expected a value, not {\"on\":true}"},
       {R"({"substitute": ["a\"b", "\u00e9\n"]})", "upper -s a\"b \xC3\xA9\n fpc", ""},
       {"[true]", "upper fpc", "settings: expected an object"},
+      // Lists and tables inside a list: refused whatever they hold, however
+      // deep, with the key's own message.
+      {R"({"substitute": [{"a": 1}, "b"]})", "upper fpc",
+       "substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
+      {R"({"mixed-case": [[[[]]]]})", "upper fpc", "mixed-case must be true or false"},
+      {R"({"substitute": ["a", @]})", "upper fpc",
+       "substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
   };
   for (const Case& c : cases) {
     frontend::FormatSettings layer;
-    EXPECT_EQ(ReadClientSettings(json::parse(c.Settings), &layer), c.Error) << c.Settings;
+    std::string settings = c.Settings;
+    // @: lists 500 deep, deeper than the settings file's reader takes.
+    if (const size_t at = settings.find('@'); at != std::string::npos)
+      settings.replace(at, 1, std::string(500, '[') + std::string(500, ']'));
+    EXPECT_EQ(ReadClientSettings(json::parse(settings), &layer), c.Error) << c.Settings;
     EXPECT_EQ(Shown(layer), c.Options) << c.Settings;
     EXPECT_FALSE(layer.LineEnds.has_value()) << c.Settings;
   }
