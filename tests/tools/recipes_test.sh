@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The recipes of the README's "Editors and build tools", each run as given:
 # the Vim command and the Emacs function headless (skipped when the editor
-# is not installed), the file types of the Vim set-up for zol-lsp, the VS Code task's and Run on Save's shell commands, the
-# Makefile's targets and the git pre-commit hook. Each must format the file
-# as zolfmt does, keep its line ends, and take the settings of its folder
-# (LF files are tried once the engine writes LF).
+# is not installed), the file types of the Vim set-up for zol-lsp, the VS
+# Code task's and Run on Save's shell commands, the Makefile's targets and
+# the git pre-commit hook. Each must format the file as zolfmt does, keep
+# its line ends, and take the settings of its folder (LF files are tried
+# once the engine writes LF).
 #
 # Arguments: the zolfmt executable, the source folder.
 set -euo pipefail
