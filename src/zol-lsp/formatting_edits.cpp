@@ -1,5 +1,7 @@
 #include "zol-lsp/formatting_edits.h"
 
+#include <cassert>
+
 #include "frontend/line_diff.h"
 
 namespace zol::lsp {
@@ -39,6 +41,37 @@ TextEdit LinesEdit(const Context& context, size_t old_start, size_t old_count,
   return edit;
 }
 
+// Hunks with at most this many unchanged lines between them become one edit.
+// A client applies each edit on its own, and some look each one's lines up
+// from the start of the document, so a first format that touches most lines
+// of a long file costs far less as a few hundred edits than as thousands;
+// carrying three unchanged lines along costs little, and a change in one
+// place still gets its own small edit.
+constexpr size_t kJoinGap = 3;
+
+// `hunks` with every run of hunks that lie at most kJoinGap unchanged lines
+// apart taken as one hunk, which brings the unchanged lines between them as
+// they are.
+std::vector<frontend::DiffHunk> Joined(const std::vector<frontend::DiffHunk>& hunks) {
+  std::vector<frontend::DiffHunk> joined;
+  for (const frontend::DiffHunk& hunk : hunks) {
+    if (!joined.empty()) {
+      frontend::DiffHunk& last = joined.back();
+      const size_t old_end = last.OldStart + last.OldCount;
+      // Invariant: the lines between two hunks are unchanged, as many in
+      // the old text as in the new.
+      assert(hunk.OldStart - old_end == hunk.NewStart - (last.NewStart + last.NewCount));
+      if (hunk.OldStart - old_end <= kJoinGap) {
+        last.OldCount = hunk.OldStart + hunk.OldCount - last.OldStart;
+        last.NewCount = hunk.NewStart + hunk.NewCount - last.NewStart;
+        continue;
+      }
+    }
+    joined.push_back(hunk);
+  }
+  return joined;
+}
+
 bool Inside(size_t line, const LineSpan& span) {
   return line >= span.First && line <= span.Last;
 }
@@ -54,13 +87,16 @@ std::vector<TextEdit> FormattingEdits(std::string_view old_text,
   const std::vector<std::string_view> old_lines = ProtocolLines(old_text, old_index);
   const std::vector<std::string_view> new_lines = ProtocolLines(new_text, new_index);
   const Context context{old_index, new_lines, encoding};
+  const std::vector<frontend::DiffHunk> hunks =
+      frontend::DiffLineLists(old_lines, new_lines);
   std::vector<TextEdit> edits;
-  for (const frontend::DiffHunk& hunk : frontend::DiffLineLists(old_lines, new_lines)) {
-    if (!within) {
+  if (!within) {
+    for (const frontend::DiffHunk& hunk : Joined(hunks))
       edits.push_back(
           LinesEdit(context, hunk.OldStart, hunk.OldCount, hunk.NewStart, hunk.NewCount));
-      continue;
-    }
+    return edits;
+  }
+  for (const frontend::DiffHunk& hunk : hunks) {
     if (hunk.OldCount == hunk.NewCount) {
       // Line for line: each old line has its formatted line.
       for (size_t i = 0; i < hunk.OldCount; ++i) {

@@ -1,7 +1,9 @@
 // The edits that turn a document's text into its formatted text: the hunks
 // of a line diff, each one edit replacing whole lines, so that the lines
 // formatting leaves alone (and the cursor, marks and undo history on them)
-// stay untouched.
+// stay untouched. Over the whole document, hunks at most three unchanged
+// lines apart make one edit that brings those lines along unchanged: a text
+// that changes almost everywhere gets a few hundred edits, not thousands.
 //
 // Calling rules: lines are cut as LineIndex cuts them, each with its own line
 // end, so a changed line end is a changed line. Edits come in text order and
@@ -30,7 +32,8 @@ struct LineSpan {
   size_t Last = 0;
 };
 
-// Every hunk, or with `within` only the changes that lie inside those lines:
+// Every hunk, close ones joined, or with `within` only the changes that lie
+// inside those lines, none joined:
 // a hunk that replaces as many lines as it brings is taken line by line, and
 // any other hunk is left out unless all of it lies inside. Text inserted
 // before a line of the span counts as inside.

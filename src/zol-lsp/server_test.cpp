@@ -222,11 +222,12 @@ TEST(Server, FormattingReturnsTheChangedLinesInEitherEncoding) {
           utf8 ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
       EXPECT_EQ(Applied(text, edits, encoding), Formatted(text))
           << utf8 << line_end.size();
-      // Only the lines that change.
-      ASSERT_EQ(edits.size(), 2u) << edits.dump();
+      // Only the lines from the first change to the last: the two changes
+      // one unchanged line apart come as one edit.
+      ASSERT_EQ(edits.size(), 1u) << edits.dump();
       EXPECT_EQ(edits[0]["range"]["start"]["line"], 3);
-      EXPECT_EQ(edits[1]["range"]["end"]["line"], 5);
-      EXPECT_EQ(edits[1]["range"]["end"]["character"], utf8 ? 15 : 12);  // "end. { é𝄞 }"
+      EXPECT_EQ(edits[0]["range"]["end"]["line"], 5);
+      EXPECT_EQ(edits[0]["range"]["end"]["character"], utf8 ? 15 : 12);  // "end. { é𝄞 }"
     }
   }
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The recipes of the README's "Editors and build tools", each run as given:
 # the Vim command and the Emacs function headless (skipped when the editor
-# is not installed), the VS Code task's and Run on Save's shell commands, the
-# Makefile's targets and the git pre-commit hook. Each must format the file
-# as zolfmt does, keep its line ends, and take the settings of its folder
-# (LF files are tried once the engine writes LF).
+# is not installed), the file types of the Vim set-up for zol-lsp, the VS
+# Code task's and Run on Save's shell commands, the Makefile's targets and
+# the git pre-commit hook. Each must format the file as zolfmt does, keep
+# its line ends, and take the settings of its folder (LF files are tried
+# once the engine writes LF).
 #
 # Arguments: the zolfmt executable, the source folder.
 set -euo pipefail
@@ -72,6 +73,19 @@ if command -v vim >/dev/null; then
   vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
     "$project/src/vim lf.pas" </dev/null || fail "vim exited $?"
   formatted_lf "vim lf.pas" "the Vim recipe on an LF file"
+  # The YouCompleteMe set-up opens every Pascal extension as Pascal, which
+  # is what starts the server; .pp and .inc hold text Vim would take for
+  # Puppet and PHP.
+  block vim 'with YouCompleteMe' >"$work/ycm.vim"
+  grep -q zol-lsp "$work/ycm.vim" || fail "no YouCompleteMe set-up in the README"
+  printf 'include stdlib\n' >"$work/puppet.pp"
+  printf '<?php echo 1; ?>\n' >"$work/php.inc"
+  for name in puppet.pp php.inc a.pas b.lpr c.dpr D.PAS E.PP F.INC G.LPR H.DPR; do
+    filetype=$(cd "$work" && vim -Nu NONE -i NONE -es -c 'filetype on' -c "source ycm.vim" \
+      -c "edit $name" -c 'call writefile([&filetype], "filetype")' -c 'qall!' </dev/null &&
+      cat filetype)
+    [ "$filetype" = pascal ] || fail "the YouCompleteMe set-up opens $name as '$filetype'"
+  done
 else
   echo "vim is not installed: the Vim recipe is not run"
 fi
