@@ -19,7 +19,12 @@ std::string Shown(const frontend::FormatSettings& layer) {
          (options.SubstituteFrom.empty()
               ? ""
               : " -s " + options.SubstituteFrom + " " + options.SubstituteToAsWritten) +
-         (options.Dialect == PascalDialect::FreePascal ? " fpc" : " tp");
+         (options.Dialect == PascalDialect::FreePascal ? " fpc" : " tp") +
+         (options.Style == LayoutStyle::ObjectPascal
+              ? std::string(" object-pascal") +
+                    (options.Keywords == KeywordCase::Upper ? " upper" : "") + " " +
+                    std::to_string(options.IndentWidth)
+              : "");
 }
 
 TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
@@ -55,6 +60,9 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
       {R"({"mixed-case": [[[[]]]]})", "upper fpc", "mixed-case must be true or false"},
       {R"({"substitute": ["a", @]})", "upper fpc",
        "substitute must be a list of two strings, [\"FROM\", \"TO\"]"},
+      {R"({"style": "object-pascal", "keyword-case": "upper", "indent": 4})",
+       "upper fpc object-pascal upper 4", ""},
+      {R"({"indent": 9})", "upper fpc", "indent must be a whole number from 1 to 8"},
   };
   for (const Case& c : cases) {
     frontend::FormatSettings layer;
@@ -64,7 +72,7 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
       settings.replace(at, 1, std::string(500, '[') + std::string(500, ']'));
     EXPECT_EQ(ReadClientSettings(json::parse(settings), &layer), c.Error) << c.Settings;
     EXPECT_EQ(Shown(layer), c.Options) << c.Settings;
-    EXPECT_FALSE(layer.LineEnds.has_value()) << c.Settings;
+    EXPECT_FALSE(layer[frontend::SettingId::LineEnds].has_value()) << c.Settings;
   }
 }
 
@@ -74,7 +82,7 @@ TEST(MergeSettings, TheUpperLayerWinsWhereItSpeaks) {
       ReadClientSettings(json::parse(R"({"mixed-case": true, "dialect": "tp"})"), &lower),
       "");
   ASSERT_EQ(ReadClientSettings(json::parse(R"({"mixed-case": false})"), &upper), "");
-  MergeSettings(upper, &lower);
+  frontend::MergeSettings(upper, &lower);
   EXPECT_EQ(Shown(lower), "upper tp");
 }
 

@@ -15,7 +15,7 @@
 #include "frontend/open_regular.h"
 #include "frontend/read_all.h"
 #include "frontend/safe_write.h"
-#include "zolfmt/unified_diff.h"
+#include "frontend/unified_diff.h"
 
 namespace zol::zolfmt {
 
@@ -162,7 +162,7 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (!differs) return report;
   report.Status = FileStatus::Differs;
   if (mode.List) report.Stdout = job.ShownName + "\n";
-  if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
+  if (mode.Diff) frontend::AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
     std::string warning;
     if (const std::string error = Rewrite(job, output, read_as, &warning);
