@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "frontend/setting_table.h"
+#include "frontend/stop_words.h"
 #include "frontend/unified_diff.h"
 #include "zol/zol.h"
 
@@ -43,13 +44,6 @@ struct ZolResult {
   std::string Output;
   std::string Message;
 };
-
-// The engine's stop message without its "zol:" lead, as zolfmt words it.
-std::string StopWords(std::string message) {
-  if (message.rfind("zol:", 0) == 0) message.erase(0, 4);
-  const size_t words = message.find_first_not_of(' ');
-  return words == std::string::npos ? "stopped" : message.substr(words);
-}
 
 // Reads one setting's value from its text: "true" or "false" for a flag, a
 // choice's word, a number in decimal, or the two words of a pair.
@@ -122,15 +116,13 @@ EMSCRIPTEN_KEEPALIVE ZolResult* zol_format(const ZolSettings* settings,
     zol::frontend::ApplySettings(settings->Layer, &options);
     if (const Setting* classic =
             zol::frontend::ClassicSettingInUse(settings->Layer, options)) {
-      return Trouble(result,
-                     std::string("-") + classic->Short + " (--" + classic->Name +
-                         ") is an option of the classic layout; add --style=classic "
-                         "to use it");
+      return Trouble(result, zol::frontend::ClassicOptionMessage(*classic));
     }
     const std::string_view text(reinterpret_cast<const char*>(input), size);
     result->Output.reserve(size + size / 2);
     const zol::Outcome outcome = zol::Format(text, options, &result->Output);
-    if (outcome.Status != 0) return Trouble(result, "-: " + StopWords(outcome.Message));
+    if (outcome.Status != 0)
+      return Trouble(result, "-: " + zol::frontend::StopWords(outcome.Message));
   } catch (const std::bad_alloc&) {
     return Trouble(result, "-: out of memory");
   }

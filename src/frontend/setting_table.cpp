@@ -203,4 +203,9 @@ const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& o
   return nullptr;
 }
 
+std::string ClassicOptionMessage(const Setting& setting) {
+  return std::string("-") + setting.Short + " (--" + setting.Name +
+         ") is an option of the classic layout; add --style=classic to use it";
+}
+
 }  // namespace zol::frontend

@@ -121,6 +121,10 @@ void MergeSettings(const FormatSettings& upper, FormatSettings* lower);
 // Object Pascal layout; null when there is none.
 const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& options);
 
+// How zolfmt's command line refuses such a setting: "-m (--mixed-case) is an
+// option of the classic layout; add --style=classic to use it".
+std::string ClassicOptionMessage(const Setting& setting);
+
 }  // namespace zol::frontend
 
 #endif  // ZOL_FRONTEND_SETTING_TABLE_H_

@@ -27,8 +27,7 @@ std::string ClassicOptionError(const frontend::FormatSettings& overrides) {
   const frontend::Setting* classic =
       frontend::ClassicSettingInUse(overrides, object_pascal);
   if (classic == nullptr) return "";
-  return std::string("-") + classic->Short + " (--" + classic->Name +
-         ") is an option of the classic layout; add --style=classic to use it";
+  return frontend::ClassicOptionMessage(*classic);
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {

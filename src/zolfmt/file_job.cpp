@@ -15,6 +15,7 @@
 #include "frontend/open_regular.h"
 #include "frontend/read_all.h"
 #include "frontend/safe_write.h"
+#include "frontend/stop_words.h"
 #include "frontend/unified_diff.h"
 
 namespace zol::zolfmt {
@@ -85,13 +86,6 @@ std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
   return error;
 }
 
-// The engine's stop message without its "zol:" lead.
-std::string StopWords(std::string message) {
-  if (message.rfind("zol:", 0) == 0) message.erase(0, 4);
-  const size_t words = message.find_first_not_of(' ');
-  return words == std::string::npos ? "stopped" : message.substr(words);
-}
-
 FileReport Trouble(const std::string& line) {
   FileReport report;
   report.Status = FileStatus::Trouble;
@@ -151,7 +145,8 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   std::string output;
   output.reserve(input.size() + input.size() / 2);
   const Outcome outcome = Format(input, job.Format, &output);
-  if (outcome.Status != 0) return Trouble(job.ShownName, StopWords(outcome.Message));
+  if (outcome.Status != 0)
+    return Trouble(job.ShownName, frontend::StopWords(outcome.Message));
 
   FileReport report;
   const bool differs = output != input;
@@ -162,7 +157,8 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (!differs) return report;
   report.Status = FileStatus::Differs;
   if (mode.List) report.Stdout = job.ShownName + "\n";
-  if (mode.Diff) frontend::AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
+  if (mode.Diff)
+    frontend::AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
     std::string warning;
     if (const std::string error = Rewrite(job, output, read_as, &warning);
