@@ -7,7 +7,7 @@
 
 #include "base/descriptor_wait.h"
 #include "base/stop.h"
-#include "engine/run.h"
+#include "engine/engine.h"
 #include "zol/command_line.h"
 #include "zol/file_naming.h"
 #include "zol/help_screen.h"
