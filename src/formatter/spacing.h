@@ -125,15 +125,16 @@ inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
   EmitSpaced(out, c, kSpaceTable);
 }
 
-// Emits `word`, its first character through EmitSpaced. An empty word emits
-// nothing and sets LastEmitted to code 0.
-inline void EmitWord(OutputBuffer& out, std::string_view word) {
+// Emits `word`, its first character through EmitSpaced by the rule of `t`.
+// An empty word emits nothing and sets LastEmitted to code 0.
+inline void EmitWord(OutputBuffer& out, std::string_view word,
+                     const SpaceTable& t = kSpaceTable) {
   if (word.empty()) {
     out.LastEmitted = 0;
     return;
   }
   const auto* text = reinterpret_cast<const uint8_t*>(word.data());
-  EmitSpaced(out, text[0]);
+  EmitSpaced(out, text[0], t);
   out.EmitBytes(text + 1, word.size() - 1);
 }
 
