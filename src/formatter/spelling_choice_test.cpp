@@ -161,7 +161,7 @@ TEST(Substitution, ReplacementsFirstCharacterIsSpacedByItsOwnRule) {
     std::string Input, Output;
     PascalDialect Dialect = PascalDialect::TurboPascal;
   };
-  const std::string long_tail(70, 'q');  // longer than a word the cursor writes
+  const std::string long_tail(kShortWord + 6, 'q');  // too long for the cursor
   const Case cases[] = {
       {"a", "-s", "a b\r\n", " -s b\r\n"},  // after the start of the output
       {"a", "-s", "(a)\r\n", " ( -s)\r\n"},
