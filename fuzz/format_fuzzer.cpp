@@ -44,7 +44,7 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/run.h"
+#include "engine/engine.h"
 #include "support/content_oracle.h"
 #include "support/line_end_oracle.h"
 #include "zol/zol.h"

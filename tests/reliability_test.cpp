@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/run.h"
+#include "engine/engine.h"
 #include "support/content_oracle.h"
 #include "support/formatting.h"
 #include "support/scratch_dir.h"

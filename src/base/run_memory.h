@@ -1,5 +1,5 @@
-// RunMemory: every block a run takes from the heap, and the hook that lets a
-// test make one of them fail.
+// RunMemory: the blocks a run keeps to its end, the count of the run's
+// allocations, and the hook that lets a test make one of them fail.
 //
 // Take() counts each call as one allocation and returns null when the heap
 // cannot satisfy it, or when it is the FailAt-th call (1-based; 0 never
@@ -7,6 +7,14 @@
 // message. Blocks are never freed one by one: they all go back when the
 // RunMemory is destroyed at the end of the run. Small blocks are cut from
 // larger chunks, so a word table entry costs no call into the system heap.
+// Count() counts a block that the caller allocates and frees itself (the
+// word table's slot array, which grows), so that the hook reaches it too.
+//
+// Not every block of a run is counted: the strings a run holds (the words
+// the full scan collects, a Free Pascal routine name it keeps, the -s words,
+// an output collected in memory) grow on their own; when one cannot, its
+// std::bad_alloc ends the run with the out-of-memory message (RunGuarded),
+// and no FailAt reaches it.
 #ifndef ZOL_BASE_RUN_MEMORY_H_
 #define ZOL_BASE_RUN_MEMORY_H_
 

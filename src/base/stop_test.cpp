@@ -38,12 +38,15 @@ TEST(FileErrorStop, NamesTheOperationTheFileAndTheError) {
 }
 
 TEST(ThrowFailure, JoinsItsPieces) {
+  bool thrown = false;
   try {
     ThrowFailure("zol:  ", "a", "b", "c", ".");
   } catch (const Stop& stop) {
+    thrown = true;
     EXPECT_EQ(stop.Status, kFailureStatus);
     EXPECT_EQ(stop.Message, "zol:  abc.");
   }
+  EXPECT_TRUE(thrown) << "ThrowFailure threw no Stop";
 }
 
 }  // namespace

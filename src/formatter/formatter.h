@@ -38,7 +38,10 @@ struct Opening {
 };
 
 enum OpeningStep : uint8_t {
-  kBreakFirst = 1,     // BreakStatement before anything is opened
+  // BreakStatement, which the rules name before the entries; OpenAfterEmit
+  // makes it last all the same, as for kBreakAfter: the break touches only
+  // the input and the output, the entries only the stacks.
+  kBreakFirst = 1,
   kCaseElse = 2,       // with CASE the context top, only the CASE's ELSE indentation
   kRecordColumn = 4,   // an entry at the column where the word begins
   kIndent = 8,         // an entry of Indent more columns

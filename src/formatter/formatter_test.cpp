@@ -269,8 +269,16 @@ TEST(MainLoop, BlockBoundaries) {
                                               "x;(y)",
                                               "Ab1c ab1c",
                                               "a.b,c:d e"};
+  // A replacement that begins with no letter: "a:=b;" becomes "a:=)b;" and
+  // "c:d" becomes "c :=d".
+  Options replaced_b;
+  replaced_b.SubstituteFrom = "b";
+  replaced_b.SubstituteToAsWritten = ")b";
+  Options replaced_d;
+  replaced_d.SubstituteFrom = "d";
+  replaced_d.SubstituteToAsWritten = "=d";
   const std::vector<Options> settings = {Options{}, WithoutBraceComments(),
-                                         WithoutParenComments()};
+                                         WithoutParenComments(), replaced_b, replaced_d};
   for (const Options& options : settings) {
     for (const std::string& fragment : fragments) {
       for (const std::string& after : {std::string(" y;"), std::string()}) {

@@ -173,6 +173,13 @@ std::vector<std::string> PiecesWithoutFreePascal() {
   return pieces;
 }
 
+Options Replacing(const std::string& from, const std::string& to) {
+  Options options;
+  options.SubstituteFrom = from;
+  options.SubstituteToAsWritten = to;
+  return options;
+}
+
 // Where none of the Free Pascal constructs occurs, both dialects give the
 // same bytes, under every option.
 TEST(Dialects, IdenticalWithoutFreePascalConstructs) {
@@ -187,11 +194,15 @@ TEST(Dialects, IdenticalWithoutFreePascalConstructs) {
   mixed.SubstituteToAsWritten = "Count";
   Options lf;
   lf.LineEnds = LineEndStyle::Lf;
-  const Options option_sets[] = {{}, drop, mixed, lf};
-  for (int round = 0; round < 40; ++round) {
-    const size_t size = round < 32 ? 1 + rng() % 2000 : 70000 + rng() % 100000;
+  // Replacements that begin with no letter, spaced by each dialect's rule:
+  // a blank follows every piece that could end a Free Pascal operator with
+  // their first character.
+  const Options option_sets[] = {
+      {}, drop, mixed, lf, Replacing("x", "=x"), Replacing("Count", "-(c")};
+  for (int round = 0; round < 48; ++round) {
+    const size_t size = round < 36 ? 1 + rng() % 2000 : 70000 + rng() % 100000;
     const std::string input = RandomText(rng, size, pieces);
-    const Options& options = option_sets[round % 4];
+    const Options& options = option_sets[round % 6];
     ASSERT_TRUE(Formatted(input, FreePascal(options)) == Formatted(input, options))
         << "round " << round;
   }

@@ -1,8 +1,13 @@
 // Token spacing and statement breaks.
 //
-// EmitSpaced is the only place where the formatter adds a space between
-// tokens: at most one, decided from the character to emit and LastEmitted
-// alone. EmitWord spaces only a word's first character. BreakStatement ends
+// The space between tokens is decided here, by SpaceDue: at most one,
+// before the character to emit, from that character and the one emitted
+// last alone, by the table of the dialect. EmitSpaced applies it through
+// the output buffer, and EmitWord to a word's first character only. The
+// main loop's steps at the cursor add the space themselves, by the same
+// decision: a run of single characters (plain_run.h), a word (word_path.h,
+// whose words of the input take it from kSpacedBeforeWord, the column of
+// the table for a letter), a lone "(" and a short literal. BreakStatement ends
 // the output line after a statement or block keyword unless the input line
 // ends there (after nothing but line blanks) or a "(" or "{" follows on it.
 #ifndef ZOL_FORMATTER_SPACING_H_
@@ -125,15 +130,16 @@ inline void EmitSpaced(OutputBuffer& out, uint8_t c) {
   EmitSpaced(out, c, kSpaceTable);
 }
 
-// Emits `word`, its first character through EmitSpaced. An empty word emits
-// nothing and sets LastEmitted to code 0.
-inline void EmitWord(OutputBuffer& out, std::string_view word) {
+// Emits `word`, its first character through EmitSpaced by the rule of `t`.
+// An empty word emits nothing and sets LastEmitted to code 0.
+inline void EmitWord(OutputBuffer& out, std::string_view word,
+                     const SpaceTable& t = kSpaceTable) {
   if (word.empty()) {
     out.LastEmitted = 0;
     return;
   }
   const auto* text = reinterpret_cast<const uint8_t*>(word.data());
-  EmitSpaced(out, text[0]);
+  EmitSpaced(out, text[0], t);
   out.EmitBytes(text + 1, word.size() - 1);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,18 @@
 #include "base/run_memory.h"
 #include "dictionary/dictionaries.h"
 #include "dictionary/standard_identifiers.h"
+#include "formatter/word_scan.h"
 #include "formatter/word_state.h"
 #include "support/formatting.h"
+#include "support/random_text.h"
 #include "zol/zol.h"
 
 namespace zol {
 namespace {
 
 using zol_test::Formatted;
+using zol_test::RandomText;
+using zol_test::TurboPascalPieces;
 
 Options WithOptions(bool mixed_case, std::string from = "", std::string to = "") {
   Options options;
@@ -143,6 +148,86 @@ TEST(Substitution, ReplacementThatIsNoWordIsUsedUnchanged) {
   CheckWords({{"a := A + b", {"2b", "2b", "b"}, {"2b", "2b", "b"}}}, "a", "2b");
   // An original that no collected word can equal changes nothing.
   CheckWords({{"a.b a", {"a", "b", "a"}, {"a", "b", "a"}}}, "a.b", "z");
+}
+
+// The replacement's first character is spaced by the rules for that
+// character, whatever the word it replaces began with: only a space before
+// it holds off the space of "-" "(" "+" ":" "<", "=" gets none after ":",
+// ")" none after anything but ")". The rest of the replacement is written
+// as it stands. Derived from the spacing rules, character by character.
+TEST(Substitution, ReplacementsFirstCharacterIsSpacedByItsOwnRule) {
+  struct Case {
+    std::string From, To;
+    std::string Input, Output;
+    PascalDialect Dialect = PascalDialect::TurboPascal;
+  };
+  const std::string long_tail(kShortWord + 6, 'q');  // too long for the cursor
+  const Case cases[] = {
+      {"a", "-s", "a b\r\n", " -s b\r\n"},  // after the start of the output
+      {"a", "-s", "(a)\r\n", " ( -s)\r\n"},
+      {"a", "-s", "a\r\na\r\n", " -s\r\n -s\r\n"},  // after an LF
+      {"x", "(q", "f[x]\r\n", "f [ (q]\r\n"},
+      {"x", "(q", "f x\r\n", "f (q\r\n"},
+      {"y", "=q", "a:y\r\n", "a :=q\r\n"},
+      {"y", "=q", "1y\r\n", "1 =q\r\n"},
+      {"y", "=q", "a y\r\n", "a =q\r\n"},
+      {"z", ")q", "a:=z\r\n", "a :=)q\r\n"},
+      {"z", ")q", "f(a)z\r\n", "f (a) )q\r\n"},
+      {"w", ":q", "p^w\r\n", "p^ :q\r\n"},
+      {"v", "<q", "x[v]\r\n", "x [ <q]\r\n"},
+      // After the indentation of a line that the word starts.
+      {"v", "<q", "begin\r\nv\r\nend.\r\n", "BEGIN\r\n  <q\r\nEND.\r\n"},
+      {"u", "+q", "1u\r\n", "1 +q\r\n"},
+      {"u", "+q", "a+u\r\n", "a + +q\r\n"},
+      {"y", "=" + long_tail, "a:y\r\n", "a :=" + long_tail + "\r\n"},
+      // Free Pascal keeps "+=" whole, in a short replacement and a long one.
+      {"y", "=q", "a+y\r\n", "a + =q\r\n"},
+      {"y", "=q", "a+y\r\n", "a +=q\r\n", PascalDialect::FreePascal},
+      {"y", "=" + long_tail, "a+y\r\n", "a +=" + long_tail + "\r\n",
+       PascalDialect::FreePascal},
+      // A replacement that begins with a letter or digit is spaced as a word.
+      {"y", "q=", "a:y\r\n", "a : q=\r\n"},
+      {"y", "2q", "f(y\r\n", "f (2q\r\n"},
+  };
+  for (const Case& c : cases) {
+    Options options = WithOptions(false, c.From, c.To);
+    options.Dialect = c.Dialect;
+    EXPECT_EQ(Formatted(c.Input, options), c.Output)
+        << "-s " << c.From << " " << c.To << " on " << testing::PrintToString(c.Input)
+        << (c.Dialect == PascalDialect::FreePascal ? " (Free Pascal)" : "");
+  }
+}
+
+// A replacement of up to kShortWord characters is written at the cursor,
+// a longer one through the output buffer by EmitWord: on generated text,
+// with replacements that begin with each kind of character, in both
+// dialects, the two give the same bytes but for the replacement's tail.
+// The generated pieces hold no "q", so every "q" of the output is the tail,
+// and no RECORD, whose fields are indented from its column.
+TEST(Substitution, ShortAndLongReplacementsAreSpacedAlike) {
+  std::mt19937 rng(2313);
+  std::vector<std::string> pieces;
+  for (const std::string& piece : TurboPascalPieces()) {
+    if (piece != "record") pieces.push_back(piece);
+  }
+  const std::string long_tail(kShortWord + 6, 'q');
+  for (const char head : std::string("-(=)+:<>*/[],.;^@'1A")) {
+    for (const PascalDialect dialect :
+         {PascalDialect::TurboPascal, PascalDialect::FreePascal}) {
+      const std::string input = RandomText(rng, 3000, pieces);
+      Options short_one = WithOptions(false, "x", std::string(1, head) + "q");
+      short_one.Dialect = dialect;
+      Options long_one = WithOptions(false, "x", std::string(1, head) + long_tail);
+      long_one.Dialect = dialect;
+      std::string expected;
+      for (const char c : Formatted(input, short_one)) {
+        expected += c == 'q' ? long_tail : std::string(1, c);
+      }
+      ASSERT_EQ(Formatted(input, long_one), expected)
+          << "replacement beginning with " << head
+          << (dialect == PascalDialect::FreePascal ? " (Free Pascal)" : "");
+    }
+  }
 }
 
 TEST(Substitution, ReplacedKeywordOpensNoBlockAndReplacementKeywordDoes) {

@@ -72,7 +72,7 @@ void FormatWordInFull(Formatter& f) {
   looked_up.Number = looked_up.Entry != nullptr ? looked_up.Entry->Number : 0;
   const bool exponent = IsExponentMark(looked_up.Upper, f.Out.LastEmitted);
   BufferCursor c = LoadCursor(f.In, f.Out);
-  ApplyAndEmit(f, c, looked_up, !more_input, f.FreePascal);
+  ApplyAndEmit(f, c, looked_up, !more_input, f.FreePascal, FirstSpacing::kByRule);
   StoreCursor(c, f.In, f.Out);
   if (exponent) AttachExponentSign(f.In, f.Out);
 }

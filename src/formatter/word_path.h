@@ -66,7 +66,7 @@ void FormatWordInFull(Formatter& f);
 }
 [[gnu::noinline, gnu::cold]] inline void EmitWordThroughBuffer(Formatter& f,
                                                                std::string_view text) {
-  EmitWord(f.Out, text);
+  EmitWord(f.Out, text, f.FreePascal ? kFreePascalSpaceTable : kSpaceTable);
 }
 
 // Emits the current indentation at the cursor, as EmitIndentation does.
@@ -85,13 +85,22 @@ void FormatWordInFull(Formatter& f);
   c.Last = ' ';
 }
 
-// Writes a word's spelling at the cursor, its first character spaced as a
-// letter (every word starts with a letter or "_", spaced alike). A spelling
-// that may be read sixteen bytes at a time is copied in one piece into the
-// room OutputBuffer keeps beyond its block. An empty spelling, and one
-// longer than kShortWord, go through the buffer.
+// How the space before a spelling is decided. kAsLetter: from the class of
+// the character before it (kSpacedBeforeWord), which serves every word of
+// the input, since each begins with a letter or "_" and both dialects space
+// those alike. kByRule: by the dialect's table for that character and the
+// spelling's first one, which a -s replacement needs, as it may begin with
+// any character; the full scan, which takes the word -s replaces, spaces
+// every word it takes so.
+enum class FirstSpacing { kAsLetter, kByRule };
+
+// Writes a word's spelling at the cursor, its first character spaced as
+// `first` says. A spelling that may be read sixteen bytes at a time is
+// copied in one piece into the room OutputBuffer keeps beyond its block. An
+// empty spelling, and one longer than kShortWord, go through the buffer.
 [[gnu::always_inline]] inline void EmitSpelling(Formatter& f, BufferCursor& c,
-                                                WordSpelling spelling) {
+                                                WordSpelling spelling,
+                                                FirstSpacing first) {
   const size_t n = spelling.Text.size();
   const auto* text = reinterpret_cast<const uint8_t*>(spelling.Text.data());
   if (n == 0 || n > kShortWord) {
@@ -102,7 +111,12 @@ void FormatWordInFull(Formatter& f);
   }
   // As in a plain run, the space is stored and kept only when due.
   *c.Out = ' ';
-  c.Out += (kCharClass[c.Last] & kSpacedBeforeWord) != 0;
+  if (first == FirstSpacing::kAsLetter) {
+    c.Out += (kCharClass[c.Last] & kSpacedBeforeWord) != 0;
+  } else {
+    c.Out +=
+        SpaceDue(f.FreePascal ? kFreePascalSpaceTable : kSpaceTable, c.Last, text[0]);
+  }
   if (spelling.Wide && n <= kShortText) {
     std::memcpy(c.Out, text, kShortText);
   } else if (n > kShortText) {
@@ -130,7 +144,8 @@ void FormatWordInFull(Formatter& f);
 // into each scan, so that the short one keeps the word in registers.
 [[gnu::always_inline]] inline void ApplyAndEmit(Formatter& f, BufferCursor& c,
                                                 const LookedUpWord& looked_up,
-                                                bool cut_off, bool free_pascal) {
+                                                bool cut_off, bool free_pascal,
+                                                FirstSpacing first) {
   WordState& word = f.Word;
   FreePascalWord dialect{.Number = looked_up.Number,
                          .KeepWritten = false,
@@ -151,7 +166,7 @@ void FormatWordInFull(Formatter& f);
   if (free_pascal && dialect.KeepWritten) {
     spelling = {looked_up.Written, looked_up.WideWritten};
   }
-  EmitSpelling(f, c, spelling);
+  EmitSpelling(f, c, spelling, first);
   CloseAfter(f, role);
   // A word that the end of the input cut off is written, but nothing is
   // opened after it and no line break follows it.
@@ -208,7 +223,7 @@ void FormatWordInFull(Formatter& f);
       .Entry = slot != nullptr ? slot->Entry : nullptr,
       .WideEntry = true,
       .WideWritten = c.InEnd - from >= static_cast<ptrdiff_t>(kShortText)};
-  ApplyAndEmit(f, c, looked_up, false, free_pascal);
+  ApplyAndEmit(f, c, looked_up, false, free_pascal, FirstSpacing::kAsLetter);
 }
 
 }  // namespace zol

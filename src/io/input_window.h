@@ -74,12 +74,6 @@ struct InputWindow {
     Pos = static_cast<uint32_t>(p - Block);
     if (Pos >= Count) Refill();
   }
-  // For a caller that has read `n` bytes in place: steps over them, within
-  // the block (Pos + n < Count).
-  void Skip(uint32_t n) {
-    assert(Pos + n < Count);
-    Pos += n;
-  }
   // Leaves the rest of the block, which the caller has read in place, and
   // loads the next one.
   void NextBlock() { Refill(); }

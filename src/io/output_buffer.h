@@ -4,11 +4,13 @@
 // kBlockSize bytes; Flush writes what is held. Every byte handed to PutByte
 // reaches the output unless a stop comes first: a stop leaves what the
 // buffer holds unwritten. Column() counts the characters of the current
-// output line (modulo 65536) and LastEmitted is the last character emitted;
-// the Emit calls keep both, and the formatter changes them through those
-// calls alone. Column is not counted byte by byte: it is the distance from
-// the output position at which the line started to the current one, read
-// where it is needed (RECORD's indentation).
+// output line (modulo 65536) and LastEmitted is the last character emitted.
+// The Emit calls keep both; so does the formatter's cursor
+// (formatter/buffer_cursor.h), which stores bytes in place and then writes
+// Fill and LastEmitted itself, and LineStart where a line starts at it.
+// Column is not counted byte by byte: it is the distance from the output
+// position at which the line started to the current one, read where it is
+// needed (RECORD's indentation).
 //
 // The output is a file descriptor, where a short write is retried until
 // every byte is taken or the system reports an error (a non-blocking output

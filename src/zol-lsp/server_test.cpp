@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run.h"
+#include "engine/engine.h"
 #include "support/scratch_dir.h"
 #include "zol-lsp/document_store.h"
 

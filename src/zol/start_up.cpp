@@ -10,7 +10,7 @@
 #include "base/retry_interrupted.h"
 #include "base/stop.h"
 #include "base/write_all.h"
-#include "engine/run.h"
+#include "engine/engine.h"
 #include "zol/command_line.h"
 #include "zol/file_naming.h"
 #include "zol/help_screen.h"

@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/include/zol" "$scratch/src/base" "$scratch/src/io" "$scratch/src/engine"
 echo 'struct Options {};' >"$scratch/include/zol/zol.h"
 printf '#include "zol/zol.h"\n#include "base/a.h"\n' >"$scratch/src/io/ok.h"
-printf '#include "engine/run.h"\n' >"$scratch/src/base/up.h"
+printf '#include "engine/engine.h"\n' >"$scratch/src/base/up.h"
 printf '#include "dictionary/d.h"\n' >"$scratch/src/io/beside.cpp"
 printf '#include "tools/t.h"\n' >"$scratch/src/engine/nowhere.cpp"
 if out=$(bash "$check" "$scratch"); then

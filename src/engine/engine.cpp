@@ -1,4 +1,4 @@
-#include "engine/run.h"
+#include "engine/engine.h"
 
 #include <memory>
 #include <new>

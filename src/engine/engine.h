@@ -1,6 +1,7 @@
-// Run: everything one run owns, from the dictionaries to the output buffer,
-// and the steps that every entry point (Format, the programs) shares. This is
-// the one place that knows how the parts are wired together.
+// The engine: Run, its run object, holds everything one run owns, from the
+// dictionaries to the output buffer; the steps here are the ones that every
+// entry point (Format, the programs) shares. This is the one place that
+// knows how the parts are wired together.
 //
 // Calling rules, in the order of the start-up sequence, all inside
 // RunGuarded: BuildRunDictionaries once the options are settled (the
@@ -10,8 +11,8 @@
 // calls FinishRun after EndOfInput, which writes what is buffered and
 // closes the input. Memory that cannot be had stops the run with the
 // system's own message.
-#ifndef ZOL_ENGINE_RUN_H_
-#define ZOL_ENGINE_RUN_H_
+#ifndef ZOL_ENGINE_ENGINE_H_
+#define ZOL_ENGINE_ENGINE_H_
 
 #include <cstdint>
 #include <functional>
@@ -72,4 +73,4 @@ Outcome FormatWithFailingAllocation(std::string_view input, const Options& optio
 
 }  // namespace zol
 
-#endif  // ZOL_ENGINE_RUN_H_
+#endif  // ZOL_ENGINE_ENGINE_H_

@@ -1,4 +1,4 @@
-#include "engine/run.h"
+#include "engine/engine.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -89,11 +89,14 @@ TEST(LineEnds, LfOutputIsTheCrLfOutputOfTheInputWithItsLoneLfsAsCrLf) {
   drop_comments.EmitParenComments = false;
   Options mixed_case;
   mixed_case.UpperCaseKeywords = false;
-  const Options option_sets[] = {{}, drop_comments, mixed_case};
-  for (int round = 0; round < 24; ++round) {
-    const size_t size = round < 16 ? 1 + rng() % 400 : 60000 + rng() % 150000;
+  Options replaced;  // by a replacement spaced as its first character
+  replaced.SubstituteFrom = "x";
+  replaced.SubstituteToAsWritten = "(x";
+  const Options option_sets[] = {{}, drop_comments, mixed_case, replaced};
+  for (int round = 0; round < 32; ++round) {
+    const size_t size = round < 20 ? 1 + rng() % 400 : 60000 + rng() % 150000;
     const std::string input = RandomText(rng, size, TurboPascalPieces());
-    const Options& options = option_sets[round % 3];
+    const Options& options = option_sets[round % 4];
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string expected = CrLfPairsAsLf(Formatted(LoneLfsAsCrLf(input), options));
     ASSERT_EQ(Formatted(input, WithLineEnds(LineEndStyle::Lf, options)), expected);
