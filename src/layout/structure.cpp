@@ -1,6 +1,7 @@
 #include "layout/structure.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "layout/spacing_table.h"
@@ -115,6 +116,7 @@ class Pass {
     marked_ = false;
     glue_next_ = false;
     has_prev_ = false;
+    before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
     for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a second round decides them again
     for (uint32_t i = 0; i < t_.size(); ++i) {
@@ -130,6 +132,7 @@ class Pass {
         continue;
       }
       Process(i);
+      before_prev_ = has_prev_ ? prev_ : UINT32_MAX;
       prev_ = i;
       has_prev_ = true;
     }
@@ -353,6 +356,9 @@ class Pass {
     }
     if (f.Item == kNoItem || f.Item == kBracketItem) return BodyLevel(f);
     if (f.Kind == kUsesFrame) return f.Level + 1;
+    // The later lines of a list of case labels stand with the first.
+    if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && PrevSym() == kComma)
+      return f.ItemLevel;
     return f.ItemLevel + 2;  // a continuation line
   }
 
@@ -372,6 +378,7 @@ class Pass {
   std::vector<uint32_t>
       pending_;        // comments and directives that start lines, not yet placed
   uint32_t prev_ = 0;  // the last code token
+  uint32_t before_prev_ = UINT32_MAX;  // the one before it
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
@@ -505,7 +512,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   else
     t.Flags &= ~kKeyword;
   // A word after "." is a member's name, whatever it spells.
-  if (PrevSym() == kDot || PrevSym() == kAtAt) {
+  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd) || PrevSym() == kAtAt) {
     w = kNotAWord;
     t.Flags &= ~kKeyword;
   }
@@ -570,9 +577,23 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   const uint8_t next_word = WordAt(NextCode(i));
   const bool heading_word =
       IsRoutineWord(w) || ((w == kClass || w == kGeneric) && IsRoutineWord(next_word));
-  if (heading_word && (item_start || (PrevWord() == kClass && f->Item == kPlainItem) ||
-                       (PrevWord() == kGeneric && f->Item == kPlainItem))) {
-    const bool continues = !item_start;  // "procedure" after "class" or "generic"
+  // A heading word that starts a line where no type can stand ends the item
+  // before it (code that does not parse).
+  const uint8_t ps = PrevSym();
+  const bool recovers = line_start && !item_start && in_decl && heading_word &&
+                        PrevWord() != kClass && PrevWord() != kGeneric && ps != kEqual &&
+                        ps != kColon && ps != kLParen && ps != kLBracket &&
+                        ps != kComma && PrevWord() != kOf && PrevWord() != kTo &&
+                        f->Kind != kParenFrame;
+  if (recovers) {
+    f->Item = kNoItem;
+    f->Tail = kNoTail;
+  }
+  if (heading_word &&
+      (item_start || recovers || (PrevWord() == kClass && f->Item == kPlainItem) ||
+       (PrevWord() == kGeneric && f->Item == kPlainItem))) {
+    const bool continues =
+        !item_start && !recovers;  // "procedure" after "class" or "generic"
     if (!continues) {
       if (!in_decl) PopToDeclarations();
       if (Top().Kind == kSectionFrame && (Top().Flags & kInType)) {
