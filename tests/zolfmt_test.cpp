@@ -327,9 +327,9 @@ TEST(ZolfmtSettings, ABadFileIsReportedOnceAndTheOtherTreesGoOn) {
   EXPECT_EQ(result.Stdout, "good/a.pas\n");
   EXPECT_EQ(result.Stderr, "zolfmt: " + dir.At("bad/.zolfmt.toml") +
                                ":2: mixed-case must be true or false\n");
-  dir.Write("bad/.zolfmt.toml", "indent = 2\n");
+  dir.Write("bad/.zolfmt.toml", "tabs = 2\n");
   EXPECT_EQ(Zolfmt(dir, {"bad"}).Stderr,
-            "zolfmt: " + dir.At("bad/.zolfmt.toml") + ":1: unknown key \"indent\"\n");
+            "zolfmt: " + dir.At("bad/.zolfmt.toml") + ":1: unknown key \"tabs\"\n");
   EXPECT_EQ(Zolfmt(dir, {"--no-config", "-l", "bad"}).Status, 1);
 }
 

@@ -63,7 +63,9 @@ struct WordSlot {
   uint16_t Length;  // the entry's Length, or kSlotLength for any longer
   const WordEntry* Entry;
 };
-static_assert(sizeof(WordSlot) == 16);
+// Hash, number and length in 8 bytes, then the pointer: 16 bytes on 64-bit
+// targets, so that a slot never straddles a cache line.
+static_assert(sizeof(WordSlot) == 8 + sizeof(const WordEntry*));
 
 constexpr uint16_t SlotLength(size_t length) {
   return length < kSlotLength ? static_cast<uint16_t>(length) : kSlotLength;

@@ -27,73 +27,44 @@ std::string Located(const std::string& path, const toml::source_region& where,
   return ShownName(path) + ":" + std::to_string(where.begin.line) + ": " + what;
 }
 
-// Reads a boolean key into `*slot`; false with `*error` set otherwise.
-bool ReadBool(const toml::node& node, const std::string& path, const std::string& key,
-              std::optional<bool>* slot, std::string* error) {
-  const auto value = node.value<bool>();
-  if (!node.is_boolean() || !value) {
-    *error = Located(path, node.source(), key + " must be true or false");
-    return false;
-  }
-  *slot = *value;
-  return true;
-}
-
-bool ReadSubstitute(const toml::node& node, const std::string& path,
-                    FormatSettings* settings, std::string* error) {
-  const toml::array* words = node.as_array();
-  if (words == nullptr || words->size() != 2 || !(*words)[0].is_string() ||
-      !(*words)[1].is_string()) {
-    *error = Located(path, node.source(),
-                     "substitute must be a list of two strings, [\"FROM\", \"TO\"]");
-    return false;
-  }
-  settings->SubstituteFrom = *(*words)[0].value<std::string>();
-  settings->SubstituteTo = *(*words)[1].value<std::string>();
-  return true;
-}
-
-// Reads a string key that takes one of two or three words.
-template <typename Choice>
-bool ReadChoice(const toml::node& node, const std::string& path, const std::string& key,
-                std::initializer_list<std::pair<const char*, Choice>> choices,
-                std::optional<Choice>* slot, std::string* error) {
-  std::string allowed;
-  for (const auto& [word, value] : choices) {
-    if (node.is_string() && *node.value<std::string>() == word) {
-      *slot = value;
-      return true;
+// Reads the value of `setting` from `node` into `*settings`; false with
+// `*error` set when it is not one the setting takes.
+bool ReadValue(const Setting& setting, const toml::node& node, const std::string& path,
+               FormatSettings* settings, std::string* error) {
+  SettingValue value;
+  value.Line = static_cast<int>(node.source().begin.line);
+  bool read = false;
+  switch (setting.Kind) {
+    case SettingKind::Flag:
+      read = node.is_boolean();
+      if (read) value.Flag = *node.value<bool>();
+      break;
+    case SettingKind::Choice:
+      read = node.is_string();
+      if (read) value.Text = *node.value<std::string>();
+      break;
+    case SettingKind::Number:
+      read = node.is_integer() && *node.value<int64_t>() >= setting.Low &&
+             *node.value<int64_t>() <= setting.High;
+      if (read) value.Number = static_cast<int>(*node.value<int64_t>());
+      break;
+    case SettingKind::Pair: {
+      const toml::array* words = node.as_array();
+      read = words != nullptr && words->size() == 2 && (*words)[0].is_string() &&
+             (*words)[1].is_string();
+      if (read) {
+        value.Text = *(*words)[0].value<std::string>();
+        value.Second = *(*words)[1].value<std::string>();
+      }
+      break;
     }
-    allowed += (allowed.empty() ? "\"" : ", \"") + std::string(word) + "\"";
   }
-  *error = Located(path, node.source(), key + " must be one of " + allowed);
-  return false;
-}
-
-bool ReadKey(const std::string& key, const toml::node& node, const std::string& path,
-             FormatSettings* settings, std::string* error) {
-  if (key == "mixed-case") return ReadBool(node, path, key, &settings->MixedCase, error);
-  if (key == "drop-brace-comments") {
-    return ReadBool(node, path, key, &settings->DropBraceComments, error);
+  if (!read || !CheckSetting(setting, value).empty()) {
+    *error = Located(path, node.source(), SettingRule(setting));
+    return false;
   }
-  if (key == "drop-paren-comments") {
-    return ReadBool(node, path, key, &settings->DropParenComments, error);
-  }
-  if (key == "substitute") return ReadSubstitute(node, path, settings, error);
-  if (key == "dialect") {
-    return ReadChoice<PascalDialect>(
-        node, path, key,
-        {{"fpc", PascalDialect::FreePascal}, {"tp", PascalDialect::TurboPascal}},
-        &settings->Dialect, error);
-  }
-  if (key == "line-ends") {
-    return ReadChoice<LineEndStyle>(node, path, key,
-                                    {{"auto", LineEndStyle::Auto},
-                                     {"crlf", LineEndStyle::CrLf},
-                                     {"lf", LineEndStyle::Lf}},
-                                    &settings->LineEnds, error);
-  }
-  return false;
+  (*settings)[setting.Id] = std::move(value);
+  return true;
 }
 
 // Reads the file at `path` into `*text`; the errno on failure, else 0. A
@@ -117,25 +88,6 @@ int ReadWholeFile(const std::string& path, std::string* text) {
 
 }  // namespace
 
-Options DefaultFormatOptions() {
-  Options options;
-  options.Dialect = PascalDialect::FreePascal;
-  options.LineEnds = LineEndStyle::Auto;
-  return options;
-}
-
-void ApplySettings(const FormatSettings& layer, Options* options) {
-  if (layer.MixedCase) options->UpperCaseKeywords = !*layer.MixedCase;
-  if (layer.DropBraceComments) options->EmitBraceComments = !*layer.DropBraceComments;
-  if (layer.DropParenComments) options->EmitParenComments = !*layer.DropParenComments;
-  if (layer.SubstituteFrom) {
-    options->SubstituteFrom = *layer.SubstituteFrom;
-    options->SubstituteToAsWritten = layer.SubstituteTo.value_or("");
-  }
-  if (layer.Dialect) options->Dialect = *layer.Dialect;
-  if (layer.LineEnds) options->LineEnds = *layer.LineEnds;
-}
-
 SettingsFile ParseSettings(std::string_view text, const std::string& path) {
   SettingsFile file;
   file.Path = path;
@@ -148,11 +100,12 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path) {
   }
   for (const auto& [key, node] : table) {
     const std::string name(key.str());
-    if (ReadKey(name, node, path, &file.Settings, &file.Error)) continue;
-    if (file.Error.empty()) {
+    const Setting* setting = FindSetting(name);
+    if (setting == nullptr) {
       file.Error = Located(path, key.source(), "unknown key \"" + ShownName(name) + "\"");
+      return file;
     }
-    return file;
+    if (!ReadValue(*setting, node, path, &file.Settings, &file.Error)) return file;
   }
   return file;
 }
@@ -204,6 +157,14 @@ SettingsFile ReadSettingsFile(const std::string& path) {
   return ParseSettings(text, path);
 }
 
+std::string ClassicSettingError(const SettingsFile& file, const Options& options) {
+  const Setting* classic = ClassicSettingInUse(file.Settings, options);
+  if (classic == nullptr) return "";
+  return ShownName(file.Path) + ":" + std::to_string(file.Settings[classic->Id]->Line) +
+         ": " + classic->Name +
+         " is a setting of the classic layout; add style = \"classic\" to use it";
+}
+
 LoadedSettings LoadSettingsFor(const std::string& source_path,
                                const FormatSettings& overrides) {
   LoadedSettings loaded;
@@ -215,6 +176,9 @@ LoadedSettings LoadSettingsFor(const std::string& source_path,
     loaded.SettingsPath = found;
     loaded.Error = file.Error;
     if (file.Error.empty()) ApplySettings(file.Settings, &loaded.Format);
+    ApplySettings(overrides, &loaded.Format);
+    if (loaded.Error.empty()) loaded.Error = ClassicSettingError(file, loaded.Format);
+    return loaded;
   }
   ApplySettings(overrides, &loaded.Format);
   return loaded;

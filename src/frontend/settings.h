@@ -1,13 +1,17 @@
 // Formatting settings of a project: the .zolfmt.toml files and how they
 // combine with the defaults and a command line.
 //
-// A settings file is a TOML table whose keys are the long names of the
-// formatting options:
-//   mixed-case = true                  drop-brace-comments = false
-//   drop-paren-comments = true         substitute = ["cnt", "Count"]
-//   dialect = "fpc" | "tp"             line-ends = "auto" | "crlf" | "lf"
+// A settings file is a TOML table whose keys are the names of the settings
+// of setting_table.h:
+//   style = "classic" | "object-pascal"   keyword-case = "lower" | "upper" | "keep"
+//   indent = 2                            line-ends = "auto" | "crlf" | "lf"
+//   mixed-case = true                     drop-brace-comments = false
+//   drop-paren-comments = true            substitute = ["cnt", "Count"]
+//   dialect = "fpc" | "tp"
 // Any other key, a value of the wrong type and a value outside its choices
-// is an error naming the file and line ("PATH:LINE: what is wrong").
+// is an error naming the file and line ("PATH:LINE: what is wrong"), and so
+// is a classic setting that would change the output of the Object Pascal
+// layout when that is the layout chosen.
 //
 // The file that applies to a source file is the nearest .zolfmt.toml in the
 // source's folder or one of its parents; the search stops at the first one
@@ -21,22 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/setting_table.h"
 #include "zol/zol.h"
 
 namespace zol::frontend {
 
 inline constexpr char kSettingsFileName[] = ".zolfmt.toml";
-
-// The options one layer sets; an empty member leaves the layer below alone.
-struct FormatSettings {
-  std::optional<bool> MixedCase;
-  std::optional<bool> DropBraceComments;
-  std::optional<bool> DropParenComments;
-  std::optional<std::string> SubstituteFrom;  // set together with SubstituteTo
-  std::optional<std::string> SubstituteTo;
-  std::optional<PascalDialect> Dialect;
-  std::optional<LineEndStyle> LineEnds;
-};
 
 // A settings file as read, or what went wrong with it.
 struct SettingsFile {
@@ -44,13 +38,6 @@ struct SettingsFile {
   FormatSettings Settings;
   std::string Error;  // "PATH:LINE: what is wrong"; empty when all is well
 };
-
-// The options of the programs before any layer: Free Pascal, each file's own
-// line ends, everything else as zol::Options has it.
-Options DefaultFormatOptions();
-
-// Applies the members `layer` sets to `*options`.
-void ApplySettings(const FormatSettings& layer, Options* options);
 
 // Parses the text of a settings file; `path` names it in errors.
 SettingsFile ParseSettings(std::string_view text, const std::string& path);
@@ -70,10 +57,16 @@ std::string FindSettingsFile(const std::string& folder,
 // Reads and parses the settings file at `path`.
 SettingsFile ReadSettingsFile(const std::string& path);
 
+// The error of a settings file that gives a classic setting at a value that
+// would change the output while `options` (every layer applied) choose the
+// Object Pascal layout: "PATH:LINE: mixed-case is a setting of the classic
+// layout; add style = "classic" to use it"; empty when there is none.
+std::string ClassicSettingError(const SettingsFile& file, const Options& options);
+
 // The options for the source file at `source_path`: the defaults, then the
 // nearest settings file, then `overrides` (the command line). On a bad
-// settings file Error is set and the options are the defaults with the
-// overrides.
+// settings file (ClassicSettingError included) Error is set and the options are the
+// defaults with the overrides.
 struct LoadedSettings {
   Options Format;
   std::string SettingsPath;  // the file that applied; empty when none

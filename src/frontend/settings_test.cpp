@@ -7,6 +7,18 @@
 namespace zol::frontend {
 namespace {
 
+SettingValue Flag(bool flag) {
+  SettingValue value;
+  value.Flag = flag;
+  return value;
+}
+
+SettingValue Word(const std::string& word) {
+  SettingValue value;
+  value.Text = word;
+  return value;
+}
+
 TEST(ParseSettings, EveryKeySetsItsOption) {
   const SettingsFile file = ParseSettings(
       "mixed-case = true\n"
@@ -14,7 +26,10 @@ TEST(ParseSettings, EveryKeySetsItsOption) {
       "drop-paren-comments = false\n"
       "substitute = [\"cnt\", \"Count\"]\n"
       "dialect = \"tp\"\n"
-      "line-ends = \"lf\"\n",
+      "line-ends = \"lf\"\n"
+      "style = \"object-pascal\"\n"
+      "keyword-case = \"upper\"\n"
+      "indent = 3\n",
       "p/.zolfmt.toml");
   ASSERT_EQ(file.Error, "");
   Options options = DefaultFormatOptions();
@@ -26,6 +41,9 @@ TEST(ParseSettings, EveryKeySetsItsOption) {
   EXPECT_EQ(options.SubstituteToAsWritten, "Count");
   EXPECT_EQ(options.Dialect, PascalDialect::TurboPascal);
   EXPECT_EQ(options.LineEnds, LineEndStyle::Lf);
+  EXPECT_EQ(options.Style, LayoutStyle::ObjectPascal);
+  EXPECT_EQ(options.Keywords, KeywordCase::Upper);
+  EXPECT_EQ(options.IndentWidth, 3);
 }
 
 TEST(ParseSettings, AnEmptyFileKeepsTheDefaults) {
@@ -44,7 +62,14 @@ TEST(ParseSettings, ErrorsNameTheFileAndLine) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"mixed-case = true\nindent = 2\n", "s.toml:2: unknown key \"indent\""},
+      {"mixed-case = true\ntabs = 2\n", "s.toml:2: unknown key \"tabs\""},
+      {"style = \"modern\"\n", "s.toml:1: style must be one of \"classic\", \"object-pascal\""},
+      {"keyword-case = \"title\"\n",
+       "s.toml:1: keyword-case must be one of \"lower\", \"upper\", \"keep\""},
+      {"indent = 9\n", "s.toml:1: indent must be a whole number from 1 to 8"},
+      {"indent = 0\n", "s.toml:1: indent must be a whole number from 1 to 8"},
+      {"indent = \"2\"\n", "s.toml:1: indent must be a whole number from 1 to 8"},
+      {"indent = 2.5\n", "s.toml:1: indent must be a whole number from 1 to 8"},
       {"mixed-case = \"yes\"\n", "s.toml:1: mixed-case must be true or false"},
       {"\n\ndrop-brace-comments = 1\n",
        "s.toml:3: drop-brace-comments must be true or false"},
@@ -99,8 +124,8 @@ TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
   root.Write("p/.zolfmt.toml", "mixed-case = true\ndialect = \"tp\"\n");
   root.Write("p/src/a.pas", "");
   FormatSettings command_line;
-  command_line.Dialect = PascalDialect::FreePascal;
-  command_line.DropBraceComments = true;
+  command_line[SettingId::Dialect] = Word("fpc");
+  command_line[SettingId::DropBraceComments] = Flag(true);
   const LoadedSettings loaded = LoadSettingsFor(root.At("p/src/a.pas"), command_line);
   ASSERT_EQ(loaded.Error, "");
   EXPECT_EQ(loaded.SettingsPath, root.At("p/.zolfmt.toml"));
@@ -114,10 +139,43 @@ TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
   zol_test::ScratchDir root;
   root.Write(".zolfmt.toml", "tabs = 4\n");
   FormatSettings command_line;
-  command_line.MixedCase = true;
+  command_line[SettingId::MixedCase] = Flag(true);
   const LoadedSettings loaded = LoadSettingsFor(root.At("a.pas"), command_line);
   EXPECT_EQ(loaded.Error, root.At(".zolfmt.toml") + ":1: unknown key \"tabs\"");
   EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
+}
+
+// With the Object Pascal layout chosen (by the file or over it), a classic
+// setting is an error where it would change the output; at its default value,
+// or with the classic layout, it is taken.
+TEST(LoadSettingsFor, ClassicSettingsWithTheObjectPascalLayout) {
+  const struct {
+    const char* text;
+    const char* style;  // the command line's, or null
+    const char* error;  // after the file's name
+  } cases[] = {
+      {"style = \"object-pascal\"\nmixed-case = true\n", nullptr,
+       ":2: mixed-case is a setting of the classic layout; add style = \"classic\" to use it"},
+      {"style = \"object-pascal\"\nsubstitute = [\"a\", \"b\"]\n", nullptr,
+       ":2: substitute is a setting of the classic layout; add style = \"classic\" to use "
+       "it"},
+      {"drop-paren-comments = true\n", "object-pascal",
+       ":1: drop-paren-comments is a setting of the classic layout; add style = \"classic\" "
+       "to use it"},
+      {"style = \"object-pascal\"\nmixed-case = false\ndrop-brace-comments = false\n"
+       "substitute = [\"\", \"x\"]\ndialect = \"tp\"\n",
+       nullptr, ""},
+      {"style = \"object-pascal\"\nmixed-case = true\n", "classic", ""},
+      {"style = \"classic\"\nkeyword-case = \"upper\"\nindent = 4\n", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    zol_test::ScratchDir root;
+    root.Write(".zolfmt.toml", c.text);
+    FormatSettings command_line;
+    if (c.style != nullptr) command_line[SettingId::Style] = Word(c.style);
+    const LoadedSettings loaded = LoadSettingsFor(root.At("a.pas"), command_line);
+    EXPECT_EQ(loaded.Error, *c.error ? root.At(".zolfmt.toml") + c.error : "") << c.text;
+  }
 }
 
 // A settings file that is a folder is an error, never read as empty (which

@@ -210,7 +210,7 @@ Server::Reply Server::Formatting(const json& params, bool range) {
   if (range) within = LinesOf(RangeFrom(params.at("range")));
 
   frontend::FormatSettings overrides = initial_settings_;
-  MergeSettings(configured_settings_, &overrides);
+  frontend::MergeSettings(configured_settings_, &overrides);
   Options options;
   if (const std::optional<std::string> path = FilePathOf(uri)) {
     const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path, overrides);
@@ -220,6 +220,12 @@ Server::Reply Server::Formatting(const json& params, bool range) {
     options = frontend::DefaultFormatOptions();
     frontend::ApplySettings(overrides, &options);
   }
+  if (const frontend::Setting* classic =
+          frontend::ClassicSettingInUse(overrides, options))
+    return Reply{nullptr, kRequestFailed,
+                 std::string("zol-lsp: settings: ") + classic->Name +
+                     " is a setting of the classic layout; add \"style\": \"classic\" to "
+                     "use it"};
   std::string formatted;
   const Outcome outcome =
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);

@@ -6,11 +6,6 @@ namespace {
 
 using nlohmann::json;
 
-template <typename T>
-void Over(const std::optional<T>& upper, std::optional<T>* lower) {
-  if (upper) *lower = upper;
-}
-
 }  // namespace
 
 std::string ReadClientSettings(const json& settings, frontend::FormatSettings* layer) {
@@ -32,20 +27,9 @@ std::string ReadClientSettings(const json& settings, frontend::FormatSettings* l
     const size_t what = file.Error.find(": ");
     return what == std::string::npos ? file.Error : file.Error.substr(what + 2);
   }
-  MergeSettings(file.Settings, layer);
-  layer->LineEnds.reset();  // a document keeps its own line ends
+  frontend::MergeSettings(file.Settings, layer);
+  (*layer)[frontend::SettingId::LineEnds].reset();  // a document keeps its own line ends
   return "";
-}
-
-void MergeSettings(const frontend::FormatSettings& upper,
-                   frontend::FormatSettings* lower) {
-  Over(upper.MixedCase, &lower->MixedCase);
-  Over(upper.DropBraceComments, &lower->DropBraceComments);
-  Over(upper.DropParenComments, &lower->DropParenComments);
-  Over(upper.SubstituteFrom, &lower->SubstituteFrom);
-  Over(upper.SubstituteTo, &lower->SubstituteTo);
-  Over(upper.Dialect, &lower->Dialect);
-  Over(upper.LineEnds, &lower->LineEnds);
 }
 
 }  // namespace zol::lsp

@@ -1,8 +1,8 @@
 // The client's settings: a JSON object with the keys of the settings file
-// (mixed-case, drop-brace-comments, drop-paren-comments, substitute,
-// dialect, line-ends), as sent in initializationOptions or in the "zol"
-// section of workspace/didChangeConfiguration. They make a layer over the
-// settings file's.
+// (style, keyword-case, indent, line-ends, mixed-case, drop-brace-comments,
+// drop-paren-comments, substitute, dialect), as sent in initializationOptions or in the
+// "zol" section of workspace/didChangeConfiguration. They make a layer over the settings
+// file's.
 //
 // Calling rules: the keys are read and checked by the settings file's own
 // reader, with its messages. "line-ends" is checked but left out of the
@@ -24,10 +24,6 @@ namespace zol::lsp {
 // change nothing.
 std::string ReadClientSettings(const nlohmann::json& settings,
                                frontend::FormatSettings* layer);
-
-// `upper`'s members over `*lower`'s.
-void MergeSettings(const frontend::FormatSettings& upper,
-                   frontend::FormatSettings* lower);
 
 }  // namespace zol::lsp
 

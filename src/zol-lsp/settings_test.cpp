@@ -19,7 +19,12 @@ std::string Shown(const frontend::FormatSettings& layer) {
          (options.SubstituteFrom.empty()
               ? ""
               : " -s " + options.SubstituteFrom + " " + options.SubstituteToAsWritten) +
-         (options.Dialect == PascalDialect::FreePascal ? " fpc" : " tp");
+         (options.Dialect == PascalDialect::FreePascal ? " fpc" : " tp") +
+         (options.Style == LayoutStyle::ObjectPascal
+              ? std::string(" object-pascal") +
+                    (options.Keywords == KeywordCase::Upper ? " upper" : "") + " " +
+                    std::to_string(options.IndentWidth)
+              : "");
 }
 
 TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
@@ -48,12 +53,15 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
        "mixed-case: expected a value, not {\"on\":true}"},
       {R"({"substitute": ["a\"b", "\u00e9\n"]})", "upper -s a\"b \xC3\xA9\n fpc", ""},
       {"[true]", "upper fpc", "settings: expected an object"},
+      {R"({"style": "object-pascal", "keyword-case": "upper", "indent": 4})",
+       "upper fpc object-pascal upper 4", ""},
+      {R"({"indent": 9})", "upper fpc", "indent must be a whole number from 1 to 8"},
   };
   for (const Case& c : cases) {
     frontend::FormatSettings layer;
     EXPECT_EQ(ReadClientSettings(json::parse(c.Settings), &layer), c.Error) << c.Settings;
     EXPECT_EQ(Shown(layer), c.Options) << c.Settings;
-    EXPECT_FALSE(layer.LineEnds.has_value()) << c.Settings;
+    EXPECT_FALSE(layer[frontend::SettingId::LineEnds].has_value()) << c.Settings;
   }
 }
 
@@ -63,7 +71,7 @@ TEST(MergeSettings, TheUpperLayerWinsWhereItSpeaks) {
       ReadClientSettings(json::parse(R"({"mixed-case": true, "dialect": "tp"})"), &lower),
       "");
   ASSERT_EQ(ReadClientSettings(json::parse(R"({"mixed-case": false})"), &upper), "");
-  MergeSettings(upper, &lower);
+  frontend::MergeSettings(upper, &lower);
   EXPECT_EQ(Shown(lower), "upper tp");
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <sstream>
 
@@ -20,6 +21,16 @@ constexpr char kDescription[] =
 
 }  // namespace
 
+std::string ClassicOptionError(const frontend::FormatSettings& overrides) {
+  Options object_pascal;
+  object_pascal.Style = LayoutStyle::ObjectPascal;
+  const frontend::Setting* classic =
+      frontend::ClassicSettingInUse(overrides, object_pascal);
+  if (classic == nullptr) return "";
+  return std::string("-") + classic->Short + " (--" + classic->Name +
+         ") is an option of the classic layout; add --style=classic to use it";
+}
+
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommand parsed;
   Command& run = parsed.Run;
@@ -29,25 +40,47 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   app.add_flag("-l,--list", run.List,
                "print the names of the files whose formatting differs");
   app.add_flag("-d,--diff", run.Diff, "print a unified diff for each file that differs");
-  bool mixed = false, drop_brace = false, drop_paren = false;
-  CLI::Option* mixed_flag =
-      app.add_flag("-m,--mixed-case", mixed, "standard identifiers in mixed case");
-  CLI::Option* brace_flag =
-      app.add_flag("-b,--drop-brace-comments", drop_brace, "drop { } comments");
-  CLI::Option* paren_flag =
-      app.add_flag("-p,--drop-paren-comments", drop_paren, "drop (* *) comments");
-  std::vector<std::string> substitute;
-  app.add_option("-s,--substitute", substitute, "replace the identifier FROM by TO")
-      ->expected(2)
-      ->allow_extra_args(false)
-      ->type_name("FROM TO");
-  std::string dialect, line_ends;
-  app.add_option("--dialect", dialect,
-                 "the language: fpc (Free Pascal, the default) or tp")
-      ->check(CLI::IsMember({"fpc", "tp"}));
-  app.add_option("--line-ends", line_ends,
-                 "auto (each file keeps its own, the default), crlf or lf")
-      ->check(CLI::IsMember({"auto", "crlf", "lf"}));
+  // One option for each formatting setting, in the table's order. Its
+  // value is kept as given and read into the overrides once parsing is done.
+  struct Given {
+    CLI::Option* Option = nullptr;
+    bool Flag = false;
+    std::string Text;
+    std::vector<std::string> Words;
+  };
+  std::array<Given, frontend::kSettingCount> given;
+  for (const frontend::Setting& setting : frontend::kSettingTable) {
+    Given& slot = given[static_cast<size_t>(setting.Id)];
+    std::string names = std::string("--") + setting.Name;
+    if (setting.Short != 0) names = std::string("-") + setting.Short + "," + names;
+    switch (setting.Kind) {
+      case frontend::SettingKind::Flag:
+        slot.Option = app.add_flag(names, slot.Flag, setting.Help);
+        break;
+      case frontend::SettingKind::Pair:
+        slot.Option = app.add_option(names, slot.Words, setting.Help)
+                          ->expected(2)
+                          ->allow_extra_args(false);
+        break;
+      case frontend::SettingKind::Choice:
+      case frontend::SettingKind::Number:
+        slot.Option = app.add_option(names, slot.Text, setting.Help);
+        break;
+    }
+    if (setting.Kind == frontend::SettingKind::Flag) continue;
+    slot.Option->type_name(setting.ValueName);
+    if (setting.Kind == frontend::SettingKind::Pair) continue;
+    slot.Option->check(
+        [&setting](const std::string& text) {
+          frontend::SettingValue value;
+          if (!frontend::ParseSettingText(setting, text, &value) ||
+              !frontend::CheckSetting(setting, value).empty()) {
+            return frontend::SettingRule(setting);
+          }
+          return std::string();
+        },
+        "", "");
+  }
   app.add_option("--assume-filename", run.AssumeFileName,
                  "the name standard input stands for, for the settings search")
       ->type_name("NAME");
@@ -76,21 +109,21 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     return parsed;
   }
 
-  frontend::FormatSettings& overrides = run.Overrides;
-  if (mixed_flag->count() > 0) overrides.MixedCase = mixed;
-  if (brace_flag->count() > 0) overrides.DropBraceComments = drop_brace;
-  if (paren_flag->count() > 0) overrides.DropParenComments = drop_paren;
-  if (substitute.size() == 2) {
-    overrides.SubstituteFrom = substitute[0];
-    overrides.SubstituteTo = substitute[1];
+  for (const frontend::Setting& setting : frontend::kSettingTable) {
+    const Given& slot = given[static_cast<size_t>(setting.Id)];
+    if (slot.Option->count() == 0) continue;
+    frontend::SettingValue value;
+    if (setting.Kind == frontend::SettingKind::Flag) value.Flag = slot.Flag;
+    if (setting.Kind == frontend::SettingKind::Pair) {
+      value.Text = slot.Words[0];
+      value.Second = slot.Words[1];
+    }
+    if (setting.Kind == frontend::SettingKind::Choice ||
+        setting.Kind == frontend::SettingKind::Number) {
+      frontend::ParseSettingText(setting, slot.Text, &value);
+    }
+    run.Overrides[setting.Id] = value;
   }
-  if (!dialect.empty()) {
-    overrides.Dialect =
-        dialect == "tp" ? PascalDialect::TurboPascal : PascalDialect::FreePascal;
-  }
-  if (line_ends == "auto") overrides.LineEnds = LineEndStyle::Auto;
-  if (line_ends == "crlf") overrides.LineEnds = LineEndStyle::CrLf;
-  if (line_ends == "lf") overrides.LineEnds = LineEndStyle::Lf;
   if (run.Paths.empty()) run.Paths.push_back("-");
 
   const auto fail = [&parsed](const std::string& what) {
@@ -104,6 +137,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (run.Write && std::count(run.Paths.begin(), run.Paths.end(), "-") > 0) {
     return fail("-w rewrites files; standard input cannot be rewritten");
+  }
+  const std::optional<frontend::SettingValue>& style =
+      run.Overrides[frontend::SettingId::Style];
+  if (style && style->Text == "object-pascal") {
+    const std::string classic = ClassicOptionError(run.Overrides);
+    if (!classic.empty()) return fail(classic);
   }
   return parsed;
 }

@@ -39,6 +39,12 @@ struct ParsedCommand {
 // Exit status of a usage error (and of every other trouble).
 inline constexpr int kTroubleStatus = 2;
 
+// The usage error of a classic option (-m, -b, -p, -s) among `overrides`
+// while the Object Pascal layout is chosen: "-m (--mixed-case) is an option
+// of the classic layout; add --style=classic to use it"; empty when there is
+// none.
+std::string ClassicOptionError(const frontend::FormatSettings& overrides);
+
 // `args` are the arguments without the program's name.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args);
 

@@ -18,26 +18,30 @@ TEST(ParseCommandLine, ModesOptionsAndPaths) {
   EXPECT_TRUE(run.NoConfig);
   EXPECT_EQ(run.Jobs, 3u);
   EXPECT_EQ(run.Paths, (std::vector<std::string>{"src", "a.pas"}));
-  EXPECT_EQ(run.Overrides.MixedCase, true);
-  EXPECT_EQ(run.Overrides.DropBraceComments, true);
-  EXPECT_FALSE(run.Overrides.DropParenComments.has_value());
-  EXPECT_EQ(run.Overrides.SubstituteFrom, "cnt");
-  EXPECT_EQ(run.Overrides.SubstituteTo, "Count");
-  EXPECT_EQ(run.Overrides.Dialect, PascalDialect::TurboPascal);
-  EXPECT_EQ(run.Overrides.LineEnds, LineEndStyle::Lf);
+  EXPECT_FALSE(run.Overrides[frontend::SettingId::DropParenComments].has_value());
+  Options options;
+  frontend::ApplySettings(run.Overrides, &options);
+  EXPECT_FALSE(options.UpperCaseKeywords);
+  EXPECT_FALSE(options.EmitBraceComments);
+  EXPECT_TRUE(options.EmitParenComments);
+  EXPECT_EQ(options.SubstituteFrom, "cnt");
+  EXPECT_EQ(options.SubstituteToAsWritten, "Count");
+  EXPECT_EQ(options.Dialect, PascalDialect::TurboPascal);
+  EXPECT_EQ(options.LineEnds, LineEndStyle::Lf);
 }
 
 TEST(ParseCommandLine, NothingGivenIsStandardInputWithNoOverrides) {
   const ParsedCommand parsed = ParseCommandLine({});
   ASSERT_FALSE(parsed.Done);
   EXPECT_EQ(parsed.Run.Paths, std::vector<std::string>{"-"});
-  EXPECT_FALSE(parsed.Run.Overrides.MixedCase.has_value());
-  EXPECT_FALSE(parsed.Run.Overrides.Dialect.has_value());
-  EXPECT_FALSE(parsed.Run.Overrides.LineEnds.has_value());
+  for (const std::optional<frontend::SettingValue>& value : parsed.Run.Overrides.Values)
+    EXPECT_FALSE(value.has_value());
   EXPECT_EQ(parsed.Run.Jobs, 0u);
-  EXPECT_EQ(ParseCommandLine({"--write", "--mixed-case", "--drop-paren-comments", "x"})
-                .Run.Overrides.DropParenComments,
-            true);
+  const std::optional<frontend::SettingValue> drop =
+      ParseCommandLine({"--write", "--mixed-case", "--drop-paren-comments", "x"})
+          .Run.Overrides[frontend::SettingId::DropParenComments];
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_TRUE(drop->Flag);
 }
 
 TEST(ParseCommandLine, UsageErrorsAreStatusTwo) {
@@ -46,6 +50,13 @@ TEST(ParseCommandLine, UsageErrorsAreStatusTwo) {
            {"-x"},
            {"--dialect=delphi"},
            {"--line-ends=cr"},
+           {"--style=modern"},
+           {"--keyword-case=title"},
+           {"--indent=0"},
+           {"--indent=9"},
+           {"--indent=two"},
+           {"--style=object-pascal", "-m"},
+           {"--style=object-pascal", "-s", "a", "b"},
            {"-s", "only"},
            {"-j", "0"},
            {"-j", "many"},
@@ -59,6 +70,24 @@ TEST(ParseCommandLine, UsageErrorsAreStatusTwo) {
     EXPECT_EQ(parsed.Stderr.rfind("zolfmt: ", 0), 0u) << parsed.Stderr;
     EXPECT_EQ(parsed.Stdout, "");
   }
+}
+
+// The Object Pascal layout's settings, and the classic options refused with
+// it only where they would change the output.
+TEST(ParseCommandLine, LayoutSettings) {
+  const ParsedCommand parsed =
+      ParseCommandLine({"--style", "object-pascal", "--keyword-case=keep", "--indent=4",
+                        "--mixed-case=false", "-"});
+  ASSERT_FALSE(parsed.Done) << parsed.Stderr;
+  Options options;
+  frontend::ApplySettings(parsed.Run.Overrides, &options);
+  EXPECT_EQ(options.Style, LayoutStyle::ObjectPascal);
+  EXPECT_EQ(options.Keywords, KeywordCase::Keep);
+  EXPECT_EQ(options.IndentWidth, 4);
+  EXPECT_EQ(ParseCommandLine({"--style=object-pascal", "-b"}).Stderr,
+            "zolfmt: -b (--drop-brace-comments) is an option of the classic layout; add "
+            "--style=classic to use it\nTry 'zolfmt --help'.\n");
+  EXPECT_FALSE(ParseCommandLine({"--style=classic", "-m", "--indent=3"}).Done);
 }
 
 // A count of threads out of range is named in a few words.
@@ -76,8 +105,9 @@ TEST(ParseCommandLine, HelpAndVersion) {
   EXPECT_TRUE(help.Done);
   EXPECT_EQ(help.Status, 0);
   for (const char* option :
-       {"--write", "--list", "--diff", "--mixed-case", "--substitute", "--dialect",
-        "--line-ends", "--assume-filename", "--no-config", "--jobs", "--version"}) {
+       {"--write", "--list", "--diff", "--style", "--keyword-case", "--indent",
+        "--mixed-case", "--substitute", "--dialect", "--line-ends", "--assume-filename",
+        "--no-config", "--jobs", "--version"}) {
     EXPECT_NE(help.Stdout.find(option), std::string::npos) << option;
   }
   const ParsedCommand version = ParseCommandLine({"--version"});

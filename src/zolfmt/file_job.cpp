@@ -12,7 +12,7 @@
 #include "base/retry_interrupted.h"
 #include "base/stop.h"
 #include "frontend/safe_write.h"
-#include "zolfmt/unified_diff.h"
+#include "frontend/unified_diff.h"
 
 namespace zol::zolfmt {
 
@@ -138,7 +138,7 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
   if (!differs) return report;
   report.Status = FileStatus::Differs;
   if (mode.List) report.Stdout = job.ShownName + "\n";
-  if (mode.Diff) AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
+  if (mode.Diff) frontend::AppendUnifiedDiff(job.ShownName, input, output, &report.Stdout);
   if (mode.Write) {
     if (const std::string error = Rewrite(job, output, read_as); !error.empty()) {
       FileReport failed = Trouble(job.ShownName, error);

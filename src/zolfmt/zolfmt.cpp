@@ -42,24 +42,44 @@ class SettingsLookup {
 
   void Settle(const std::string& folder, FileJob* job) {
     job->Format = frontend::DefaultFormatOptions();
+    const frontend::SettingsFile* file = nullptr;
+    bool first = false;
     if (!command_.NoConfig) {
       const std::string found = frontend::FindSettingsFile(folder, &folders_);
       if (!found.empty()) {
-        auto [file, first] = files_.try_emplace(found);
-        if (first) file->second = frontend::ReadSettingsFile(found);
-        if (!file->second.Error.empty()) {
-          job->Failed = true;
-          job->Error = first ? file->second.Error : "";
-          return;
-        }
-        frontend::ApplySettings(file->second.Settings, &job->Format);
+        auto [entry, added] = files_.try_emplace(found);
+        if (added) entry->second = frontend::ReadSettingsFile(found);
+        file = &entry->second;
+        first = added;
+        if (!file->Error.empty()) return Fail(first ? file->Error : "", job);
+        frontend::ApplySettings(file->Settings, &job->Format);
       }
     }
     frontend::ApplySettings(command_.Overrides, &job->Format);
+    if (job->Format.Style != LayoutStyle::ObjectPascal) return;
+    // Classic settings with the Object Pascal layout: the command line's are
+    // named once for the run, a settings file's once for the file.
+    if (const std::string error = ClassicOptionError(command_.Overrides);
+        !error.empty()) {
+      Fail(classic_option_named_ ? "" : error, job);
+      classic_option_named_ = true;
+      return;
+    }
+    if (file == nullptr) return;
+    if (const std::string error = frontend::ClassicSettingError(*file, job->Format);
+        !error.empty()) {
+      Fail(first ? error : "", job);
+    }
   }
 
  private:
+  static void Fail(const std::string& error, FileJob* job) {
+    job->Failed = true;
+    job->Error = error;
+  }
+
   const Command& command_;
+  bool classic_option_named_ = false;
   std::map<std::string, std::string> folders_;  // absolute folder: its settings file
   std::map<std::string, frontend::SettingsFile> files_;
 };

@@ -6,7 +6,8 @@
 #   floor 2  formatter, layout  (side by side: neither includes the other)
 #   floor 3  engine
 #   floor 4  frontend
-#   floor 5  zol, zolfmt, zol-lsp (the programs: none includes another)
+#   floor 5  zol, zolfmt, zol-lsp (the programs: none includes another), and
+#            web (the playground's binding, at the top of the tree)
 #
 # A file in src/F may include headers of F itself and of the floors below
 # F's. The public header zol/zol.h (include/zol) may be included anywhere;
@@ -27,7 +28,7 @@ floor_of() {
     formatter | layout) echo 2 ;;
     engine) echo 3 ;;
     frontend) echo 4 ;;
-    zol | zolfmt | zol-lsp) echo 5 ;;
+    zol | zolfmt | zol-lsp | web) echo 5 ;;
     *) echo -1 ;;
   esac
 }
@@ -38,16 +39,19 @@ complain() {
   status=1
 }
 
-for dir in "$root"/src/*/; do
+for dir in "$root"/src/*/ "$root"/web/; do
+  [ -d "$dir" ] || continue
   folder=$(basename "$dir")
+  place=src/$folder
+  [ "$folder" = web ] && place=web
   own=$(floor_of "$folder")
   if [ "$own" -lt 0 ]; then
-    complain "src/$folder: a folder on no floor (add it to tests/layout/check_floors.sh)"
+    complain "$place: a folder on no floor (add it to tests/layout/check_floors.sh)"
     continue
   fi
   for file in "$dir"*.h "$dir"*.cpp; do
     [ -e "$file" ] || continue
-    name=src/$folder/$(basename "$file")
+    name=$place/$(basename "$file")
     while IFS=: read -r line text; do
       header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
       target=${header%%/*}

@@ -85,6 +85,11 @@ run_cases() {
   expect "tp" zolfmt -l --dialect = t
   expect "lf" zolfmt --line-ends l
   expect $'auto\ncrlf\nlf' zolfmt --line-ends =
+  expect $'classic\nobject-pascal' zolfmt --style ""
+  expect "object-pascal" zolfmt --style = o
+  expect "upper" zolfmt --keyword-case u
+  expect "4" zolfmt --indent 4
+  expect $'--style=classic\n--style=object-pascal' zolfmt --st
   expect "" zolfmt -j ""
   expect "" zolfmt --substitute a ""
   expect "$all" zolfmt -s a b ""

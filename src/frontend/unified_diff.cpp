@@ -1,11 +1,11 @@
-#include "zolfmt/unified_diff.h"
+#include "frontend/unified_diff.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "frontend/line_diff.h"
 
-namespace zol::zolfmt {
+namespace zol::frontend {
 
 namespace {
 
@@ -121,4 +121,4 @@ void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
   }
 }
 
-}  // namespace zol::zolfmt
+}  // namespace zol::frontend

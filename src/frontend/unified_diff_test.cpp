@@ -1,8 +1,8 @@
-#include "zolfmt/unified_diff.h"
+#include "frontend/unified_diff.h"
 
 #include <gtest/gtest.h>
 
-namespace zol::zolfmt {
+namespace zol::frontend {
 namespace {
 
 std::string Diff(const std::string& name, std::string_view a, std::string_view b,
@@ -81,4 +81,4 @@ TEST(UnifiedDiff, ANameWithControlCharactersIsQuoted) {
 }
 
 }  // namespace
-}  // namespace zol::zolfmt
+}  // namespace zol::frontend

@@ -9,18 +9,18 @@
 // hunk shows up to `context` unchanged lines around its changes, and hunks
 // whose context would meet are joined. A last line without a line end is
 // followed by "\ No newline at end of file".
-#ifndef ZOL_ZOLFMT_UNIFIED_DIFF_H_
-#define ZOL_ZOLFMT_UNIFIED_DIFF_H_
+#ifndef ZOL_FRONTEND_UNIFIED_DIFF_H_
+#define ZOL_FRONTEND_UNIFIED_DIFF_H_
 
 #include <string>
 #include <string_view>
 
-namespace zol::zolfmt {
+namespace zol::frontend {
 
 // Appends the diff to `*out`; nothing when the texts are equal.
 void AppendUnifiedDiff(const std::string& name, std::string_view old_text,
                        std::string_view new_text, std::string* out, size_t context = 3);
 
-}  // namespace zol::zolfmt
+}  // namespace zol::frontend
 
-#endif  // ZOL_ZOLFMT_UNIFIED_DIFF_H_
+#endif  // ZOL_FRONTEND_UNIFIED_DIFF_H_

@@ -1,0 +1,126 @@
+// The formatting settings of the programs, each named once: the table that
+// the settings file, zolfmt's command line, zol-lsp's client settings and the
+// help screens read.
+//
+// A setting has one name: the settings file's key, the long option of the
+// command line (`--NAME`) and the client settings' key. Its value is a flag,
+// one of a few words, a whole number in a range, or a pair of words. A layer
+// of settings (one file, one command line, one client's settings) holds a
+// value for some of them; layers combine by the upper one's values winning,
+// and the last layer is applied to an `Options`.
+//
+// The settings of one layout are not read by the other: the classic layout
+// reads neither `keyword-case` nor `indent`, and the Object Pascal layout
+// reads none of the classic ones (mixed-case, the comment drops, substitute)
+// and ignores `dialect`. A classic setting given at a value that would change
+// the output of the Object Pascal layout is refused (ClassicSettingInUse).
+//
+// Nothing here depends on the file format or the command-line library, so
+// every program and the browser build share it. The table is constant;
+// nothing here keeps state.
+#ifndef ZOL_FRONTEND_SETTING_TABLE_H_
+#define ZOL_FRONTEND_SETTING_TABLE_H_
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zol/zol.h"
+
+namespace zol::frontend {
+
+enum class SettingKind { Flag, Choice, Number, Pair };
+
+// Which layout reads a setting. Classic settings are refused with the Object
+// Pascal layout where they would change the output; ClassicIgnored ones
+// (the dialect) are taken and ignored.
+enum class SettingLayout { Both, Classic, ClassicIgnored, ObjectPascal };
+
+// The settings, in the order of the table (and of the help screens).
+enum class SettingId {
+  Style,
+  KeywordCase,
+  Indent,
+  LineEnds,
+  MixedCase,
+  DropBraceComments,
+  DropParenComments,
+  Substitute,
+  Dialect,
+};
+inline constexpr size_t kSettingCount = 9;
+
+struct Setting {
+  SettingId Id;
+  const char* Name;  // "mixed-case"
+  char Short;        // the command line's one-letter form ('m'), or 0
+  SettingKind Kind;
+  SettingLayout Layout;
+  // Choice: the words it takes, the default first; the rest are null.
+  std::array<const char*, 4> Choices;
+  int Low, High, Default;  // Number: the range and the default
+  const char* ValueName;   // the value's name in the help screen ("N", "FROM TO")
+  const char* Help;        // the help screen's line
+};
+
+// A setting's value: Flag for a flag, Number for a number, Text the word of a
+// choice or the first of a pair, Second the second of a pair.
+struct SettingValue {
+  int Line = 0;  // the settings file's line it was read from; 0 elsewhere
+  bool Flag = false;
+  int Number = 0;
+  std::string Text;
+  std::string Second;
+};
+
+// The values one layer sets; an empty slot leaves the layer below alone.
+struct FormatSettings {
+  std::array<std::optional<SettingValue>, kSettingCount> Values;
+
+  const std::optional<SettingValue>& operator[](SettingId id) const {
+    return Values[static_cast<size_t>(id)];
+  }
+  std::optional<SettingValue>& operator[](SettingId id) {
+    return Values[static_cast<size_t>(id)];
+  }
+};
+
+// The table, in SettingId order. Invariant: kSettingTable[i].Id is SettingId i.
+extern const std::array<Setting, kSettingCount> kSettingTable;
+
+const Setting& SettingOf(SettingId id);
+
+// The setting named `name`, or null.
+const Setting* FindSetting(std::string_view name);
+
+// What a value of `setting` must be, for messages: "mixed-case must be true
+// or false", "dialect must be one of \"fpc\", \"tp\"".
+std::string SettingRule(const Setting& setting);
+
+// Checks a value read for `setting` (a choice among its words, a number in
+// its range); the rule it breaks, or an empty string.
+std::string CheckSetting(const Setting& setting, const SettingValue& value);
+
+// Reads a value of `setting` from its command-line text (a choice's word, a
+// number in decimal). False when the text is not one.
+bool ParseSettingText(const Setting& setting, std::string_view text, SettingValue* value);
+
+// The options of the programs before any layer: Free Pascal, each file's own
+// line ends, everything else as zol::Options has it.
+Options DefaultFormatOptions();
+
+// Applies the values `layer` sets to `*options`.
+void ApplySettings(const FormatSettings& layer, Options* options);
+
+// `upper`'s values over `*lower`'s.
+void MergeSettings(const FormatSettings& upper, FormatSettings* lower);
+
+// The first classic setting `layer` gives at a value that would change what
+// the classic layout writes, when `options` (all layers applied) choose the
+// Object Pascal layout; null when there is none.
+const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& options);
+
+}  // namespace zol::frontend
+
+#endif  // ZOL_FRONTEND_SETTING_TABLE_H_

@@ -1,0 +1,317 @@
+// The playground in a real browser: Chromium, driven by playwright-core, opens
+// build/web/index.html from file:// and is checked against the native zolfmt.
+//
+//   node tests/web/playground_test.mjs --page build/web/index.html \
+//     --zolfmt build/release/zolfmt --sources DIR [--screenshot FILE]
+//
+// 1. window.zolPlayground.format gives byte for byte what `zolfmt --no-config
+//    OPTIONS -` gives (output, exit status, first line of standard error), on
+//    real files under many option sets, with LF and CR LF line ends;
+// 2. the page as a user drives it: typing, the controls, opening a file (one
+//    that is not UTF-8 among them), saving, the diff pane, the shared link;
+// 3. the page makes no request to anywhere.
+// Chromium is the one on PATH, or $CHROMIUM. Exit status 0 when all passed.
+import { execFileSync, spawnSync } from "node:child_process";
+import { readFileSync, readdirSync, statSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { createRequire } from "node:module";
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, arg, i, all) => {
+    if (arg.startsWith("--")) pairs.push([arg.slice(2), all[i + 1]]);
+    return pairs;
+  }, []));
+const pagePath = resolve(args.page ?? "build/web/index.html");
+const zolfmt = resolve(args.zolfmt ?? "build/release/zolfmt");
+const sourcesDir = args.sources;
+const require = createRequire(resolve(args.modules ?? "build/web-test/node_modules") + "/");
+const { chromium } = require("playwright-core");
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    failures++;
+    console.error("FAIL: " + what);
+  }
+  return ok;
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? "").split(":")) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      try {
+        const path = join(dir, name);
+        if (statSync(path).isFile()) return path;
+      } catch (e) {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM)");
+}
+
+// The command-line options that stand for a settings object.
+function optionsOf(settings) {
+  const options = [];
+  for (const [name, value] of Object.entries(settings)) {
+    if (value === true) options.push("--" + name);
+    else if (value === false) options.push("--" + name + "=false");
+    else if (Array.isArray(value)) options.push("--" + name, ...value.map(String));
+    else options.push("--" + name + "=" + value);
+  }
+  return options;
+}
+
+function native(bytes, settings, extra = []) {
+  const run = spawnSync(zolfmt, ["--no-config", ...extra, ...optionsOf(settings), "-"], {
+    input: bytes,
+    maxBuffer: 1 << 30,
+  });
+  const stderr = run.stderr.toString("latin1");
+  return {
+    output: run.stdout,
+    status: run.status,
+    message: stderr.length ? stderr.split("\n")[0] : "",
+  };
+}
+
+// Real files: every Pascal file below the sources folder, a fixed sample of
+// `count` spread over the sorted list.
+function sampleFiles(dir, count) {
+  const found = [];
+  const walk = (at) => {
+    for (const entry of readdirSync(at, { withFileTypes: true }).sort((a, b) =>
+      a.name < b.name ? -1 : 1)) {
+      const path = join(at, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else if (/\.(pas|pp|inc|lpr|dpr)$/i.test(entry.name)) found.push(path);
+    }
+  };
+  walk(dir);
+  const step = Math.max(1, Math.floor(found.length / count));
+  return found.filter((_, i) => i % step === 0).slice(0, count);
+}
+
+const OPTION_SETS = [
+  {},
+  { style: "classic" },
+  { style: "classic", "mixed-case": true },
+  { style: "classic", "drop-brace-comments": true, "drop-paren-comments": true },
+  { style: "classic", dialect: "tp", "line-ends": "crlf" },
+  { style: "classic", substitute: ["Result", "Res"], "line-ends": "lf" },
+  { style: "object-pascal" },
+  { style: "object-pascal", "keyword-case": "upper", indent: 4 },
+  { style: "object-pascal", "keyword-case": "keep", "line-ends": "crlf" },
+];
+
+// Settings the page must refuse as zolfmt does.
+const BAD_SETTINGS = [
+  { indent: 9 },
+  { style: "modern" },
+  { style: "object-pascal", "mixed-case": true },
+  { style: "object-pascal", substitute: ["a", "b"] },
+];
+
+const b64 = (bytes) => Buffer.from(bytes).toString("base64");
+
+async function formatInPage(page, cases) {
+  return page.evaluate((cases) => {
+    const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const encode = (bytes) => {
+      let binary = "";
+      for (let i = 0; i < bytes.length; i += 8192)
+        binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return btoa(binary);
+    };
+    return cases.map((c) => {
+      const result = window.zolPlayground.format(decode(c.input), c.settings);
+      return { output: encode(result.output), status: result.status, message: result.message };
+    });
+  }, cases);
+}
+
+async function openPage(browser, url) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  const requests = [];
+  page.on("request", (request) => {
+    const at = request.url();
+    if (!/^(file|data|blob):/.test(at)) requests.push(at);
+  });
+  page.on("pageerror", (error) => check(false, "page error: " + error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+  return { context, page, requests };
+}
+
+async function sameAsZolfmt(browser, url) {
+  const { context, page, requests } = await openPage(browser, url);
+  const files = sampleFiles(sourcesDir, 32);
+  check(files.length >= 30, `only ${files.length} real files found below ${sourcesDir}`);
+  let compared = 0;
+  for (const file of files) {
+    const lf = readFileSync(file);
+    const crlf = Buffer.from(lf.toString("latin1").replace(/\r?\n/g, "\r\n"), "latin1");
+    const cases = [];
+    for (const input of [lf, crlf]) {
+      for (const settings of OPTION_SETS) cases.push({ input, settings });
+    }
+    const got = await formatInPage(page, cases.map((c) => ({ input: b64(c.input), settings: c.settings })));
+    cases.forEach((c, i) => {
+      const want = native(c.input, c.settings);
+      const same = got[i].output === b64(want.output) && got[i].status === want.status &&
+        got[i].message === want.message;
+      check(same, `${file} with ${JSON.stringify(c.settings)}${c.input === crlf ? " (CR LF)" : ""}: ` +
+        `page status ${got[i].status} "${got[i].message}", zolfmt status ${want.status} "${want.message}"`);
+      compared++;
+    });
+  }
+  const input = Buffer.from("begin x:=1 end.\n");
+  const bad = await formatInPage(page, BAD_SETTINGS.map((settings) => ({ input: b64(input), settings })));
+  BAD_SETTINGS.forEach((settings, i) => {
+    const want = native(input, settings);
+    check(bad[i].status === want.status && bad[i].message === want.message && bad[i].output === "",
+      `bad settings ${JSON.stringify(settings)}: page ${bad[i].status} "${bad[i].message}", ` +
+      `zolfmt ${want.status} "${want.message}"`);
+  });
+  // A string in, a string out; the empty input ends at once, as a run does.
+  const text = await page.evaluate(() => [
+    window.zolPlayground.format("begin end.\n", { style: "classic" }),
+    window.zolPlayground.format("", {}),
+  ]);
+  check(text[0].output === native(Buffer.from("begin end.\n"), { style: "classic" }).output.toString() &&
+    text[0].status === 0, "a string source: " + JSON.stringify(text[0]));
+  check(text[1].output === "" && text[1].status === 0, "the empty source: " + JSON.stringify(text[1]));
+  check(requests.length === 0, "requests made: " + requests.join(", "));
+  await context.close();
+  console.log(`same as zolfmt: ${files.length} files, ${OPTION_SETS.length} option sets, LF and CR LF: ` +
+    `${compared} compared, ${BAD_SETTINGS.length} bad settings`);
+}
+
+async function asAUserDrivesIt(browser, url, screenshot) {
+  const { context, page, requests } = await openPage(browser, url);
+  const output = () => page.locator("#output").textContent();
+  // Typing formats without a button.
+  await page.fill("#source", "");
+  await page.locator("#source").pressSequentially("program p;begin writeln(1) end.");
+  await page.waitForFunction(() => document.getElementById("output").textContent.includes("\n"));
+  await page.selectOption("#setting-style", "classic");
+  await page.waitForFunction(() => /WRITELN/.test(document.getElementById("output").textContent));
+  const typed = Buffer.from("program p;begin writeln(1) end.");
+  check((await output()) === native(typed, { style: "classic" }).output.toString(),
+    "typed source, classic: " + (await output()));
+  check(/formatted \d+ bytes in [0-9.]+ ms/.test(await page.locator("#timing").textContent()),
+    "the time it took is shown");
+  // A classic control shows with the classic layout and changes the output.
+  await page.check("#setting-mixed-case");
+  await page.waitForFunction(() => /WriteLn/.test(document.getElementById("output").textContent));
+  check((await output()) === native(typed, { style: "classic", "mixed-case": true }).output.toString(),
+    "mixed case: " + (await output()));
+  check((await page.locator("#toml").inputValue()) === 'style = "classic"\nmixed-case = true',
+    "the settings block: " + (await page.locator("#toml").inputValue()));
+
+  // A file that is not UTF-8 keeps its bytes: shown as Latin-1, formatted
+  // from its bytes, saved as the formatted bytes.
+  const latin1 = Buffer.from("program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n", "latin1");
+  const scratch = mkdtempSync(join(tmpdir(), "zol-web-"));
+  try {
+    const named = join(scratch, "cafe.pas");
+    writeFileSync(named, latin1);
+    await page.setInputFiles("#open", named);
+    await page.waitForFunction(() => document.getElementById("source-name").textContent.includes("cafe.pas"));
+    const want = native(latin1, { style: "classic", "mixed-case": true }).output;
+    const shown = latin1.toString("latin1").replace(/\r\n/g, "\n");
+    check((await page.locator("#source").inputValue()) === shown, "the file shown as Latin-1");
+    check((await output()) === want.toString("latin1"), "the opened file's output");
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
+    const saved = join(scratch, "saved.pas");
+    await download.saveAs(saved);
+    check(Buffer.compare(readFileSync(saved), want) === 0, "the saved output is zolfmt's bytes");
+    check(download.suggestedFilename() === "cafe.pas", "saved under " + download.suggestedFilename());
+
+    // The diff pane shows what zolfmt -d shows.
+    await page.click("#show-diff");
+    check(await page.locator("#diff").isVisible(), "the diff pane shows");
+    const diff = spawnSync(zolfmt, ["--no-config", "-d", "--style=classic", "--mixed-case",
+      "--assume-filename", "cafe.pas", "-"], { input: latin1 }).stdout.toString("latin1");
+    check((await page.locator("#diff").textContent()) === diff,
+      "the diff pane: " + (await page.locator("#diff").textContent()));
+    await page.click("#show-output");
+    check(await page.locator("#output").isVisible(), "the formatted pane shows again");
+
+    // Edited, the text keeps the file's line ends and bytes.
+    await page.locator("#source").focus();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("x:=1;");
+    const edited = Buffer.concat([latin1, Buffer.from("x:=1;")]);
+    await page.waitForFunction(() => /x := 1/.test(document.getElementById("output").textContent));
+    check((await output()) === native(edited, { style: "classic", "mixed-case": true }).output.toString("latin1"),
+      "the edited file keeps its CR LF and Latin-1 bytes");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+
+    // The shared link holds the source and the settings.
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]).catch(() => {});
+    await page.click("#share");
+    await page.waitForFunction(() => location.hash.includes("source="));
+    const link = page.url();
+    check(link.startsWith("file://") && link.includes("#"), "the link stays in the page: " + link);
+    const other = await openPage(browser, link);
+    check((await other.page.locator("#source").inputValue()) === shown,
+      "the link brings the source back");
+    check((await other.page.locator("#output").textContent()) === want.toString("latin1"),
+      "the link brings the settings back");
+    check(await other.page.isChecked("#setting-mixed-case"), "the link's settings show in the controls");
+    check(other.requests.length === 0, "requests made by the linked page: " + other.requests.join(", "));
+    await other.context.close();
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+
+  // An error shows in the page, and the page goes on working.
+  await page.click("#show-output");
+  await page.uncheck("#setting-mixed-case");
+  await page.selectOption("#setting-style", "object-pascal");
+  await page.fill("#setting-indent", "9");
+  await page.waitForFunction(() => !document.getElementById("message").hidden);
+  check(/indent must be a whole number from 1 to 8/.test(await page.locator("#message").textContent()),
+    "the error shows: " + (await page.locator("#message").textContent()));
+  await page.fill("#setting-indent", "4");
+  await page.waitForFunction(() => document.getElementById("message").hidden);
+  check((await output()).length > 0, "after the error the page formats again");
+
+  if (screenshot) {
+    await page.selectOption("#setting-style", "classic");
+    await page.fill("#source", readFileSync(new URL("../../samples/hello.pas", import.meta.url), "latin1"));
+    await page.waitForTimeout(100);
+    await page.screenshot({ path: screenshot, fullPage: false });
+  }
+  check(requests.length === 0, "requests made: " + requests.join(", "));
+  await context.close();
+  console.log("as a user drives it: typing, controls, open, save, diff, link, errors");
+}
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  headless: true,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"],
+});
+try {
+  const url = pathToFileURL(pagePath).href;
+  await sameAsZolfmt(browser, url);
+  await asAUserDrivesIt(browser, url, args.screenshot);
+} finally {
+  await browser.close();
+}
+if (failures > 0) {
+  console.error(`${failures} checks failed`);
+  process.exit(1);
+}
+console.log("playground: all checks passed");

@@ -1,0 +1,216 @@
+// The playground's binding: plain C functions over zol::Format, the table of
+// settings and the unified diff, called from the page's JavaScript.
+//
+// Calling rules: a settings object is made with zol_settings_new, given its
+// values by zol_settings_set and freed with zol_settings_free; zol_format and
+// zol_diff return a result that the caller reads with the zol_result_
+// functions and frees with zol_result_free. Nothing is kept between calls,
+// so results of different calls never share memory.
+//
+// zol_format answers as zolfmt does for standard input with no settings file
+// and the settings given as its options: the formatted bytes and status 0,
+// or no output, status 2 and the line zolfmt would print on standard error.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "frontend/setting_table.h"
+#include "frontend/unified_diff.h"
+#include "zol/zol.h"
+
+namespace {
+
+using zol::frontend::FindSetting;
+using zol::frontend::FormatSettings;
+using zol::frontend::Setting;
+using zol::frontend::SettingKind;
+using zol::frontend::SettingValue;
+
+// zolfmt's exit status for trouble, and the lead of its messages.
+constexpr int kTroubleStatus = 2;
+constexpr char kLead[] = "zolfmt: ";
+
+struct ZolSettings {
+  FormatSettings Layer;
+  std::string Error;  // the first bad setting's message; empty when all are good
+};
+
+struct ZolResult {
+  int Status = 0;
+  std::string Output;
+  std::string Message;
+};
+
+// The engine's stop message without its "zol:" lead, as zolfmt words it.
+std::string StopWords(std::string message) {
+  if (message.rfind("zol:", 0) == 0) message.erase(0, 4);
+  const size_t words = message.find_first_not_of(' ');
+  return words == std::string::npos ? "stopped" : message.substr(words);
+}
+
+// Reads one setting's value from its text: "true" or "false" for a flag, a
+// choice's word, a number in decimal, or the two words of a pair.
+std::string ReadSetting(const Setting& setting, const char* text, const char* second,
+                        SettingValue* value) {
+  const std::string_view given = text == nullptr ? "" : text;
+  bool read = true;
+  if (setting.Kind == SettingKind::Flag) {
+    read = given == "true" || given == "false";
+    value->Flag = given == "true";
+  } else if (setting.Kind == SettingKind::Pair) {
+    read = second != nullptr;
+    value->Text = std::string(given);
+    value->Second = second == nullptr ? "" : second;
+  } else {
+    read = zol::frontend::ParseSettingText(setting, given, value);
+  }
+  if (!read || !zol::frontend::CheckSetting(setting, *value).empty()) {
+    return std::string("--") + setting.Name + ": " + zol::frontend::SettingRule(setting);
+  }
+  return "";
+}
+
+ZolResult* Trouble(ZolResult* result, const std::string& line) {
+  result->Status = kTroubleStatus;
+  result->Output.clear();
+  result->Message = kLead + line;
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE ZolSettings* zol_settings_new() {
+  return new (std::nothrow) ZolSettings;
+}
+
+EMSCRIPTEN_KEEPALIVE void zol_settings_free(ZolSettings* settings) {
+  delete settings;
+}
+
+// Sets the setting `name`; the first error is kept for zol_format to report.
+// Returns 0 when the value was taken, 1 otherwise.
+EMSCRIPTEN_KEEPALIVE int zol_settings_set(ZolSettings* settings, const char* name,
+                                          const char* text, const char* second) {
+  const Setting* setting = FindSetting(name == nullptr ? "" : name);
+  std::string error;
+  SettingValue value;
+  if (setting == nullptr) {
+    error = std::string("unknown setting \"") + (name == nullptr ? "" : name) + "\"";
+  } else {
+    error = ReadSetting(*setting, text, second, &value);
+  }
+  if (!error.empty()) {
+    if (settings->Error.empty()) settings->Error = error;
+    return 1;
+  }
+  settings->Layer[setting->Id] = std::move(value);
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE ZolResult* zol_format(const ZolSettings* settings,
+                                           const uint8_t* input, size_t size) {
+  auto* result = new (std::nothrow) ZolResult;
+  if (result == nullptr) return nullptr;
+  try {
+    if (!settings->Error.empty()) return Trouble(result, settings->Error);
+    zol::Options options = zol::frontend::DefaultFormatOptions();
+    zol::frontend::ApplySettings(settings->Layer, &options);
+    if (const Setting* classic =
+            zol::frontend::ClassicSettingInUse(settings->Layer, options)) {
+      return Trouble(result,
+                     std::string("-") + classic->Short + " (--" + classic->Name +
+                         ") is an option of the classic layout; add --style=classic "
+                         "to use it");
+    }
+    const std::string_view text(reinterpret_cast<const char*>(input), size);
+    result->Output.reserve(size + size / 2);
+    const zol::Outcome outcome = zol::Format(text, options, &result->Output);
+    if (outcome.Status != 0) return Trouble(result, "-: " + StopWords(outcome.Message));
+  } catch (const std::bad_alloc&) {
+    return Trouble(result, "-: out of memory");
+  }
+  return result;
+}
+
+// The unified diff that turns `old_text` into `new_text`, as zolfmt -d
+// prints it for a file called `name`; empty when they are equal.
+EMSCRIPTEN_KEEPALIVE ZolResult* zol_diff(const char* name, const uint8_t* old_text,
+                                         size_t old_size, const uint8_t* new_text,
+                                         size_t new_size) {
+  auto* result = new (std::nothrow) ZolResult;
+  if (result == nullptr) return nullptr;
+  try {
+    zol::frontend::AppendUnifiedDiff(
+        name, std::string_view(reinterpret_cast<const char*>(old_text), old_size),
+        std::string_view(reinterpret_cast<const char*>(new_text), new_size),
+        &result->Output);
+  } catch (const std::bad_alloc&) {
+    return Trouble(result, "-: out of memory");
+  }
+  return result;
+}
+
+EMSCRIPTEN_KEEPALIVE int zol_result_status(const ZolResult* result) {
+  return result->Status;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zol_result_output(const ZolResult* result) {
+  return result->Output.data();
+}
+
+EMSCRIPTEN_KEEPALIVE size_t zol_result_output_size(const ZolResult* result) {
+  return result->Output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zol_result_message(const ZolResult* result) {
+  return result->Message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void zol_result_free(ZolResult* result) {
+  delete result;
+}
+
+// The table of settings, for the page's controls.
+EMSCRIPTEN_KEEPALIVE int zol_setting_count() {
+  return static_cast<int>(zol::frontend::kSettingCount);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zol_setting_name(int i) {
+  return zol::frontend::kSettingTable[i].Name;
+}
+
+// 0 flag, 1 choice, 2 number, 3 pair.
+EMSCRIPTEN_KEEPALIVE int zol_setting_kind(int i) {
+  return static_cast<int>(zol::frontend::kSettingTable[i].Kind);
+}
+
+// 0 both layouts, 1 classic, 2 classic (ignored by the other), 3 Object Pascal.
+EMSCRIPTEN_KEEPALIVE int zol_setting_layout(int i) {
+  return static_cast<int>(zol::frontend::kSettingTable[i].Layout);
+}
+
+// The choice's word `k`, or null past the last.
+EMSCRIPTEN_KEEPALIVE const char* zol_setting_choice(int i, int k) {
+  return k < 4 ? zol::frontend::kSettingTable[i].Choices[k] : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int zol_setting_low(int i) {
+  return zol::frontend::kSettingTable[i].Low;
+}
+EMSCRIPTEN_KEEPALIVE int zol_setting_high(int i) {
+  return zol::frontend::kSettingTable[i].High;
+}
+EMSCRIPTEN_KEEPALIVE int zol_setting_default(int i) {
+  return zol::frontend::kSettingTable[i].Default;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zol_setting_help(int i) {
+  return zol::frontend::kSettingTable[i].Help;
+}
+
+}  // extern "C"
