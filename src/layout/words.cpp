@@ -142,6 +142,8 @@ constexpr WordInfo kWords[kWordCount] = {
     {"delayed", X},
     {"dispid", P | H},
     {"vectorcall", H},
+    {"syscall", H},
+    {"mwpascal", H},
 };
 
 constexpr size_t kLongest = 14;  // "implementation", "initialization", "resourcestring"
