@@ -165,14 +165,14 @@ int RunZolfmt(const std::vector<std::string>& args) {
   }
   const Command& command = parsed.Run;
   const Mode mode{command.Write, command.List, command.Diff};
-  // Printing a file twice is asked for, as cat would; rewriting, listing or
-  // diffing it twice is not.
   std::string usage_error;
   std::vector<FileJob> jobs = PlanJobs(command, &usage_error);
   if (!usage_error.empty()) {
     WriteAll(2, UsageErrorText(usage_error));
     return kTroubleStatus;
   }
+  // Printing a file twice is asked for, as cat would; rewriting, listing or
+  // diffing it twice is not.
   if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
   unsigned threads = command.Jobs;
   if (threads == 0) threads = std::thread::hardware_concurrency();
