@@ -50,8 +50,8 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       return b == '=' || b == '>' || b == '<';
     case '*':
       return b == '*' || b == '=' || b == ')';
-    case '.':
-      return b == '.' || b == ')' || (b >= '0' && b <= '9');
+    case '.':  // a range's .. may touch a number: 0..3
+      return b == '.' || b == ')' || (left.size() == 1 && b >= '0' && b <= '9');
     case '@':
       return b == '@';
     case '$':
@@ -65,7 +65,8 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       break;
   }
   if (IsNameByte(a) && (b == '\'' || b == '#')) return false;
-  if ((a >= '0' && a <= '9') && b == '.') return true;
+  // 1 . 5 would become a number; 1 .. 5 stays a range.
+  if ((a >= '0' && a <= '9') && b == '.') return right.size() < 2 || right[1] != '.';
   return false;
 }
 
