@@ -567,6 +567,19 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     t.Flags &= ~kKeyword;
   }
   t.Role = kValue;
+  if (w == kNotAWord) {  // a name: what the general path below does for one
+    if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
+    if (line_start) SetLevel(t, PlainLineLevel());
+    Frame& f = Top();
+    if (f.Kind == kParenFrame) {
+      f.Flags &= ~kParamStart;
+    } else if (f.Item == kNoItem) {
+      StartItem(f, kPlainItem);
+    } else if (f.Item == kPropertyItem) {
+      f.ItemFlags |= kNameSeen;
+    }
+    return;
+  }
   auto keyword = [&](Role role) {
     t.Flags |= kKeyword;
     t.Role = role;
