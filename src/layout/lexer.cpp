@@ -58,12 +58,13 @@ class Lexer {
           continue;
         }
         at_margin = false;
-        // An indent: eight spaces at a time.
-        for (uint64_t eight; at + 8 <= n_; at += 8) {
-          std::memcpy(&eight, p_ + at, 8);
-          if (eight != kEightSpaces) break;
+        if (at < n_ && p_[at] == ' ') {  // an indent: eight spaces at a time
+          for (uint64_t eight; at + 8 <= n_; at += 8) {
+            std::memcpy(&eight, p_ + at, 8);
+            if (eight != kEightSpaces) break;
+          }
+          while (at < n_ && p_[at] == ' ') ++at;
         }
-        while (at < n_ && p_[at] == ' ') ++at;
         continue;
       }
       Token t{static_cast<uint32_t>(at), 0, TokenKind::Other};
@@ -90,7 +91,8 @@ class Lexer {
         size_t end = at + 1;
         while (end < n_ && IsWordByte(p_[end])) ++end;
         t->Kind = TokenKind::Word;
-        t->Symbol = LookupWord(reinterpret_cast<const char*>(p_ + at), end - at);
+        const char* text = reinterpret_cast<const char*>(p_ + at);
+        t->Symbol = MayBeWord(text, end - at) ? LookupWord(text, end - at) : kNotAWord;
         if (IsReserved(t->Symbol)) t->Flags |= kKeyword;
         return end;
       }

@@ -121,7 +121,9 @@ class Pass {
     has_prev_ = false;
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
-    for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a second round decides them again
+    if (round_++ > 0) {
+      for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
+    }
     for (uint32_t i = 0; i < t_.size(); ++i) {
       Token& t = t_[i];
       if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
@@ -428,6 +430,7 @@ class Pass {
   bool marked_ = false;
   bool glue_next_ = false;
   uint32_t current_ = 0;  // the token being read
+  int round_ = 0;
 };
 
 void Pass::Process(uint32_t i) {
