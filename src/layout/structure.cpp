@@ -66,6 +66,7 @@ struct Frame {
   int16_t ItemLevel = 0;  // the level of the line its current item began on
   uint32_t Heading = 0;   // of a heading item: the heading's first token
   uint32_t Routine = 0;   // kRoutineFrame: its heading's first token
+  uint32_t First = 0;     // the current item's first token
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -120,7 +121,9 @@ class Pass {
     has_prev_ = false;
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
-    for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a second round decides them again
+    if (round_++ > 0) {
+      for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
+    }
     for (uint32_t i = 0; i < t_.size(); ++i) {
       Token& t = t_[i];
       if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
@@ -163,6 +166,19 @@ class Pass {
     const uint8_t r = t_[prev_].Role;
     return r == kValue || r == kClose || r == kPostfix || r == kGenericClose;
   }
+  // Does the last code token want an operand after it (:= ( , [ = : of to
+  // or an operator), so that a type or an anonymous routine may follow?
+  bool AfterOperand() const {
+    const uint8_t ps = PrevSym();
+    return ps == kEqual || ps == kColon || ps == kLParen || ps == kLBracket ||
+           ps == kComma || ps == kAssign || (has_prev_ && t_[prev_].Role == kBinary) ||
+           PrevWord() == kOf || PrevWord() == kTo;
+  }
+  static bool IsSectionWord(uint8_t w) {
+    return w == kType || w == kConst || w == kVar || w == kLabel ||
+           w == kResourcestring || w == kThreadvar;
+  }
+
   // The next token that is not a comment or directive, or t_.size().
   uint32_t NextCode(uint32_t i) const {
     ++i;
@@ -287,10 +303,19 @@ class Pass {
     Push(r);
   }
 
+  // The level of the declaration `f` holds: a declaration that starts on
+  // its section word's line (type TA = class) stands where the section's
+  // declarations do.
+  int DeclarationLevel(const Frame& f) const {
+    if (f.Kind == kSectionFrame && !(t_[f.First].Flags & kLineStart)) return BodyLevel(f);
+    return f.ItemLevel;
+  }
+
   void StartItem(Frame& f, uint8_t kind) {
     f.Item = kind;
     f.ItemLevel = static_cast<int16_t>(st_.LineLevel);
     f.ItemFlags = 0;
+    f.First = current_;
   }
 
   // Pops sections and uses clauses: what a heading, begin or another section ends.
@@ -417,10 +442,13 @@ class Pass {
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
+  uint32_t current_ = 0;  // the token being read
+  int round_ = 0;
 };
 
 void Pass::Process(uint32_t i) {
   Token& t = t_[i];
+  current_ = i;
   const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0;
   if (glue_next_ && (t.Flags & kJoined)) {
     glue_next_ = false;
@@ -546,15 +574,37 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     t.Flags |= kKeyword;
   else
     t.Flags &= ~kKeyword;
-  // A word after "." is a member's name, whatever it spells; but a heading
-  // word that starts a line ends what does not parse before it (Sorry.).
-  const bool heading_at_line_start = line_start && IsRoutineWord(w);
-  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && !heading_at_line_start) ||
+  // A word after "." is a member's name, whatever it spells (but
+  // TValue.specialize From<T>); a heading or section word that starts a line
+  // ends what does not parse before it (Sorry, this code copes with 8 bits.).
+  const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses || w == kUnit ||
+                      w == kProgram || w == kLibrary || w == kImplementation ||
+                      w == kInitialization || w == kFinalization;
+  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
+       !(line_start && resets)) ||
       PrevSym() == kAtAt) {
     w = kNotAWord;
     t.Flags &= ~kKeyword;
   }
+  if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
+      !AfterOperand()) {
+    Top().Item = kNoItem;
+    Top().Tail = kNoTail;
+  }
   t.Role = kValue;
+  if (w == kNotAWord) {  // a name: what the general path below does for one
+    if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
+    if (line_start) SetLevel(t, PlainLineLevel());
+    Frame& f = Top();
+    if (f.Kind == kParenFrame) {
+      f.Flags &= ~kParamStart;
+    } else if (f.Item == kNoItem) {
+      StartItem(f, kPlainItem);
+    } else if (f.Item == kPropertyItem) {
+      f.ItemFlags |= kNameSeen;
+    }
+    return;
+  }
   auto keyword = [&](Role role) {
     t.Flags |= kKeyword;
     t.Role = role;
@@ -572,7 +622,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       else if (f.Tail == kPropertyTail)
         tail = (acts & kInPropertyTail) != 0;
       else
-        tail = (acts & kInDeclarationTail) && f.Kind != kTypeBodyFrame;
+        tail = (acts & kInDeclarationTail) && f.Kind != kTypeBodyFrame &&
+               !(f.Kind == kSectionFrame && (f.Flags & kInType) && (acts & kInClassBody));
       // inline($90/$90): the old inline machine code, the routine's whole body.
       const bool inline_code = w == kInline && SymAt(NextCode(i)) == kLParen;
       if (tail && (FollowedLikeDirective(i) || inline_code)) {
@@ -622,14 +673,9 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   // before it (code that does not parse).
   // Among statements it does too, unless it can be an anonymous routine
   // (after := ( , [ = : or an operator).
-  const uint8_t ps = PrevSym();
-  const bool after_operand = ps == kEqual || ps == kColon || ps == kLParen ||
-                             ps == kLBracket || ps == kComma || ps == kAssign ||
-                             (has_prev_ && t_[prev_].Role == kBinary) ||
-                             PrevWord() == kOf || PrevWord() == kTo;
   const bool recovers = line_start && !item_start && heading_word &&
                         PrevWord() != kClass && PrevWord() != kGeneric &&
-                        f->Kind != kParenFrame && !after_operand;
+                        f->Kind != kParenFrame && !AfterOperand();
   if (recovers) {
     f->Item = kNoItem;
     f->Tail = kNoTail;
@@ -750,6 +796,13 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     return;
   }
 
+  // class var and class property after a section inside a type end it.
+  if (w == kClass && item_start && f->Kind == kSectionFrame && (f->Flags & kInType) &&
+      (next_word == kVar || next_word == kThreadvar || next_word == kProperty)) {
+    PopSections();
+    f = &Top();
+  }
+
   // Everything else: the line's level from the top frame, then the word's effect.
   if (line_start) SetLevel(t, PlainLineLevel());
   f = &Top();
@@ -818,7 +871,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
                                        : (before == kEqual || before_word == kPacked ||
                                           before_word == kBitpacked ||
                                           (w == kObject && before == kColon));
-      if (!opener || starts_item) return;
+      if (!opener || (starts_item && f->Kind != kParenFrame)) return;
       // class; class of T; class(TBase); interface; are no bodies.
       uint32_t j = NextCode(i);
       if (WordAt(j) == kOf) return;
@@ -832,8 +885,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       }
       if (SymAt(j) == kSemicolon) return;
       Frame b{kTypeBodyFrame};
-      b.Level =
-          static_cast<int16_t>(f->Kind == kParenFrame ? st_.LineLevel : f->ItemLevel);
+      b.Level = static_cast<int16_t>(f->Kind == kParenFrame ? st_.LineLevel
+                                                            : DeclarationLevel(*f));
       b.Flags = kHead;
       b.Item = kPlainItem;
       Push(b);
@@ -868,7 +921,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     acting = true;
     if (w == kHelper && PrevWord() == kType) {
       Frame b{kTypeBodyFrame};
-      b.Level = f->ItemLevel;
+      b.Level = DeclarationLevel(*f);
       b.Flags = kHead;
       b.Item = kPlainItem;
       Push(b);
@@ -997,6 +1050,14 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       t.Role = tight ? kTightColon : kDeclColon;
       if (st_.GenericDepth > 0) return;
       if (f.Kind != kParenFrame) f.ItemFlags |= kSeenType;
+      // A statement's label (10: or Again:) ends its item: the statement
+      // after it stands at the label's level.
+      if (f.Kind == kBlockFrame && f.Item == kPlainItem && f.First == prev_ &&
+          (t_[prev_].Kind == TokenKind::Number ||
+           (t_[prev_].Kind == TokenKind::Word && !(t_[prev_].Flags & kKeyword)))) {
+        f.Item = kNoItem;
+        return;
+      }
       if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && f.Item == kPlainItem) {
         Frame h{kHangFrame};
         h.Level = static_cast<int16_t>(f.ItemLevel + 1);
@@ -1019,8 +1080,8 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     case kAt:
       t.Role = kPrefix;
       return;
-    case kAtAt:
-      t.Role = kValue;
+    case kAtAt:  // @@ProcVar: the address of a procedure variable itself
+      t.Role = kPrefix;
       return;
     case kCaret:
       t.Role = value_before ? kPostfix : kPrefix;
@@ -1039,14 +1100,18 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
         ++st_.GenericDepth;
         return;
       }
-      t.Role = kBinary;
+      // The second half of >< stays with its first, whatever closed a generic.
+      t.Role = (t.Flags & kJoined) ? kGlued : kBinary;
       return;
     }
     case kGreater:
       if (st_.GenericDepth > 0) {
         t.Role = kGenericClose;
         --st_.GenericDepth;
-        if (i + 1 < t_.size() && (t_[i + 1].Flags & kJoined)) t_[i + 1].Flags &= ~kJoined;
+        return;
+      }
+      if (t.Flags & kJoined) {  // >> after a generic's close that closes nothing
+        t.Role = kGlued;
         return;
       }
       t.Role = kBinary;
