@@ -1,8 +1,9 @@
 // Times the playground in headless Chromium, opened from file://:
 //   ready    from the start of navigation to window.zolPlayground being there
 //            (performance.now() at that moment), median of ROUNDS fresh pages;
-//   format   window.zolPlayground.format of FILE with the default settings,
-//            median of ROUNDS calls after one warm-up call.
+//   format   window.zolPlayground.format of FILE with the classic layout (the
+//            layout of the recorded figures), median of ROUNDS calls after
+//            one warm-up call.
 //
 //   node bench/playground.mjs --page build/web/index.html --file FILE \
 //     --modules build/web-test/node_modules [--rounds 20]
@@ -69,17 +70,17 @@ try {
   }
   const times = await page.evaluate(({ text, rounds }) => {
     const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    window.zolPlayground.format(bytes, {});
+    window.zolPlayground.format(bytes, { style: "classic" });
     const taken = [];
     for (let i = 0; i < rounds; i++) {
       const started = performance.now();
-      window.zolPlayground.format(bytes, {});
+      window.zolPlayground.format(bytes, { style: "classic" });
       taken.push(performance.now() - started);
     }
     return taken;
   }, { text: source.toString("base64"), rounds });
   console.log(`page ready: median ${median(ready).toFixed(1)} ms (${rounds} fresh pages from file://)`);
-  console.log(`format ${args.file} (${source.length} bytes, default settings): ` +
+  console.log(`format ${args.file} (${source.length} bytes, the classic layout): ` +
     `median ${median(times).toFixed(2)} ms, slowest ${Math.max(...times).toFixed(2)} ms (${rounds} calls)`);
 } finally {
   await browser.close();

@@ -23,7 +23,8 @@ zol re-indents Pascal source from the nesting of the code, writes the\n\
 standard identifiers in upper or mixed case, keeps the first spelling of\n\
 every other identifier, spaces operators and breaks lines after statements.\n\
 The package also holds zolfmt, which formats trees of Free Pascal and\n\
-Turbo Pascal files in place, as a list or as a diff, with project settings;\n\
+Turbo Pascal files in place, as a list or as a diff, with project settings,\n\
+in the layout of today's Object Pascal code (its default) or in zol's own;\n\
 zol-check, which lists the files zol would change; and zol-lsp, a language\n\
 server that formats Pascal on save in any editor.")
 

@@ -11,6 +11,8 @@
 ;;                "buffer": M-x eglot-format-buffer, then a save that does
 ;;                not format; "FIRST,LAST" (1-based lines): those lines are
 ;;                formatted as a region, then a save that does not format
+;;   ZOL_STYLE    optional: the layout the client's settings name (sent as
+;;                the zol section of eglot's workspace configuration)
 ;;   ZOL_REPORT   a file that gets the major mode, the seconds the format
 ;;                took, and "exit STATUS" of the server once it was shut
 ;;                down; or what went wrong
@@ -50,6 +52,9 @@
     (progn
       (package-activate-all)
       (load (expand-file-name "~/.emacs.d/init.el") nil t)
+      (let ((style (or (getenv "ZOL_STYLE") "")))
+        (unless (string-empty-p style)
+          (setq-default eglot-workspace-configuration (list :zol (list :style style)))))
       (find-file (getenv "ZOL_FILE"))
       ;; eglot-ensure connects after the command that opened the file.
       (run-hooks 'post-command-hook)

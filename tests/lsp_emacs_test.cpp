@@ -68,16 +68,18 @@ class Emacs : public ::testing::Test {
     fs::create_symlink(ZOL_LSP_BINARY, dir_.At("bin/zol-lsp"));
   }
 
-  // Opens `name`, holding `text`, in Emacs; `change` and `how` as the
-  // script's ZOL_CHANGE and ZOL_HOW.
+  // Opens `name`, holding `text`, in Emacs; `change`, `how` and `style` as
+  // the script's ZOL_CHANGE, ZOL_HOW and ZOL_STYLE.
   EmacsRun FormatInEmacs(const std::string& name, const std::string& text,
-                         const std::string& change, const std::string& how) {
+                         const std::string& change, const std::string& how,
+                         const std::string& style = "") {
     dir_.Write("project/" + name, text);
     const char* path = std::getenv("PATH");
     const std::vector<std::pair<std::string, std::string>> env = {
         {"ZOL_FILE", dir_.At("project/" + name)},
         {"ZOL_CHANGE", change},
         {"ZOL_HOW", how},
+        {"ZOL_STYLE", style},
         {"ZOL_REPORT", dir_.At("report")},
         {"HOME", dir_.At("home")},
         {"PATH", dir_.At("bin") + ":" + (path ? path : "/usr/bin:/bin")}};
@@ -140,6 +142,8 @@ TEST_F(Emacs, OnSaveAndTheBufferCommandWriteWhatTheFormatterWrites) {
   }
 }
 
+// With the classic layout, named in the client's settings (see the Neovim
+// test of ranges).
 TEST_F(Emacs, RegionFormattingChangesOnlyThoseLines) {
   struct Case {
     const char* Name;
@@ -155,12 +159,12 @@ TEST_F(Emacs, RegionFormattingChangesOnlyThoseLines) {
   for (const Case& c : cases) {
     // A formatted file with two groups of lines unindented; only the group
     // inside the region gets its indentation back.
-    const std::string formatted = WhatZolfmtWrites(dir_, c.Name, c.Text);
+    const std::string formatted = WhatZolfmtWrites(dir_, c.Name, c.Text, "classic");
     const std::string outside = Unindented(formatted, c.OtherFirst, c.OtherLast);
     const std::string both = Unindented(outside, c.First, c.Last);
     const std::string region =
         std::to_string(c.First + 1) + "," + std::to_string(c.Last + 1);
-    EXPECT_EQ(FormatInEmacs(c.Name, both, "", region).File, outside) << c.Name;
+    EXPECT_EQ(FormatInEmacs(c.Name, both, "", region, "classic").File, outside) << c.Name;
   }
 }
 

@@ -7,6 +7,7 @@
 --                before formatting (Neovim sends the change incrementally)
 --   ZOL_RANGE    optional "FIRST,LAST" (1-based lines): format only those, else
 --                the whole file is formatted on save (BufWritePre)
+--   ZOL_STYLE    optional: the layout the client's settings name
 --   ZOL_REPORT   a file that gets one line: "exit STATUS" of the server once
 --                the client has stopped it, or what went wrong
 local function env(name) return os.getenv(name) or '' end
@@ -24,6 +25,7 @@ local client_id = vim.lsp.start_client({
   name = 'zol-lsp',
   cmd = { env('ZOL_LSP') },
   root_dir = vim.fn.expand('%:p:h'),
+  init_options = env('ZOL_STYLE') ~= '' and { style = env('ZOL_STYLE') } or nil,
   on_exit = function(code) server_status = code end,
 })
 if not client_id then finish('the client did not start', 2) end

@@ -28,11 +28,12 @@ class Neovim : public ::testing::Test {
       GTEST_SKIP() << "Neovim is not installed (scripts/test installs it)";
   }
 
-  // Opens `name` in Neovim and formats it through zol-lsp; `change` and
-  // `range` as the script's ZOL_CHANGE and ZOL_RANGE. Returns the file as
-  // Neovim wrote it.
+  // Opens `name` in Neovim and formats it through zol-lsp; `change`, `range`
+  // and `style` as the script's ZOL_CHANGE, ZOL_RANGE and ZOL_STYLE. Returns
+  // the file as Neovim wrote it.
   std::string FormatInNeovim(const std::string& name, const std::string& text,
-                             const std::string& change, const std::string& range) {
+                             const std::string& change, const std::string& range,
+                             const std::string& style = "") {
     dir_.Write(name, text);
     const std::string report = dir_.At("report");
     const std::string home = dir_.At("home");
@@ -43,6 +44,7 @@ class Neovim : public ::testing::Test {
         {"ZOL_FILE", dir_.At(name)},
         {"ZOL_CHANGE", change},
         {"ZOL_RANGE", range},
+        {"ZOL_STYLE", style},
         {"ZOL_REPORT", report},
         {"HOME", home},
         {"XDG_CONFIG_HOME", home + "/config"},
@@ -82,6 +84,9 @@ TEST_F(Neovim, FormatOnSaveWritesWhatTheFormatterWrites) {
   }
 }
 
+// With the classic layout, named in the client's settings: its line
+// breaks are the same for a file formatted once and with some lines
+// unindented, so that a range is the same lines before and after.
 TEST_F(Neovim, RangeFormattingChangesOnlyThoseLines) {
   struct Case {
     const char* Name;
@@ -96,12 +101,12 @@ TEST_F(Neovim, RangeFormattingChangesOnlyThoseLines) {
   for (const Case& c : cases) {
     // A formatted file with two groups of lines unindented; only the group
     // inside the range gets its indentation back.
-    const std::string formatted = WhatZolfmtWrites(dir_, c.Name, c.Text);
+    const std::string formatted = WhatZolfmtWrites(dir_, c.Name, c.Text, "classic");
     const std::string outside = Unindented(formatted, c.OtherFirst, c.OtherLast);
     const std::string both = Unindented(outside, c.First, c.Last);
     const std::string range =
         std::to_string(c.First + 1) + "," + std::to_string(c.Last + 1);
-    EXPECT_EQ(FormatInNeovim(c.Name, both, "", range), outside) << c.Name;
+    EXPECT_EQ(FormatInNeovim(c.Name, both, "", range, "classic"), outside) << c.Name;
   }
 }
 

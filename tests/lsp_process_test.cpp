@@ -22,7 +22,12 @@ namespace {
 using nlohmann::json;
 using zol::lsp::Frame;
 
+// The sessions name the classic layout, so that their texts hold whatever
+// the default layout; kInitializeDefaults gives no settings.
 const std::string kInitialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)"
+    R"("initializationOptions":{"style":"classic"}}})";
+const std::string kInitializeDefaults =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})";
 const std::string kInitialized =
     R"({"jsonrpc":"2.0","method":"initialized","params":{}})";
@@ -113,6 +118,20 @@ TEST(LspProgram, ReadsMessagesHoweverThePipeDeliversThem) {
   EXPECT_EQ(edits[0]["newText"], "BEGIN\n  x := 1 END.\n");
   // The log goes to standard error.
   EXPECT_NE(server.Log().find("formatted untitled:a"), std::string::npos) << server.Log();
+}
+
+// Without client settings or a settings file the server writes the Object
+// Pascal layout: only the blanks change, and no line is broken or respelled.
+TEST(LspProgram, WithoutSettingsTheObjectPascalLayout) {
+  LspServer server(ZOL_LSP_BINARY);
+  server.Write(Frame(kInitializeDefaults) + Frame(kOpen) + Frame(kFormatting) +
+               Frame(kShutdown) + Frame(kExit));
+  std::vector<std::string> replies;
+  EXPECT_EQ(server.Finish(&replies), 0);
+  ASSERT_EQ(Shown(replies), "1:ok 2:ok 3:ok");
+  const json edits = json::parse(replies[1])["result"];
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]["newText"], "begin x := 1 end.\n");
 }
 
 // A standard output made non-blocking by another program sharing the pipe,

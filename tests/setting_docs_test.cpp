@@ -50,13 +50,24 @@ TEST(SettingDocs, EverySettingIsInTheManualPagesAndTheCompletion) {
       flag += ' ';
       EXPECT_NE(completion.find(flag), std::string::npos) << name;
     }
-    // A choice's words are offered after its option.
+    // A choice's words are offered after its option, in the table's order;
+    // the manual page calls the first one the default.
+    std::string words;
     for (const char* word : setting.Choices) {
       if (word == nullptr) break;
       EXPECT_NE(zolfmt.find(InRoff(word)), std::string::npos) << name << " " << word;
       EXPECT_NE(completion.find(Joined("--", name) + "=" + word), std::string::npos)
           << name << " " << word;
+      if (!words.empty()) words += ' ';
+      words += word;
     }
+    if (setting.Kind != zol::frontend::SettingKind::Choice) continue;
+    EXPECT_NE(completion.find(Joined("compgen -W '", words) + "'"), std::string::npos)
+        << name;
+    const size_t first = zolfmt.find(Joined("\n.B ", InRoff(setting.Choices[0])) + "\n(");
+    ASSERT_NE(first, std::string::npos) << name;
+    const std::string said = zolfmt.substr(first, zolfmt.find(')', first) - first);
+    EXPECT_NE(said.find("the default"), std::string::npos) << name << ": " << said;
   }
 }
 

@@ -46,12 +46,17 @@ constexpr char kSecond[] =
 constexpr char kComments[] =
     "begin { brace } x:=cnt; (* paren *) cnt:=cnt+1;\r\nwriteln('cnt') end.\r\n";
 
-zol::Options Defaults() {
-  return zol::frontend::DefaultFormatOptions();
+// The classic layout, which these tests name on every command line or in
+// the settings files: the walk, the modes and the settings are the front
+// end's, whatever the layout. The default layout is tested in ZolfmtStyle.
+zol::Options Classic() {
+  zol::Options options = zol::frontend::DefaultFormatOptions();
+  options.Style = zol::LayoutStyle::Classic;
+  return options;
 }
 
 zol::Options MixedCase() {
-  zol::Options options = Defaults();
+  zol::Options options = Classic();
   options.UpperCaseKeywords = false;
   return options;
 }
@@ -81,17 +86,21 @@ ino_t Inode(const std::string& path) {
 TEST(ZolfmtStdin, NoPathOrDashFormatsStandardInput) {
   ScratchDir dir;
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"-"}, {"--no-config"}}) {
+       std::vector<std::vector<std::string>>{{"--style=classic"},
+                                             {"--style=classic", "-"},
+                                             {"--style=classic", "--no-config"}}) {
     const ZolfmtResult result = Zolfmt(dir, args, kFirst);
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Stdout, Formatted(kFirst, Defaults()));
+    EXPECT_EQ(result.Stdout, Formatted(kFirst, Classic()));
     EXPECT_EQ(result.Stderr, "");
   }
   // Standard input with -l and -d goes by its assumed name.
-  const ZolfmtResult listed = Zolfmt(dir, {"-l", "--assume-filename", "in.pas"}, kFirst);
+  const ZolfmtResult listed =
+      Zolfmt(dir, {"--style=classic", "-l", "--assume-filename", "in.pas"}, kFirst);
   EXPECT_EQ(listed.Status, 1);
   EXPECT_EQ(listed.Stdout, "in.pas\n");
-  const ZolfmtResult same = Zolfmt(dir, {"-l", "-"}, Formatted(kFirst, Defaults()));
+  const ZolfmtResult same =
+      Zolfmt(dir, {"--style=classic", "-l", "-"}, Formatted(kFirst, Classic()));
   EXPECT_EQ(same.Status, 0);
   EXPECT_EQ(same.Stdout, "");
 }
@@ -123,7 +132,8 @@ TEST(ZolfmtTurboPascal, TheSameBytesAsZolIo) {
       const ZolResult zol = RunZol(zol_run);
       ASSERT_TRUE(zol.Exited);
       ASSERT_EQ(zol.Status, 0);
-      std::vector<std::string> args = {"--dialect=tp", "--line-ends=crlf"};
+      std::vector<std::string> args = {"--style=classic", "--dialect=tp",
+                                       "--line-ends=crlf"};
       args.insert(args.end(), options.begin(), options.end());
       ZolfmtResult zolfmt = Zolfmt(dir, args, input);
       EXPECT_EQ(zolfmt.Status, 0);
@@ -139,7 +149,7 @@ TEST(ZolfmtTurboPascal, TheSameBytesAsZolIo) {
 // The tree of the mode tests: a settings file in a parent folder, nested
 // folders, a formatted file, files the walk skips, and links.
 void MakeTree(const ScratchDir& dir) {
-  dir.Write("proj/.zolfmt.toml", "mixed-case = true\n");
+  dir.Write("proj/.zolfmt.toml", "style = \"classic\"\nmixed-case = true\n");
   dir.Write("proj/src/a.pas", kFirst);
   dir.Write("proj/src/b.pas", Formatted(kSecond, MixedCase()));
   dir.Write("proj/src/sub/c.PP", kSecond);
@@ -154,7 +164,7 @@ TEST(ZolfmtModes, DefaultPrintsEveryFileInWalkOrder) {
   ScratchDir dir;
   MakeTree(dir);
   const Files before = dir.Files();
-  const ZolfmtResult result = Zolfmt(dir, {"proj/src"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "proj/src"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stderr, "");
   // The links in the tree are links, not files: skipped.
@@ -168,13 +178,13 @@ TEST(ZolfmtModes, ListNamesTheFilesThatDiffer) {
   ScratchDir dir;
   MakeTree(dir);
   const Files before = dir.Files();
-  ZolfmtResult result = Zolfmt(dir, {"-l", "proj/src"});
+  ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-l", "proj/src"});
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Stdout, "proj/src/a.pas\nproj/src/sub/c.PP\n");
   EXPECT_EQ(result.Stderr, "");
   EXPECT_EQ(dir.Files(), before);
   // A formatted file named alone: nothing differs.
-  result = Zolfmt(dir, {"--list", "proj/src/b.pas"});
+  result = Zolfmt(dir, {"--style=classic", "--list", "proj/src/b.pas"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "");
 }
@@ -185,7 +195,8 @@ TEST(ZolfmtModes, DiffIsTakenByPatchAndGitApply) {
     ScratchDir dir;
     MakeTree(dir);
     // ./ as a shell completes it: git apply takes no "." in a path.
-    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src/a.pas", "./proj/src/sub"});
+    const ZolfmtResult result =
+        Zolfmt(dir, {"--style=classic", "-d", "proj/src/a.pas", "./proj/src/sub"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Stderr, "");
     EXPECT_EQ(result.Stdout.rfind("--- proj/src/a.pas\n+++ proj/src/a.pas\n@@ -1,5 ", 0),
@@ -195,7 +206,10 @@ TEST(ZolfmtModes, DiffIsTakenByPatchAndGitApply) {
     ASSERT_EQ(Shell(dir, apply), 0) << apply;
     EXPECT_EQ(dir.Read("proj/src/a.pas"), Formatted(kFirst, MixedCase()));
     EXPECT_EQ(dir.Read("proj/src/sub/c.PP"), Formatted(kSecond, MixedCase()));
-    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src/a.pas", "proj/src/sub"}).Status, 0) << apply;
+    EXPECT_EQ(
+        Zolfmt(dir, {"--style=classic", "-l", "proj/src/a.pas", "proj/src/sub"}).Status,
+        0)
+        << apply;
   }
 }
 
@@ -208,16 +222,17 @@ TEST(ZolfmtModes, DiffOfAwkwardNamesIsTakenAndMessagesStayOneLine) {
   for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
     ScratchDir dir;
     for (const std::string& name : names) dir.Write(name, kFirst);
-    const ZolfmtResult result = Zolfmt(dir, {"-d", "t"});
+    const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-d", "t"});
     EXPECT_EQ(result.Status, 1);
     dir.Write("out.diff", result.Stdout);
     ASSERT_EQ(Shell(dir, apply), 0) << apply << "\n" << result.Stdout;
     for (const std::string& name : names) {
-      EXPECT_EQ(dir.Read(name), Formatted(kFirst, Defaults())) << apply << " " << name;
+      EXPECT_EQ(dir.Read(name), Formatted(kFirst, Classic())) << apply << " " << name;
     }
   }
   ScratchDir dir;
-  const ZolfmtResult missing = Zolfmt(dir, {"-l", "no\nsuch.pas", "no\nsuch/"});
+  const ZolfmtResult missing =
+      Zolfmt(dir, {"--style=classic", "-l", "no\nsuch.pas", "no\nsuch/"});
   EXPECT_EQ(missing.Status, 2);
   EXPECT_EQ(missing.Stderr,
             "zolfmt: no\\nsuch.pas: No such file or directory\n"
@@ -235,28 +250,28 @@ TEST(ZolfmtModes, AFileReachedTwiceIsDoneOnce) {
   ASSERT_EQ(::link(dir.At("t/a.pas").c_str(), dir.At("t/h.pas").c_str()), 0);
   const std::vector<std::string> args = {"t/a.pas", "./t/a.pas", "t", "t/s.pas",
                                          "t/a.pas"};
-  std::vector<std::string> listing = {"-l"};
+  std::vector<std::string> listing = {"--style=classic", "-l"};
   listing.insert(listing.end(), args.begin(), args.end());
   EXPECT_EQ(Zolfmt(dir, listing).Stdout, "t/a.pas\nt/h.pas\n");
-  EXPECT_EQ(Zolfmt(dir, {"t/a.pas", "t/a.pas"}).Stdout,
-            Formatted(kFirst, Defaults()) + Formatted(kFirst, Defaults()));
-  std::vector<std::string> diff = {"-d"};
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "t/a.pas", "t/a.pas"}).Stdout,
+            Formatted(kFirst, Classic()) + Formatted(kFirst, Classic()));
+  std::vector<std::string> diff = {"--style=classic", "-d"};
   diff.insert(diff.end(), args.begin(), args.end());
   dir.Write("out.diff", Zolfmt(dir, diff).Stdout);
   ASSERT_EQ(Shell(dir, "patch -s -p0 < out.diff"), 0);
-  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
-  EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic()));
+  EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Classic()));
 
   for (const char* jobs : {"1", "8"}) {
     dir.Write("t/a.pas", kFirst);
     dir.Write("t/h.pas", kFirst);
-    std::vector<std::string> write = {"-w", "-j", jobs};
+    std::vector<std::string> write = {"--style=classic", "-w", "-j", jobs};
     write.insert(write.end(), args.begin(), args.end());
     const ZolfmtResult result = Zolfmt(dir, write);
     EXPECT_EQ(result.Status, 0) << jobs;
     EXPECT_EQ(result.Stderr, "") << jobs;
-    EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults())) << jobs;
-    EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Defaults())) << jobs;
+    EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic())) << jobs;
+    EXPECT_EQ(dir.Read("t/h.pas"), Formatted(kFirst, Classic())) << jobs;
   }
 }
 
@@ -265,12 +280,12 @@ TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
   MakeTree(dir);
   ASSERT_EQ(::chmod(dir.At("proj/src/a.pas").c_str(), 0604), 0);
   const ino_t formatted_inode = Inode(dir.At("proj/src/b.pas"));
-  const ZolfmtResult result = Zolfmt(dir, {"-w", "proj/src"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-w", "proj/src"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "");
   EXPECT_EQ(result.Stderr, "");
   Files expected = {
-      {"proj/.zolfmt.toml", "mixed-case = true\n"},
+      {"proj/.zolfmt.toml", "style = \"classic\"\nmixed-case = true\n"},
       {"proj/src/a.pas", Formatted(kFirst, MixedCase())},
       {"proj/src/b.pas", Formatted(kSecond, MixedCase())},
       {"proj/src/sub/c.PP", Formatted(kSecond, MixedCase())},
@@ -286,7 +301,7 @@ TEST(ZolfmtModes, WriteRewritesOnlyWhatDiffersAndKeepsLinks) {
   ASSERT_EQ(::stat(dir.At("proj/src/a.pas").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0604u);
   // Written once, formatted for good.
-  const ZolfmtResult again = Zolfmt(dir, {"-l", "-w", "proj"});
+  const ZolfmtResult again = Zolfmt(dir, {"--style=classic", "-l", "-w", "proj"});
   EXPECT_EQ(again.Status, 0);
   EXPECT_EQ(again.Stdout, "");
 }
@@ -300,17 +315,18 @@ TEST(ZolfmtModes, WriteKeepsExtendedAttributes) {
   if (!SetUserAttributes(dir.At("a.pas"), attributes)) {
     GTEST_SKIP() << "the scratch folder takes no user attributes";
   }
-  const ZolfmtResult result = Zolfmt(dir, {"-w", "a.pas"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-w", "a.pas"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stderr, "");
-  EXPECT_EQ(dir.Read("a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("a.pas"), Formatted(kFirst, Classic()));
   EXPECT_EQ(UserAttributes(dir.At("a.pas")), attributes);
 }
 
 TEST(ZolfmtModes, WriteWithListNamesWhatItRewrote) {
   ScratchDir dir;
   MakeTree(dir);
-  const ZolfmtResult result = Zolfmt(dir, {"-w", "-l", "proj/src/sub", "proj/src/b.pas"});
+  const ZolfmtResult result =
+      Zolfmt(dir, {"--style=classic", "-w", "-l", "proj/src/sub", "proj/src/b.pas"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "proj/src/sub/c.PP\n");
   EXPECT_EQ(dir.Read("proj/src/sub/c.PP"), Formatted(kSecond, MixedCase()));
@@ -323,7 +339,7 @@ TEST(ZolfmtLinks, ADiffOfATreeWithLinksApplies) {
   for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
     ScratchDir dir;
     MakeTree(dir);
-    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src"});
+    const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-d", "proj/src"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Stderr, "");
     EXPECT_EQ(result.Stdout.find("link"), std::string::npos) << result.Stdout;
@@ -332,7 +348,7 @@ TEST(ZolfmtLinks, ADiffOfATreeWithLinksApplies) {
     EXPECT_EQ(dir.Read("proj/src/a.pas"), Formatted(kFirst, MixedCase())) << apply;
     EXPECT_EQ(dir.Read("proj/src/sub/c.PP"), Formatted(kSecond, MixedCase())) << apply;
     EXPECT_EQ(dir.Read("shared/e.pas"), kComments) << apply;
-    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src"}).Status, 0) << apply;
+    EXPECT_EQ(Zolfmt(dir, {"--style=classic", "-l", "proj/src"}).Status, 0) << apply;
   }
 }
 
@@ -345,12 +361,12 @@ TEST(ZolfmtLinks, AWalkRewritesNothingThroughALink) {
   dir.Write("elsewhere/x.pas", kFirst);
   ASSERT_EQ(::symlink("../outside.pas", dir.At("tree/evil.pas").c_str()), 0);
   ASSERT_EQ(::symlink("../elsewhere", dir.At("tree/sub").c_str()), 0);
-  const ZolfmtResult result = Zolfmt(dir, {"-w", "-l", "tree"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-w", "-l", "tree"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stdout, "tree/own.pas\n");
   EXPECT_EQ(result.Stderr, "");
   const Files expected = {
-      {"tree/own.pas", Formatted(kFirst, Defaults())},
+      {"tree/own.pas", Formatted(kFirst, Classic())},
       {"tree/evil.pas", "-> ../outside.pas"},
       {"tree/sub", "-> ../elsewhere"},
       {"outside.pas", kFirst},
@@ -366,39 +382,45 @@ TEST(ZolfmtLinks, ANamedLinkIsFollowedAndNamedByItsTarget) {
   for (const char* apply : {"patch -s -p0 < out.diff", "git apply -p0 out.diff"}) {
     ScratchDir dir;
     MakeTree(dir);
-    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src/link.pas"}).Stdout, "shared/e.pas\n");
-    EXPECT_EQ(Zolfmt(dir, {"-l", "proj/src/linkdir"}).Stdout, "shared/e.pas\n");
-    const ZolfmtResult result = Zolfmt(dir, {"-d", "proj/src/link.pas"});
+    EXPECT_EQ(Zolfmt(dir, {"--style=classic", "-l", "proj/src/link.pas"}).Stdout,
+              "shared/e.pas\n");
+    EXPECT_EQ(Zolfmt(dir, {"--style=classic", "-l", "proj/src/linkdir"}).Stdout,
+              "shared/e.pas\n");
+    const ZolfmtResult result =
+        Zolfmt(dir, {"--style=classic", "-d", "proj/src/link.pas"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Stdout.rfind("--- shared/e.pas\n+++ shared/e.pas\n", 0), 0u)
         << result.Stdout;
     dir.Write("out.diff", result.Stdout);
     ASSERT_EQ(Shell(dir, apply), 0) << apply << "\n" << result.Stdout;
-    EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Defaults())) << apply;
+    EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Classic())) << apply;
     EXPECT_EQ(dir.Files().at("proj/src/link.pas"), "-> ../../shared/e.pas");
   }
   ScratchDir dir;
   MakeTree(dir);
   const std::string real = std::filesystem::canonical(dir.At("shared/e.pas")).string();
-  const ZolfmtResult outside =
-      RunZolfmt({{"-l", "-w", "src/link.pas"}, "", dir.At("proj"), ""});
+  const ZolfmtResult outside = RunZolfmt(
+      {{"--style=classic", "-l", "-w", "src/link.pas"}, "", dir.At("proj"), ""});
   EXPECT_EQ(outside.Status, 0);
   EXPECT_EQ(outside.Stdout, real + "\n");
-  EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Defaults()));
+  EXPECT_EQ(dir.Read("shared/e.pas"), Formatted(kComments, Classic()));
   EXPECT_EQ(dir.Files().at("proj/src/link.pas"), "-> ../../shared/e.pas");
 }
 
 TEST(ZolfmtSettings, TheNearestFileAppliesAndTheCommandLineWins) {
   ScratchDir dir;
-  dir.Write("p/.zolfmt.toml", "mixed-case = false\nsubstitute = [\"cnt\", \"Other\"]\n");
-  dir.Write("p/q/.zolfmt.toml", "drop-brace-comments = true\n");
+  dir.Write(
+      "p/.zolfmt.toml",
+      "style = \"classic\"\nmixed-case = false\nsubstitute = [\"cnt\", \"Other\"]\n");
+  dir.Write("p/q/.zolfmt.toml", "style = \"classic\"\ndrop-brace-comments = true\n");
   dir.Write("p/a.pas", kComments);
   dir.Write("p/q/r/b.pas", kComments);
-  zol::Options parent = Defaults();
+  zol::Options parent = Classic();
   parent.SubstituteFrom = "cnt";
   parent.SubstituteToAsWritten = "Other";
-  zol::Options nearer = Defaults();
+  zol::Options nearer = Classic();
   nearer.EmitBraceComments = false;
+  // The files choose the classic layout, so its options may be given.
   EXPECT_EQ(Zolfmt(dir, {"p"}).Stdout,
             Formatted(kComments, parent) + Formatted(kComments, nearer));
 
@@ -407,8 +429,8 @@ TEST(ZolfmtSettings, TheNearestFileAppliesAndTheCommandLineWins) {
   wins.SubstituteToAsWritten = "Count";
   EXPECT_EQ(Zolfmt(dir, {"-m", "-s", "cnt", "Count", "p/a.pas"}).Stdout,
             Formatted(kComments, wins));
-  EXPECT_EQ(Zolfmt(dir, {"--no-config", "p"}).Stdout,
-            Formatted(kComments, Defaults()) + Formatted(kComments, Defaults()));
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "--no-config", "p"}).Stdout,
+            Formatted(kComments, Classic()) + Formatted(kComments, Classic()));
   // Standard input takes the settings of its assumed name's folder.
   EXPECT_EQ(Zolfmt(dir, {"--assume-filename", "p/q/x.pas"}, kComments).Stdout,
             Formatted(kComments, nearer));
@@ -421,15 +443,15 @@ TEST(ZolfmtSettings, ABadFileIsReportedOnceAndTheOtherTreesGoOn) {
   dir.Write("bad/a.pas", kFirst);
   dir.Write("bad/b.pas", kFirst);
   dir.Write("good/a.pas", kFirst);
-  const ZolfmtResult result = Zolfmt(dir, {"-l", "bad", "good"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-l", "bad", "good"});
   EXPECT_EQ(result.Status, 2);
   EXPECT_EQ(result.Stdout, "good/a.pas\n");
   EXPECT_EQ(result.Stderr, "zolfmt: " + dir.At("bad/.zolfmt.toml") +
                                ":2: mixed-case must be true or false\n");
   dir.Write("bad/.zolfmt.toml", "tabs = 2\n");
-  EXPECT_EQ(Zolfmt(dir, {"bad"}).Stderr,
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "bad"}).Stderr,
             "zolfmt: " + dir.At("bad/.zolfmt.toml") + ":1: unknown key \"tabs\"\n");
-  EXPECT_EQ(Zolfmt(dir, {"--no-config", "-l", "bad"}).Status, 1);
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "--no-config", "-l", "bad"}).Status, 1);
 }
 
 // A settings file that is no regular file, too large, or shaped to exhaust
@@ -449,9 +471,11 @@ TEST(ZolfmtSettings, HostileSettingsFilesAreRefused) {
   ASSERT_EQ(::mkfifo(dir.At("fifo/.zolfmt.toml").c_str(), 0600), 0);
   ASSERT_EQ(::symlink("/dev/zero", dir.At("zero/.zolfmt.toml").c_str()), 0);
   // (timeout: a run that waits on the pipe fails the test.)
-  ASSERT_EQ(Shell(dir, "ulimit -s 1024 && timeout 60 '" + std::string(ZolfmtBinary()) +
-                           "' -l deep large fifo zero good > out.txt 2> err.txt"),
-            2);
+  ASSERT_EQ(
+      Shell(dir,
+            "ulimit -s 1024 && timeout 60 '" + std::string(ZolfmtBinary()) +
+                "' --style=classic -l deep large fifo zero good > out.txt 2> err.txt"),
+      2);
   EXPECT_EQ(dir.Read("out.txt"), "good/a.pas\n");
   EXPECT_EQ(dir.Read("err.txt"),
             "zolfmt: " + dir.At("deep/.zolfmt.toml") +
@@ -460,6 +484,87 @@ TEST(ZolfmtSettings, HostileSettingsFilesAreRefused) {
                 dir.At("large/.zolfmt.toml") + ": larger than 64 KiB\n" +
                 "zolfmt: " + dir.At("fifo/.zolfmt.toml") + ": not a regular file\n" +
                 "zolfmt: " + dir.At("zero/.zolfmt.toml") + ": not a regular file\n");
+}
+
+// Without a style anywhere zolfmt writes the Object Pascal layout; a
+// settings file or the command line that names the classic layout gets what
+// the classic engine writes, and the command line wins over the file.
+TEST(ZolfmtStyle, TheObjectPascalLayoutIsTheDefault) {
+  ScratchDir dir;
+  zol::Options object_pascal = zol::frontend::DefaultFormatOptions();
+  EXPECT_EQ(object_pascal.Style, zol::LayoutStyle::ObjectPascal);
+  const ZolfmtResult plain = Zolfmt(dir, {"--no-config"}, "begin\nx:=1;\nend.\n");
+  EXPECT_EQ(plain.Status, 0);
+  EXPECT_EQ(plain.Stdout, "begin\n  x := 1;\nend.\n");
+
+  dir.Write("op/a.pas", kFirst);
+  dir.Write("classic/.zolfmt.toml", "style = \"classic\"\n");
+  dir.Write("classic/a.pas", kFirst);
+  ASSERT_NE(Formatted(kFirst, object_pascal), Formatted(kFirst, Classic()));
+  EXPECT_EQ(Zolfmt(dir, {"op"}).Stdout, Formatted(kFirst, object_pascal));
+  EXPECT_EQ(Zolfmt(dir, {"classic"}).Stdout, Formatted(kFirst, Classic()));
+  EXPECT_EQ(Zolfmt(dir, {"--style=object-pascal", "classic"}).Stdout,
+            Formatted(kFirst, object_pascal));
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "op"}).Stdout, Formatted(kFirst, Classic()));
+}
+
+// -m, -b, -p and -s are the classic layout's: given while a file named
+// would be formatted with the Object Pascal layout, they are a usage error
+// and nothing is formatted; with the classic layout chosen they work.
+TEST(ZolfmtStyle, ClassicOptionsNeedTheClassicLayout) {
+  ScratchDir dir;
+  dir.Write("op/a.pas", kComments);
+  dir.Write("classic/.zolfmt.toml", "style = \"classic\"\n");
+  dir.Write("classic/a.pas", kComments);
+  const Files before = dir.Files();
+  const struct {
+    std::vector<std::string> option;
+    const char* named;
+    void (*set)(zol::Options*);
+  } cases[] = {
+      {{"-m"},
+       "-m (--mixed-case)",
+       [](zol::Options* o) { o->UpperCaseKeywords = false; }},
+      {{"--drop-brace-comments"},
+       "-b (--drop-brace-comments)",
+       [](zol::Options* o) { o->EmitBraceComments = false; }},
+      {{"-p"},
+       "-p (--drop-paren-comments)",
+       [](zol::Options* o) { o->EmitParenComments = false; }},
+      {{"-s", "cnt", "Count"},
+       "-s (--substitute)",
+       [](zol::Options* o) {
+         o->SubstituteFrom = "cnt";
+         o->SubstituteToAsWritten = "Count";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string refused = std::string("zolfmt: ") + c.named +
+                                " is an option of the classic layout; add "
+                                "--style=classic to use it\nTry 'zolfmt --help'.\n";
+    for (const std::vector<std::string>& paths :
+         std::vector<std::vector<std::string>>{{"op/a.pas"}, {"classic", "op"}, {"-"}}) {
+      std::vector<std::string> args = {"-w"};
+      if (paths[0] == "-") args = {"--no-config"};
+      args.insert(args.end(), c.option.begin(), c.option.end());
+      args.insert(args.end(), paths.begin(), paths.end());
+      const ZolfmtResult result = Zolfmt(dir, args, kComments);
+      EXPECT_EQ(result.Status, 2) << paths[0];
+      EXPECT_EQ(result.Stdout, "") << paths[0];
+      EXPECT_EQ(result.Stderr, refused) << paths[0];
+      EXPECT_EQ(dir.Files(), before) << paths[0];
+    }
+    zol::Options options = Classic();
+    c.set(&options);
+    std::vector<std::string> args = {"--style=classic"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    args.push_back("op/a.pas");
+    EXPECT_EQ(Zolfmt(dir, args).Stdout, Formatted(kComments, options));
+    args.back() = "classic/a.pas";
+    args.erase(args.begin());
+    EXPECT_EQ(Zolfmt(dir, args).Stdout, Formatted(kComments, options));
+  }
 }
 
 // Trouble with one file is reported by name; the others are still done, and
@@ -473,22 +578,22 @@ TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
     std::string out;
     std::string err;
   } cases[] = {
-      {{"-l", "missing.pas", "a.pas"},
+      {{"--style=classic", "-l", "missing.pas", "a.pas"},
        2,
        "a.pas\n",
        "zolfmt: missing.pas: No such file or directory\n"},
-      {{"a.pas", "gone/"},
+      {{"--style=classic", "a.pas", "gone/"},
        2,
-       Formatted(kFirst, Defaults()),
+       Formatted(kFirst, Classic()),
        "zolfmt: gone/: No such file or directory\n"},
-      {{"--frobnicate", "a.pas"}, 2, "", ""},
-      {{"-j", "0", "a.pas"}, 2, "", ""},
-      {{"-w", "-"}, 2, "", ""},
+      {{"--style=classic", "--frobnicate", "a.pas"}, 2, "", ""},
+      {{"--style=classic", "-j", "0", "a.pas"}, 2, "", ""},
+      {{"--style=classic", "-w", "-"}, 2, "", ""},
   };
   for (const auto& c : cases) {
     const ZolfmtResult result = Zolfmt(dir, c.args);
-    EXPECT_EQ(result.Status, c.status) << c.args[0];
-    EXPECT_EQ(result.Stdout, c.out) << c.args[0];
+    EXPECT_EQ(result.Status, c.status) << c.args[1];
+    EXPECT_EQ(result.Stdout, c.out) << c.args[1];
     if (!c.err.empty()) {
       EXPECT_EQ(result.Stderr, c.err);
     } else {
@@ -505,7 +610,9 @@ TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
   dir.Write("t/a.pas", kFirst);
   dir.Write("t/b.pas", kSecond);
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"t"}, {"-l", "t"}, {"-d", "-j1", "t"}}) {
+       std::vector<std::vector<std::string>>{{"--style=classic", "t"},
+                                             {"--style=classic", "-l", "t"},
+                                             {"--style=classic", "-d", "-j1", "t"}}) {
     ZolfmtRun run;
     run.Args = args;
     run.WorkDir = dir.Path();
@@ -518,14 +625,14 @@ TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {
   // With -w the names are lost, the files still written (as when the
   // reader of `zolfmt -w -l | head -1` goes away).
   ZolfmtRun run;
-  run.Args = {"-w", "-l", "-j1", "t"};
+  run.Args = {"--style=classic", "-w", "-l", "-j1", "t"};
   run.WorkDir = dir.Path();
   run.StdoutPath = "/dev/full";
   const ZolfmtResult written = RunZolfmt(run);
   EXPECT_EQ(written.Status, 2);
   EXPECT_EQ(written.Stderr, "zolfmt: standard output: No space left on device\n");
-  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
-  EXPECT_EQ(dir.Read("t/b.pas"), Formatted(kSecond, Defaults()));
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic()));
+  EXPECT_EQ(dir.Read("t/b.pas"), Formatted(kSecond, Classic()));
 }
 
 // A standard output that another program sharing the pipe made
@@ -536,11 +643,11 @@ TEST(ZolfmtTrouble, ANonBlockingStandardOutputIsWaitedFor) {
   std::string big;
   while (big.size() < 600'000) big += kSecond;
   dir.Write("big.pas", big);
-  const std::string expected = Formatted(big, Defaults());
+  const std::string expected = Formatted(big, Classic());
   for (const char* path : {"big.pas", "-"}) {
     SCOPED_TRACE(path);
-    const SlowReadResult result =
-        RunReadSlowly({ZolfmtBinary(), path}, path[0] == '-' ? big : "", dir.Path());
+    const SlowReadResult result = RunReadSlowly({ZolfmtBinary(), "--style=classic", path},
+                                                path[0] == '-' ? big : "", dir.Path());
     EXPECT_EQ(result.Status, 0);
     EXPECT_TRUE(result.Stdout == expected)
         << result.Stdout.size() << " of " << expected.size() << " bytes";
@@ -558,14 +665,14 @@ TEST(ZolfmtTrouble, AFileThatCannotBeWritten) {
   dir.Write("t/c.pas", kSecond);
   // bash's ulimit -f counts 1024-byte blocks.
   const std::string command = "ulimit -f 16 && '" + std::string(ZolfmtBinary()) +
-                              "' -w t 2>err.txt; echo \\$? > status.txt";
+                              "' --style=classic -w t 2>err.txt; echo \\$? > status.txt";
   ASSERT_EQ(Shell(dir, "bash -c \"" + command + "\""), 0);
   EXPECT_EQ(dir.Read("status.txt"), "2\n");
   EXPECT_EQ(dir.Read("err.txt"),
             "zolfmt: t/big.pas: cannot write the new file: File too large\n");
   EXPECT_EQ(dir.Read("t/big.pas"), big);
-  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
-  EXPECT_EQ(dir.Read("t/c.pas"), Formatted(kSecond, Defaults()));
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic()));
+  EXPECT_EQ(dir.Read("t/c.pas"), Formatted(kSecond, Classic()));
   Files files = dir.Files();
   files.erase("err.txt");
   files.erase("status.txt");
@@ -580,7 +687,7 @@ TEST(ZolfmtTrouble, AnUnreadableFile) {
   if (::access(dir.At("t/closed.pas").c_str(), R_OK) == 0) {
     GTEST_SKIP() << "this user reads files without permission";
   }
-  const ZolfmtResult result = Zolfmt(dir, {"-l", "t"});
+  const ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-l", "t"});
   EXPECT_EQ(result.Status, 2);
   EXPECT_EQ(result.Stdout, "t/a.pas\n");
   EXPECT_EQ(result.Stderr, "zolfmt: t/closed.pas: Permission denied\n");
@@ -601,14 +708,17 @@ TEST(ZolfmtTrouble, AReadOnlyFileIsNotRewritten) {
     ASSERT_EQ(::chmod(dir.At("t/a.pas").c_str(), 0666), 0);
     as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups " + as_user;
   }
-  ASSERT_EQ(Shell(dir, as_user + " -w -l t > out.txt 2> err.txt; echo $? > status.txt"),
-            0);
+  ASSERT_EQ(
+      Shell(dir,
+            as_user +
+                " --style=classic -w -l t > out.txt 2> err.txt; echo $? > status.txt"),
+      0);
   EXPECT_EQ(dir.Read("status.txt"), "2\n");
   EXPECT_EQ(dir.Read("out.txt"), "t/a.pas\nt/ro.pas\n");
   EXPECT_EQ(dir.Read("err.txt"),
             "zolfmt: t/ro.pas: cannot rewrite it: Permission denied\n");
   EXPECT_EQ(dir.Read("t/ro.pas"), kFirst);
-  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic()));
 }
 
 // Runs of -w at once on one file (an editor's save hook beside make format)
@@ -618,8 +728,9 @@ TEST(ZolfmtTrouble, RunsAtOnceOnOneFileAllEndWell) {
   ScratchDir dir;
   std::string big;
   while (big.size() < (8 << 20)) big += kSecond;
-  const std::string result = Formatted(big, Defaults());
-  const std::string run = "'" + std::string(ZolfmtBinary()) + "' -w big.pas";
+  const std::string result = Formatted(big, Classic());
+  const std::string run =
+      "'" + std::string(ZolfmtBinary()) + "' --style=classic -w big.pas";
   for (int round = 0; round < 4; ++round) {
     dir.Write("big.pas", big);
     ASSERT_EQ(Shell(dir, "(" + run + " & " + run + " & " + run + " & wait) 2> err.txt"),
@@ -637,23 +748,23 @@ TEST(ZolfmtTrouble, NamedPipesAndDevices) {
   ScratchDir dir;
   dir.Write("t/a.pas", kFirst);
   ASSERT_EQ(::mkfifo(dir.At("t/pipe.pas").c_str(), 0644), 0);
-  ZolfmtResult result = Zolfmt(dir, {"-l", "t"});
+  ZolfmtResult result = Zolfmt(dir, {"--style=classic", "-l", "t"});
   EXPECT_EQ(result.Status, 2);
   EXPECT_EQ(result.Stdout, "t/a.pas\n");
   EXPECT_EQ(result.Stderr, "zolfmt: t/pipe.pas: not a regular file\n");
-  result = Zolfmt(dir, {"-w", "t/pipe.pas", "t/a.pas"});
+  result = Zolfmt(dir, {"--style=classic", "-w", "t/pipe.pas", "t/a.pas"});
   EXPECT_EQ(result.Status, 2);
   EXPECT_EQ(result.Stderr, "zolfmt: t/pipe.pas: not a regular file\n");
   struct stat status {};
   ASSERT_EQ(::lstat(dir.At("t/pipe.pas").c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
-  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Defaults()));
-  const std::string command =
-      "('" + std::string(ZolfmtBinary()) +
-      "' -l t/pipe.pas > out.txt & printf 'begin end.' > t/pipe.pas; wait)";
+  EXPECT_EQ(dir.Read("t/a.pas"), Formatted(kFirst, Classic()));
+  const std::string command = "('" + std::string(ZolfmtBinary()) +
+                              "' --style=classic -l t/pipe.pas > out.txt & printf 'begin "
+                              "end.' > t/pipe.pas; wait)";
   ASSERT_EQ(Shell(dir, command), 0);
   EXPECT_EQ(dir.Read("out.txt"), "t/pipe.pas\n");
-  result = Zolfmt(dir, {"-l", "/dev/null"});
+  result = Zolfmt(dir, {"--style=classic", "-l", "/dev/null"});
   EXPECT_EQ(result.Status, 0);
   EXPECT_EQ(result.Stderr, "");
 }
@@ -673,7 +784,7 @@ TEST(ZolfmtTrouble, TooLittleMemoryForAFileOrForTheThreads) {
   ASSERT_EQ(::truncate(dir.At("t/huge.pas").c_str(), off_t{1} << 30), 0);
   const std::string command =
       "ulimit -v 600000 && '" + std::string(ZolfmtBinary()) +
-      "' -j 1000 -l t > out.txt 2> err.txt; echo \\$? > status.txt";
+      "' --style=classic -j 1000 -l t > out.txt 2> err.txt; echo \\$? > status.txt";
   ASSERT_EQ(Shell(dir, "bash -c \"" + command + "\""), 0);
   EXPECT_EQ(dir.Read("status.txt"), "2\n");
   EXPECT_EQ(dir.Read("out.txt"), "t/a.pas\nt/z.pas\n");
@@ -688,7 +799,7 @@ TEST(ZolfmtTrouble, TooLittleMemoryForAFileOrForTheThreads) {
 TEST(ZolfmtSignals, AnEndedWriteLeavesNoNewFile) {
   std::string big;
   while (big.size() < 20'000'000) big += kSecond;
-  const std::string result = Formatted(big, Defaults());
+  const std::string result = Formatted(big, Classic());
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(::strsignal(signal));
     ScratchDir dir;
@@ -704,7 +815,7 @@ TEST(ZolfmtSignals, AnEndedWriteLeavesNoNewFile) {
       for (const int reset : {SIGINT, SIGTERM, SIGHUP}) ::signal(reset, SIG_DFL);
       const int null = ::open("/dev/null", O_WRONLY);
       if (null < 0 || ::dup2(null, 1) < 0 || ::chdir(dir.Path().c_str()) != 0) _exit(126);
-      ::execl(ZolfmtBinary(), ZolfmtBinary(), "-w", "-j3", "t",
+      ::execl(ZolfmtBinary(), ZolfmtBinary(), "--style=classic", "-w", "-j3", "t",
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -744,16 +855,19 @@ TEST(ZolfmtJobs, OutputInWalkOrderWhateverTheThreads) {
         "t/f" + std::to_string(i % 7) + "/" + std::to_string(i) + ".pas";
     std::string text;
     for (int k = 0; k < (60 - i) * 20; ++k) text += (i % 3 == 0 ? kFirst : kSecond);
-    dir.Write(name, i % 5 == 0 ? Formatted(text, Defaults()) : text);
+    dir.Write(name, i % 5 == 0 ? Formatted(text, Classic()) : text);
   }
-  const ZolfmtResult one = Zolfmt(dir, {"-j", "1", "t"});
+  const ZolfmtResult one = Zolfmt(dir, {"--style=classic", "-j", "1", "t"});
   ASSERT_EQ(one.Status, 0);
-  const ZolfmtResult listed_one = Zolfmt(dir, {"-l", "-j1", "t"});
+  const ZolfmtResult listed_one = Zolfmt(dir, {"--style=classic", "-l", "-j1", "t"});
   for (const char* jobs : {"2", "8", "64"}) {
-    EXPECT_EQ(Zolfmt(dir, {"-j", jobs, "t"}).Stdout, one.Stdout) << jobs;
-    EXPECT_EQ(Zolfmt(dir, {"--jobs", jobs, "-l", "t"}).Stdout, listed_one.Stdout) << jobs;
+    EXPECT_EQ(Zolfmt(dir, {"--style=classic", "-j", jobs, "t"}).Stdout, one.Stdout)
+        << jobs;
+    EXPECT_EQ(Zolfmt(dir, {"--style=classic", "--jobs", jobs, "-l", "t"}).Stdout,
+              listed_one.Stdout)
+        << jobs;
   }
-  EXPECT_EQ(Zolfmt(dir, {"t"}).Stdout, one.Stdout);
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "t"}).Stdout, one.Stdout);
 }
 
 // CR LF files keep CR LF; LF files come out in LF, as the CR LF result with
@@ -763,18 +877,20 @@ TEST(ZolfmtLineEnds, EachFileKeepsItsOwn) {
   const std::string lf = zol_test::CrLfPairsAsLf(kSecond);
   dir.Write("t/crlf.pas", kFirst);
   dir.Write("t/lf.pas", lf);
-  zol::Options crlf = Defaults();
+  zol::Options crlf = Classic();
   crlf.LineEnds = zol::LineEndStyle::CrLf;
   const std::string lf_result =
       zol_test::CrLfPairsAsLf(Formatted(zol_test::LoneLfsAsCrLf(lf), crlf));
   EXPECT_EQ(lf_result.find('\r'), std::string::npos);
-  EXPECT_EQ(Zolfmt(dir, {"t"}).Stdout, Formatted(kFirst, crlf) + lf_result);
-  EXPECT_EQ(Zolfmt(dir, {"--line-ends=crlf", "t/lf.pas"}).Stdout, Formatted(lf, crlf));
-  EXPECT_EQ(Zolfmt(dir, {"--line-ends=lf", "t/crlf.pas"}).Stdout,
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "t"}).Stdout,
+            Formatted(kFirst, crlf) + lf_result);
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "--line-ends=crlf", "t/lf.pas"}).Stdout,
+            Formatted(lf, crlf));
+  EXPECT_EQ(Zolfmt(dir, {"--style=classic", "--line-ends=lf", "t/crlf.pas"}).Stdout,
             zol_test::CrLfPairsAsLf(Formatted(kFirst, crlf)));
-  ASSERT_EQ(Zolfmt(dir, {"-w", "t"}).Status, 0);
+  ASSERT_EQ(Zolfmt(dir, {"--style=classic", "-w", "t"}).Status, 0);
   EXPECT_EQ(dir.Read("t/lf.pas"), lf_result);
-  const ZolfmtResult again = Zolfmt(dir, {"-l", "t"});
+  const ZolfmtResult again = Zolfmt(dir, {"--style=classic", "-l", "t"});
   EXPECT_EQ(again.Status, 0);
   EXPECT_EQ(again.Stdout, "");
 }
@@ -785,9 +901,9 @@ TEST(ZolfmtLineEnds, WrittenFilesAreFormattedTheNextTime) {
   ScratchDir dir;
   dir.Write("t/crlf.pas", kFirst);
   dir.Write("t/lf.pas", zol_test::CrLfPairsAsLf(kSecond));
-  ASSERT_EQ(Zolfmt(dir, {"-w", "t"}).Status, 0);
+  ASSERT_EQ(Zolfmt(dir, {"--style=classic", "-w", "t"}).Status, 0);
   const Files written = dir.Files();
-  const ZolfmtResult again = Zolfmt(dir, {"-w", "-l", "t"});
+  const ZolfmtResult again = Zolfmt(dir, {"--style=classic", "-w", "-l", "t"});
   EXPECT_EQ(again.Stdout, "") << "not stable";
   EXPECT_EQ(dir.Files(), written);
 }

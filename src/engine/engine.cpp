@@ -5,6 +5,7 @@
 
 #include "base/stop.h"
 #include "formatter/formatter.h"
+#include "layout/layout.h"
 
 namespace zol {
 
@@ -92,15 +93,25 @@ Outcome RunInProcess(const Options& options, std::string* output, uint64_t fail_
   });
 }
 
+// The Object Pascal layout: the same guard, for a body that ends by returning.
+Outcome RunLayout(const std::function<void()>& body) {
+  auto run = std::make_unique<Run>();
+  return RunGuarded(*run, body);
+}
+
 }  // namespace
 
 Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
                                     std::string* output, uint64_t fail_at) {
+  if (options.Style == LayoutStyle::ObjectPascal)
+    return RunLayout([&] { FormatObjectPascal(input, options, output); });
   return RunInProcess(options, output, fail_at,
                       [&](Run& run) { run.In.ReadFrom(input); });
 }
 
 Outcome FormatDescriptor(int fd, const Options& options, std::string* output) {
+  if (options.Style == LayoutStyle::ObjectPascal)
+    return RunLayout([&] { FormatObjectPascalDescriptor(fd, options, output); });
   return RunInProcess(options, output, 0,
                       [&](Run& run) { run.In.ReadFrom(fd, run.InputStorage); });
 }

@@ -21,12 +21,12 @@ const std::array<Setting, kSettingCount> kSettingTable{{
      0,
      Kind::Choice,
      Layout::Both,
-     {"classic", "object-pascal", nullptr, nullptr},
+     {"object-pascal", "classic", nullptr, nullptr},
      0,
      0,
      0,
      "STYLE",
-     "the layout: classic (the default) or object-pascal"},
+     "the layout: object-pascal (the default) or classic"},
     {Id::KeywordCase,
      "keyword-case",
      0,
@@ -133,7 +133,7 @@ bool ParseSettingText(const Setting& setting, std::string_view text,
 
 Options DefaultFormatOptions() {
   Options options;
-  options.Style = LayoutStyle::Classic;
+  options.Style = LayoutStyle::ObjectPascal;
   options.Dialect = PascalDialect::FreePascal;
   options.LineEnds = LineEndStyle::Auto;
   return options;

@@ -106,8 +106,9 @@ std::string CheckSetting(const Setting& setting, const SettingValue& value);
 // number in decimal). False when the text is not one.
 bool ParseSettingText(const Setting& setting, std::string_view text, SettingValue* value);
 
-// The options of the programs before any layer: Free Pascal, each file's own
-// line ends, everything else as zol::Options has it.
+// The options of the programs before any layer: the Object Pascal layout,
+// Free Pascal for the classic one, each file's own line ends, everything else
+// as zol::Options has it (whose own default stays the classic layout).
 Options DefaultFormatOptions();
 
 // Applies the values `layer` sets to `*options`.

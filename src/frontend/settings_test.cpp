@@ -58,6 +58,9 @@ TEST(ParseSettings, AnEmptyFileKeepsTheDefaults) {
   ASSERT_EQ(file.Error, "");
   Options options = DefaultFormatOptions();
   ApplySettings(file.Settings, &options);
+  EXPECT_EQ(options.Style, LayoutStyle::ObjectPascal);
+  EXPECT_EQ(options.Keywords, KeywordCase::Lower);
+  EXPECT_EQ(options.IndentWidth, 2);
   EXPECT_TRUE(options.UpperCaseKeywords);
   EXPECT_TRUE(options.EmitBraceComments);
   EXPECT_EQ(options.Dialect, PascalDialect::FreePascal);
@@ -70,7 +73,8 @@ TEST(ParseSettings, ErrorsNameTheFileAndLine) {
     const char* error;
   } cases[] = {
       {"mixed-case = true\ntabs = 2\n", "s.toml:2: unknown key \"tabs\""},
-      {"style = \"modern\"\n", "s.toml:1: style must be one of \"classic\", \"object-pascal\""},
+      {"style = \"modern\"\n",
+       "s.toml:1: style must be one of \"object-pascal\", \"classic\""},
       {"keyword-case = \"title\"\n",
        "s.toml:1: keyword-case must be one of \"lower\", \"upper\", \"keep\""},
       {"indent = 9\n", "s.toml:1: indent must be a whole number from 1 to 8"},
@@ -128,7 +132,8 @@ TEST(FindSettingsFile, TheNearestFolderUpwardsWins) {
 
 TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
   zol_test::ScratchDir root;
-  root.Write("p/.zolfmt.toml", "mixed-case = true\ndialect = \"tp\"\n");
+  root.Write("p/.zolfmt.toml",
+             "style = \"classic\"\nmixed-case = true\ndialect = \"tp\"\n");
   root.Write("p/src/a.pas", "");
   FormatSettings command_line;
   command_line[SettingId::Dialect] = Word("fpc");
@@ -136,6 +141,7 @@ TEST(LoadSettingsFor, DefaultsThenTheFileThenTheOverrides) {
   const LoadedSettings loaded = LoadSettingsFor(root.At("p/src/a.pas"), command_line);
   ASSERT_EQ(loaded.Error, "");
   EXPECT_EQ(loaded.SettingsPath, root.At("p/.zolfmt.toml"));
+  EXPECT_EQ(loaded.Format.Style, LayoutStyle::Classic);         // from the file
   EXPECT_FALSE(loaded.Format.UpperCaseKeywords);                // from the file
   EXPECT_EQ(loaded.Format.Dialect, PascalDialect::FreePascal);  // the override wins
   EXPECT_FALSE(loaded.Format.EmitBraceComments);
@@ -152,23 +158,27 @@ TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
   EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
 }
 
-// With the Object Pascal layout chosen (by the file or over it), a classic
-// setting is an error where it would change the output; at its default value,
-// or with the classic layout, it is taken.
+// With the Object Pascal layout chosen (by default, by the file or over it),
+// a classic setting is an error where it would change the output; at its
+// default value, or with the classic layout, it is taken.
 TEST(LoadSettingsFor, ClassicSettingsWithTheObjectPascalLayout) {
   const struct {
     const char* text;
     const char* style;  // the command line's, or null
     const char* error;  // after the file's name
   } cases[] = {
+      {"mixed-case = true\n", nullptr,
+       ":1: mixed-case is a setting of the classic layout; add style = \"classic\" to "
+       "use it"},
       {"style = \"object-pascal\"\nmixed-case = true\n", nullptr,
-       ":2: mixed-case is a setting of the classic layout; add style = \"classic\" to use it"},
+       ":2: mixed-case is a setting of the classic layout; add style = \"classic\" to "
+       "use it"},
       {"style = \"object-pascal\"\nsubstitute = [\"a\", \"b\"]\n", nullptr,
-       ":2: substitute is a setting of the classic layout; add style = \"classic\" to use "
-       "it"},
+       ":2: substitute is a setting of the classic layout; add style = \"classic\" to "
+       "use it"},
       {"drop-paren-comments = true\n", "object-pascal",
-       ":1: drop-paren-comments is a setting of the classic layout; add style = \"classic\" "
-       "to use it"},
+       ":1: drop-paren-comments is a setting of the classic layout; add style = "
+       "\"classic\" to use it"},
       {"style = \"object-pascal\"\nmixed-case = false\ndrop-brace-comments = false\n"
        "substitute = [\"\", \"x\"]\ndialect = \"tp\"\n",
        nullptr, ""},
@@ -273,7 +283,7 @@ TEST(ReadSettingsFile, OnlyARegularFileIsRead) {
     EXPECT_FALSE(breaker.Stop()) << "waited on " << folder;
   }
   // A link to a regular file is read.
-  root.Write("shared.toml", "mixed-case = true\n");
+  root.Write("shared.toml", "style = \"classic\"\nmixed-case = true\n");
   root.Write("linked/a.pas", "");
   ASSERT_EQ(::symlink("../shared.toml", root.At("linked/.zolfmt.toml").c_str()), 0);
   const LoadedSettings loaded = LoadSettingsFor(root.At("linked/a.pas"));

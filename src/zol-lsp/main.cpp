@@ -10,7 +10,9 @@ namespace {
 constexpr char kUsage[] =
     "Usage: zol-lsp [--stdio]\n"
     "The zol language server: formats Pascal documents for an editor, speaking\n"
-    "the Language Server Protocol on standard input and output.\n";
+    "the Language Server Protocol on standard input and output. It formats as\n"
+    "zolfmt does: in the Object Pascal layout, unless the client's settings or\n"
+    "the nearest .zolfmt.toml choose the classic style.\n";
 
 }  // namespace
 

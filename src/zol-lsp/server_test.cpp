@@ -26,6 +26,13 @@ std::string Notification(const std::string& method, const json& params) {
 std::string Initialize(const json& params = {{"capabilities", json::object()}}) {
   return Request(1, "initialize", params);
 }
+// The classic layout, which the tests of the server's own work name in the
+// client's settings, so that their texts hold whatever the default layout.
+const json kClassic = {{"style", "classic"}};
+std::string InitializeClassic() {
+  return Initialize(
+      {{"capabilities", json::object()}, {"initializationOptions", kClassic}});
+}
 std::string Open(const std::string& uri, const std::string& text) {
   return Notification(
       "textDocument/didOpen",
@@ -188,8 +195,13 @@ std::string Applied(std::string text, const json& edits, PositionEncoding encodi
   return text;
 }
 
-std::string Formatted(const std::string& text,
-                      Options options = frontend::DefaultFormatOptions()) {
+Options Classic() {
+  Options options = frontend::DefaultFormatOptions();
+  options.Style = LayoutStyle::Classic;
+  return options;
+}
+
+std::string Formatted(const std::string& text, Options options = Classic()) {
   std::string formatted;
   EXPECT_EQ(FormatKeepingLineEnds(text, options, &formatted).Status, 0);
   return formatted;
@@ -214,8 +226,9 @@ TEST(Server, FormattingReturnsTheChangedLinesInEitherEncoding) {
       Session session;
       json capabilities = json::object();
       if (utf8) capabilities["general"]["positionEncodings"] = {"utf-8"};
-      ASSERT_EQ(session.Run({Initialize({{"capabilities", capabilities}}), kInitialized,
-                             Open(kUri, text), Formatting(2, kUri)}),
+      ASSERT_EQ(session.Run({Initialize({{"capabilities", capabilities},
+                                         {"initializationOptions", kClassic}}),
+                             kInitialized, Open(kUri, text), Formatting(2, kUri)}),
                 "1:ok 2:ok");
       const json& edits = session.Replies[1]["result"];
       const PositionEncoding encoding =
@@ -235,7 +248,7 @@ TEST(Server, FormattingReturnsTheChangedLinesInEitherEncoding) {
 TEST(Server, AFormattedDocumentGetsNoEdits) {
   Session session;
   const std::string text = Formatted(kProgram);
-  ASSERT_EQ(session.Run({Initialize(), Open(kUri, text), Formatting(2, kUri)}),
+  ASSERT_EQ(session.Run({InitializeClassic(), Open(kUri, text), Formatting(2, kUri)}),
             "1:ok 2:ok");
   EXPECT_EQ(session.Replies[1]["result"], json::array());
 }
@@ -255,7 +268,7 @@ TEST(Server, FormatsTheTextAsChangedByTheClient) {
   const json full = {{"textDocument", {{"uri", kUri}, {"version", 3}}},
                      {"contentChanges", {{{"text", "begin c:=3 end.\n"}}}}};
   ASSERT_EQ(
-      session.Run({Initialize(), Open(kUri, "begin end.\n"),
+      session.Run({InitializeClassic(), Open(kUri, "begin end.\n"),
                    Notification("textDocument/didChange", change), Formatting(2, kUri),
                    Notification("textDocument/didChange", full), Formatting(3, kUri)}),
       "1:ok 2:ok 3:ok");
@@ -279,7 +292,8 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
       "d:=4\n"   // 4
       "end.\n";
   Session session;
-  ASSERT_EQ(session.Run({Initialize(), Open(kUri, text), RangeFormatting(2, kUri, 2, 3)}),
+  ASSERT_EQ(session.Run(
+                {InitializeClassic(), Open(kUri, text), RangeFormatting(2, kUri, 2, 3)}),
             "1:ok 2:ok");
   EXPECT_EQ(Applied(text, session.Replies[1]["result"], PositionEncoding::Utf16),
             "begin\na:=1;\n  b := 2;\n  c := 3;\nd:=4\nend.\n");
@@ -288,7 +302,8 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
 TEST(Server, ClientSettingsOverTheSettingsFile) {
   zol_test::ScratchDir folder;
   folder.Write(".zolfmt.toml",
-               "mixed-case = true\ndialect = \"tp\"\nline-ends = \"crlf\"\n");
+               "style = \"classic\"\nmixed-case = true\ndialect = \"tp\"\n"
+               "line-ends = \"crlf\"\n");
   folder.Write("bad/.zolfmt.toml", "mixed-case = 1\n");
   const std::string uri = "file://" + folder.At("src/main.pas");
   const std::string bad_uri = "file://" + folder.At("bad/main.pas");
@@ -327,8 +342,21 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
        nullptr,
        uri,
        "Begin\n  WriteLn (x) End.\n"},
-      {"no file for another scheme", nullptr, nullptr, kUri,
+      {"no file for another scheme: the defaults", nullptr, nullptr, kUri,
+       Formatted(text, frontend::DefaultFormatOptions())},
+      {"no file for another scheme, the classic layout", kClassic, nullptr, kUri,
        "BEGIN\n  WRITELN (x) END.\n"},
+      {"the Object Pascal layout over the settings file's classic settings",
+       {{"style", "object-pascal"}},
+       nullptr,
+       uri,
+       folder.At(".zolfmt.toml") + ":2: mixed-case is a setting of the classic layout"},
+      {"a classic setting without the classic layout",
+       {{"mixed-case", true}},
+       nullptr,
+       kUri,
+       "zol-lsp: settings: mixed-case is a setting of the classic layout; add \"style\": "
+       "\"classic\" to use it"},
       {"a bad setting",
        {{"mixed-case", 1}},
        nullptr,
@@ -375,7 +403,7 @@ Outcome FormatOutOfMemory(std::string_view input, const Options& options,
 TEST(Server, AnEngineStopAnswersWithItsMessage) {
   std::ostringstream log;
   Server server(log, FormatOutOfMemory);
-  server.Handle(Initialize());
+  server.Handle(InitializeClassic());
   server.Handle(Open(kUri, "begin end.\n"));
   const std::vector<std::string> replies = server.Handle(Formatting(2, kUri));
   ASSERT_EQ(replies.size(), 1u);
@@ -502,7 +530,8 @@ TEST(Server, RefusesPositionsThatAreNotLinesOrCharacters) {
   };
   for (const Case& c : cases) {
     Session session;
-    session.Run({Initialize(), Open(kUri, text), range_formatting(c.Start, c.End)});
+    session.Run(
+        {InitializeClassic(), Open(kUri, text), range_formatting(c.Start, c.End)});
     ASSERT_EQ(session.Replies.size(), 2u) << c.Name;
     const json& reply = session.Replies[1];
     EXPECT_EQ(reply.contains("error")

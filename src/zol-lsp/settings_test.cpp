@@ -9,9 +9,11 @@ namespace {
 
 using nlohmann::json;
 
-// The options that `settings` give over the programs' defaults, in short.
+// The options that `settings` give over the programs' defaults with the
+// classic layout, in short.
 std::string Shown(const frontend::FormatSettings& layer) {
   Options options = frontend::DefaultFormatOptions();
+  options.Style = LayoutStyle::Classic;
   frontend::ApplySettings(layer, &options);
   return std::string(options.UpperCaseKeywords ? "upper" : "mixed") +
          (options.EmitBraceComments ? "" : " -b") +
@@ -63,6 +65,9 @@ TEST(ReadClientSettings, TakesTheKeysOfTheSettingsFile) {
       {R"({"style": "object-pascal", "keyword-case": "upper", "indent": 4})",
        "upper fpc object-pascal upper 4", ""},
       {R"({"indent": 9})", "upper fpc", "indent must be a whole number from 1 to 8"},
+      {R"({"style": "classic", "mixed-case": true})", "mixed fpc", ""},
+      {R"({"style": "pretty"})", "upper fpc",
+       "style must be one of \"object-pascal\", \"classic\""},
   };
   for (const Case& c : cases) {
     frontend::FormatSettings layer;

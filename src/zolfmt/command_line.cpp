@@ -12,14 +12,19 @@ namespace zol::zolfmt {
 namespace {
 
 constexpr char kDescription[] =
-    "Formats Pascal source files. Folders are walked for .pas .pp .inc .lpr .dpr\n"
-    "files; no PATH, or -, formats standard input to standard output. Without\n"
-    "-w, -l or -d the formatted text is printed. Settings come from the nearest\n"
-    ".zolfmt.toml; the options given here win.\n"
+    "Formats Pascal source files, by default in the Object Pascal layout\n"
+    "(--style=classic: the rules of zol). Folders are walked for .pas .pp .inc\n"
+    ".lpr .dpr files; no PATH, or -, formats standard input to standard output.\n"
+    "Without -w, -l or -d the formatted text is printed. Settings come from the\n"
+    "nearest .zolfmt.toml; the options given here win.\n"
     "Exit status: 0 nothing differs (or all was written), 1 a file differs\n"
     "(-l, -d), 2 trouble (usage, settings, a file that could not be handled).";
 
 }  // namespace
+
+std::string UsageErrorText(const std::string& what) {
+  return "zolfmt: " + what + "\nTry 'zolfmt --help'.\n";
+}
 
 std::string ClassicOptionError(const frontend::FormatSettings& overrides) {
   Options object_pascal;
@@ -104,7 +109,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& error) {
     parsed.Done = true;
     parsed.Status = kTroubleStatus;
-    parsed.Stderr = std::string("zolfmt: ") + error.what() + "\nTry 'zolfmt --help'.\n";
+    parsed.Stderr = UsageErrorText(error.what());
     return parsed;
   }
 
@@ -128,7 +133,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   const auto fail = [&parsed](const std::string& what) {
     parsed.Done = true;
     parsed.Status = kTroubleStatus;
-    parsed.Stderr = "zolfmt: " + what + "\nTry 'zolfmt --help'.\n";
+    parsed.Stderr = UsageErrorText(what);
     return parsed;
   };
   if (std::count(run.Paths.begin(), run.Paths.end(), "-") > 1) {

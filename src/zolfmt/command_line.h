@@ -39,6 +39,10 @@ struct ParsedCommand {
 // Exit status of a usage error (and of every other trouble).
 inline constexpr int kTroubleStatus = 2;
 
+// How a usage error is written on standard error: "zolfmt: WHAT" and a line
+// that points to the help screen.
+std::string UsageErrorText(const std::string& what);
+
 // The usage error of a classic option (-m, -b, -p, -s) among `overrides`
 // while the Object Pascal layout is chosen: "-m (--mixed-case) is an option
 // of the classic layout; add --style=classic to use it"; empty when there is

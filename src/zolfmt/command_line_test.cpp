@@ -88,6 +88,14 @@ TEST(ParseCommandLine, LayoutSettings) {
             "zolfmt: -b (--drop-brace-comments) is an option of the classic layout; add "
             "--style=classic to use it\nTry 'zolfmt --help'.\n");
   EXPECT_FALSE(ParseCommandLine({"--style=classic", "-m", "--indent=3"}).Done);
+  // Without --style the settings files may still choose the classic layout,
+  // so the run judges the classic options once it has read them.
+  const ParsedCommand bare = ParseCommandLine({"-s", "a", "b", "-"});
+  ASSERT_FALSE(bare.Done) << bare.Stderr;
+  EXPECT_EQ(
+      ClassicOptionError(bare.Run.Overrides),
+      "-s (--substitute) is an option of the classic layout; add --style=classic to "
+      "use it");
 }
 
 // A count of threads out of range is named in a few words.

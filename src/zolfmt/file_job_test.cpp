@@ -19,9 +19,17 @@ namespace {
 
 constexpr char kUnformatted[] = "program p;begin writeln('x') end.\n";
 
+// The jobs format with the classic layout, whose output of kUnformatted is
+// settled; what a job does with the text is the same for either layout.
+Options Classic() {
+  Options options = frontend::DefaultFormatOptions();
+  options.Style = LayoutStyle::Classic;
+  return options;
+}
+
 std::string FormattedText() {
   std::string output;
-  EXPECT_EQ(Format(kUnformatted, frontend::DefaultFormatOptions(), &output).Status, 0);
+  EXPECT_EQ(Format(kUnformatted, Classic(), &output).Status, 0);
   return output;
 }
 
@@ -31,7 +39,7 @@ FileJob JobFor(const std::string& name, bool found) {
   job.ShownName = "shown.pas";
   job.Found = found;
   job.Regular = true;
-  job.Format = frontend::DefaultFormatOptions();
+  job.Format = Classic();
   return job;
 }
 

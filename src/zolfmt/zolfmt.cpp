@@ -31,6 +31,10 @@ class SettingsLookup {
  public:
   explicit SettingsLookup(const Command& command) : command_(command) {}
 
+  // The usage error found while settling: a classic option of the command
+  // line met a file that the Object Pascal layout formats. Empty when none.
+  const std::string& UsageError() const { return usage_error_; }
+
   void Settle(const std::string& folder, FileJob* job) {
     job->Format = frontend::DefaultFormatOptions();
     const frontend::SettingsFile* file = nullptr;
@@ -49,13 +53,10 @@ class SettingsLookup {
     frontend::ApplySettings(command_.Overrides, &job->Format);
     if (job->Format.Style != LayoutStyle::ObjectPascal) return;
     // Classic settings with the Object Pascal layout: the command line's are
-    // named once for the run, a settings file's once for the file.
-    if (const std::string error = ClassicOptionError(command_.Overrides);
-        !error.empty()) {
-      Fail(classic_option_named_ ? "" : error, job);
-      classic_option_named_ = true;
-      return;
-    }
+    // a usage error of the whole run, a settings file's are named once for
+    // the file.
+    if (usage_error_.empty()) usage_error_ = ClassicOptionError(command_.Overrides);
+    if (!usage_error_.empty()) return;
     if (file == nullptr) return;
     if (const std::string error = frontend::ClassicSettingError(*file, job->Format);
         !error.empty()) {
@@ -70,7 +71,7 @@ class SettingsLookup {
   }
 
   const Command& command_;
-  bool classic_option_named_ = false;
+  std::string usage_error_;
   std::map<std::string, std::string> folders_;  // absolute folder: its settings file
   std::map<std::string, frontend::SettingsFile> files_;
 };
@@ -79,7 +80,8 @@ std::string FolderOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
-std::vector<FileJob> PlanJobs(const Command& command) {
+// The jobs of the run, or none and the usage error the settings reveal.
+std::vector<FileJob> PlanJobs(const Command& command, std::string* usage_error) {
   SettingsLookup settings(command);
   std::vector<FileJob> jobs;
   for (const std::string& path : command.Paths) {
@@ -110,6 +112,8 @@ std::vector<FileJob> PlanJobs(const Command& command) {
       jobs.push_back(std::move(job));
     }
   }
+  *usage_error = settings.UsageError();
+  if (!usage_error->empty()) jobs.clear();
   return jobs;
 }
 
@@ -161,9 +165,14 @@ int RunZolfmt(const std::vector<std::string>& args) {
   }
   const Command& command = parsed.Run;
   const Mode mode{command.Write, command.List, command.Diff};
+  std::string usage_error;
+  std::vector<FileJob> jobs = PlanJobs(command, &usage_error);
+  if (!usage_error.empty()) {
+    WriteAll(2, UsageErrorText(usage_error));
+    return kTroubleStatus;
+  }
   // Printing a file twice is asked for, as cat would; rewriting, listing or
   // diffing it twice is not.
-  std::vector<FileJob> jobs = PlanJobs(command);
   if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
   unsigned threads = command.Jobs;
   if (threads == 0) threads = std::thread::hardware_concurrency();

@@ -110,8 +110,8 @@ sample=$source/samples/hello.pas
 cmp "$work/unpacked.out" "$work/built.out" || fail "unpacked zol formats differently"
 (cd "$work" && env -u ZOLFMT PATH=/usr/bin:/bin "$root/usr/bin/zol-check" unpacked.out) ||
   fail "unpacked zol-check rejects a formatted file"
-"$root/usr/bin/zolfmt" --dialect=tp --line-ends=crlf <"$sample" | cmp - "$work/built.out" ||
-  fail "unpacked zolfmt --dialect=tp --line-ends=crlf differs from zol -io"
+"$root/usr/bin/zolfmt" --style=classic --dialect=tp --line-ends=crlf <"$sample" | cmp - "$work/built.out" ||
+  fail "unpacked zolfmt --style=classic --dialect=tp --line-ends=crlf differs from zol -io"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   MANWIDTH=80 man -P cat -l "$page" >/dev/null 2>"$work/man.log" ||
     fail "man -l $page: $(cat "$work/man.log")"

@@ -3,7 +3,7 @@
 #
 #   floor 0  base
 #   floor 1  io, dictionary      (side by side: neither includes the other)
-#   floor 2  formatter
+#   floor 2  formatter, layout  (side by side: neither includes the other)
 #   floor 3  engine
 #   floor 4  frontend
 #   floor 5  zol, zolfmt, zol-lsp (the programs: none includes another), and
@@ -25,7 +25,7 @@ floor_of() {
   case "$1" in
     base) echo 0 ;;
     io | dictionary) echo 1 ;;
-    formatter) echo 2 ;;
+    formatter | layout) echo 2 ;;
     engine) echo 3 ;;
     frontend) echo 4 ;;
     zol | zolfmt | zol-lsp | web) echo 5 ;;

@@ -75,11 +75,12 @@ std::string ReplacedAll(std::string text, const std::string& old,
 // CR LF result with every CR LF made LF; it is taken that way, from the CR LF
 // text, so that the comparison rests on the CR LF output alone.
 std::string WhatZolfmtWrites(const ScratchDir& dir, const std::string& name,
-                             const std::string& text) {
+                             const std::string& text, const std::string& style) {
   const bool lf = text.find('\r') == std::string::npos;
   dir.Write(name, lf ? WithCrLf(text) : text);
   ZolfmtRun run;
   run.Args = {"--line-ends=crlf", name};
+  if (!style.empty()) run.Args.insert(run.Args.begin(), "--style=" + style);
   run.WorkDir = dir.Path();
   const ZolfmtResult result = RunZolfmt(run);
   EXPECT_EQ(result.Status, 0) << result.Stderr;

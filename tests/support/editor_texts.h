@@ -5,7 +5,8 @@
 // line ends; the second has two-, three- and four-byte characters (the last
 // two UTF-16 units) before the places where formatting changes it.
 // WhatZolfmtWrites writes `text` as the file `name` in `dir` and returns
-// what zolfmt makes of it there; a failing zolfmt is a test failure.
+// what zolfmt makes of it there, with `style` (the default layout when
+// empty); a failing zolfmt is a test failure.
 // Unindented takes the leading blanks off lines [first, last] (0-based); a
 // line with none is a test failure.
 #ifndef ZOL_TESTS_SUPPORT_EDITOR_TEXTS_H_
@@ -28,7 +29,7 @@ std::string WithCrLf(const std::string& text);
 std::string ReplacedAll(std::string text, const std::string& old, const std::string& now);
 
 std::string WhatZolfmtWrites(const ScratchDir& dir, const std::string& name,
-                             const std::string& text);
+                             const std::string& text, const std::string& style = "");
 
 std::string Unindented(const std::string& text, size_t first, size_t last);
 

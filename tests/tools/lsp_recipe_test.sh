@@ -32,7 +32,7 @@ awk '
 grep -q zol-lsp "$work/init.lua" || fail "no Neovim set-up in the README"
 
 mkdir -p "$work/project/src"
-printf 'mixed-case = true\n' >"$work/project/.zolfmt.toml"
+printf 'style = "classic"\nmixed-case = true\n' >"$work/project/.zolfmt.toml"
 file=$work/project/src/main.pas
 printf 'program p;\r\nbegin\r\nx:=1;writeln(x)\r\nend.\r\n' >"$file"
 expected=$("$zolfmt" "$file" | od -c)

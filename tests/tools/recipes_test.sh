@@ -33,11 +33,12 @@ block() {
     inside { print }' "$source/README.md"
 }
 
-# A project with its settings, and a file in CR LF that is not formatted.
+# A project with its settings (the classic layout, whose mixed case shows
+# that they apply), and a file in CR LF that is not formatted.
 unformatted=$'program p;\r\nbegin\r\nx:=1;\r\nwriteln(x)\r\nend.\r\n'
 project=$work/project
 mkdir -p "$project/src"
-printf 'mixed-case = true\n' >"$project/.zolfmt.toml"
+printf 'style = "classic"\nmixed-case = true\n' >"$project/.zolfmt.toml"
 expected=$(printf '%s' "$unformatted" | zolfmt --assume-filename "$project/src/x.pas" | od -c)
 [[ $expected == *'r   o   g   r   a   m'* ]] || fail "the settings file does not apply"
 

@@ -194,13 +194,17 @@ async function sameAsZolfmt(browser, url) {
 async function asAUserDrivesIt(browser, url, screenshot) {
   const { context, page, requests } = await openPage(browser, url);
   const output = () => page.locator("#output").textContent();
-  // Typing formats without a button.
+  // Typing formats without a button, with zolfmt's default layout.
+  const typed = Buffer.from("program p;begin writeln(1) end.");
   await page.fill("#source", "");
-  await page.locator("#source").pressSequentially("program p;begin writeln(1) end.");
-  await page.waitForFunction(() => document.getElementById("output").textContent.includes("\n"));
+  await page.locator("#source").pressSequentially(typed.toString());
+  await page.waitForFunction(() => /end\./.test(document.getElementById("output").textContent));
+  check((await output()) === native(typed, {}).output.toString(),
+    "typed source, the default layout: " + (await output()));
+  check((await page.locator("#toml").inputValue()) === 'style = "object-pascal"',
+    "the default layout is named: " + (await page.locator("#toml").inputValue()));
   await page.selectOption("#setting-style", "classic");
   await page.waitForFunction(() => /WRITELN/.test(document.getElementById("output").textContent));
-  const typed = Buffer.from("program p;begin writeln(1) end.");
   check((await output()) === native(typed, { style: "classic" }).output.toString(),
     "typed source, classic: " + (await output()));
   check(/formatted \d+ bytes in [0-9.]+ ms/.test(await page.locator("#timing").textContent()),

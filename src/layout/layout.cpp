@@ -1,0 +1,61 @@
+#include "layout/layout.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <vector>
+
+#include "base/descriptor_wait.h"
+#include "base/stop.h"
+
+#include "layout/lexer.h"
+#include "layout/printer.h"
+#include "layout/structure.h"
+
+namespace zol {
+
+void FormatObjectPascal(std::string_view input, const Options& options,
+                        std::string* output) {
+  // Token offsets are 32-bit.
+  if (input.size() >= 0xffffffffu) throw std::bad_alloc();
+  std::vector<Token> tokens;
+  tokens.reserve(input.size() / 4 + 16);
+  Lex(input, &tokens);
+  AnalyseStructure(input, &tokens);
+  PrintSettings settings;
+  LineEndStyle ends = options.LineEnds;
+  if (ends == LineEndStyle::Auto)
+    ends = input.find('\r') == std::string_view::npos ? LineEndStyle::Lf
+                                                      : LineEndStyle::CrLf;
+  settings.LineEnd = ends == LineEndStyle::Lf ? "\n" : "\r\n";
+  settings.Keywords = options.Keywords;
+  settings.IndentWidth = options.IndentWidth < 1   ? 1
+                         : options.IndentWidth > 8 ? 8
+                                                   : options.IndentWidth;
+  output->reserve(output->size() + input.size() + input.size() / 8 + 64);
+  PrintTokens(input, tokens, settings, output);
+}
+
+}  // namespace zol
+
+namespace zol {
+
+void FormatObjectPascalDescriptor(int fd, const Options& options, std::string* output) {
+  std::string input;
+  constexpr size_t kChunk = 1 << 16;
+  for (;;) {
+    const size_t had = input.size();
+    input.resize(had + kChunk);
+    ssize_t got;
+    do {
+      got = ::read(fd, input.data() + had, kChunk);
+    } while (got < 0 && RetryAfter(errno, fd, false));
+    if (got < 0) ThrowFileError(errno, "read", "standard input");
+    input.resize(had + static_cast<size_t>(got));
+    if (got == 0) break;
+  }
+  FormatObjectPascal(input, options, output);
+}
+
+}  // namespace zol

@@ -1,0 +1,31 @@
+// The layout's lexer: cuts Free Pascal or Delphi source into tokens (token.h).
+//
+// Every byte of the input belongs to a token's text or to the gap before a
+// token or after the last one; the gaps hold only spaces, TABs, CRs and LFs.
+// A byte that starts no token is a token of its own (TokenKind::Other). An
+// unterminated comment runs to the end of the input; an unterminated string
+// ends at the end of its line. The bytes after "asm" up to the start of the
+// line of its "end" (or up to the blanks before that end, on one line) are
+// one AsmBody token. Words carry their number from words.h in Token::Symbol
+// and the kKeyword flag when they are reserved words.
+#ifndef ZOL_LAYOUT_LEXER_H_
+#define ZOL_LAYOUT_LEXER_H_
+
+#include <string_view>
+#include <vector>
+
+#include "layout/token.h"
+
+namespace zol {
+
+// Appends the tokens of `input` (shorter than 4 GiB) to `*tokens`.
+void Lex(std::string_view input, std::vector<Token>* tokens);
+
+// True for the bytes a gap may hold.
+constexpr bool IsGapByte(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace zol
+
+#endif  // ZOL_LAYOUT_LEXER_H_

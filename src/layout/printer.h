@@ -1,0 +1,37 @@
+// The printer: writes the tokens of one text with the whitespace the
+// structure pass decided (structure.h) and the spacing table's blanks.
+//
+// Line breaks are the input's (each CR LF, LF or lone CR one break), plus one
+// before every token marked kBreakBefore; a line starts with its level's
+// indent. Between tokens on one line stands what SpacingBetween says, except
+// that the blanks before a comment that ends its line are kept as written.
+// Comments, strings, directives and asm bodies are copied with their line
+// breaks written as `line_end`. No line ends in blanks outside them.
+#ifndef ZOL_LAYOUT_PRINTER_H_
+#define ZOL_LAYOUT_PRINTER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/token.h"
+#include "zol/zol.h"
+
+namespace zol {
+
+struct PrintSettings {
+  std::string_view LineEnd = "\n";
+  KeywordCase Keywords = KeywordCase::Lower;
+  int IndentWidth = 2;
+};
+
+void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
+                 const PrintSettings& settings, std::string* output);
+
+// Would writing `left` and `right` with nothing between them make the lexer
+// read them differently (a b, ( *, / /, : =, 1 .5, ...)?
+bool WouldJoin(std::string_view left, std::string_view right);
+
+}  // namespace zol
+
+#endif  // ZOL_LAYOUT_PRINTER_H_

@@ -1,0 +1,30 @@
+// The structure pass: reads the tokens of one text (lexer.h) and gives every
+// token its spacing role (spacing_table.h) and every line its level.
+//
+// The pass is tolerant: it never fails, whatever the tokens. It keeps a stack
+// of open constructs (frames: the file, sections, routines, blocks, case
+// statements, type bodies, hanging statements, parentheses); each line's
+// level follows from the frame on top when the line starts (the level table,
+// BodyLevel in structure.cpp). Code that does not parse is laid out as well
+// as the frames allow; routine headings, section words, implementation and
+// "end." close what is still open.
+//
+// Output, on each token: Role; Flags kKeyword (its case follows the
+// options) and kBreakBefore (a statement that follows a ";" on the same line
+// starts a new line); Level on every token that starts a line (kLineStart or
+// kBreakBefore), or -1 for a directive kept at the margin.
+#ifndef ZOL_LAYOUT_STRUCTURE_H_
+#define ZOL_LAYOUT_STRUCTURE_H_
+
+#include <string_view>
+#include <vector>
+
+#include "layout/token.h"
+
+namespace zol {
+
+void AnalyseStructure(std::string_view input, std::vector<Token>* tokens);
+
+}  // namespace zol
+
+#endif  // ZOL_LAYOUT_STRUCTURE_H_
