@@ -1,7 +1,9 @@
 """What the whole-process benchmark scripts of bench/ share: running a
-command that must succeed, and building zol from this checkout."""
+command that must succeed, building zol from this checkout, and counting the
+instructions of a whole process under valgrind."""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -39,3 +41,24 @@ def zol_program(given):
 
 def make_corpus(corpus):
     run_checked([os.path.join(ROOT, "bench", "make-corpus"), corpus], stdout=sys.stderr)
+
+
+def start_count(command, input_path):
+    """Starts valgrind on one run of `command` with `input_path` as its
+    standard input: every guest instruction, from the first of the dynamic
+    loader to exit (lackey's basic counts). finish_count reads the count."""
+    fin = open(input_path, "rb")
+    process = subprocess.Popen(
+        ["valgrind", "--tool=lackey", "--basic-counts=yes"] + command, stdin=fin,
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    fin.close()
+    return process
+
+
+def finish_count(process):
+    _, errors = process.communicate()
+    match = re.search(r"guest instrs:\s+([\d,]+)", errors)
+    if process.returncode != 0 or not match:
+        sys.stderr.write(errors)
+        sys.exit(f"{PROGRAM}: counting failed")
+    return int(match.group(1).replace(",", ""))
