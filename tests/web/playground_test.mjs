@@ -227,6 +227,9 @@ async function asAUserDrivesIt(browser, url, screenshot) {
     await page.setInputFiles("#open", named);
     await page.waitForFunction(() => document.getElementById("source-name").textContent.includes("cafe.pas"));
     const want = native(latin1, { style: "classic", "mixed-case": true }).output;
+    // The page formats on the next frame after the file is read.
+    await page.waitForFunction((text) => document.getElementById("output").textContent === text,
+      want.toString("latin1"), { timeout: 5000 }).catch(() => {});
     const shown = latin1.toString("latin1").replace(/\r\n/g, "\n");
     check((await page.locator("#source").inputValue()) === shown, "the file shown as Latin-1");
     check((await output()) === want.toString("latin1"), "the opened file's output");
@@ -267,6 +270,8 @@ async function asAUserDrivesIt(browser, url, screenshot) {
     const link = page.url();
     check(link.startsWith("file://") && link.includes("#"), "the link stays in the page: " + link);
     const other = await openPage(browser, link);
+    await other.page.waitForFunction((text) => document.getElementById("output").textContent === text,
+      want.toString("latin1"), { timeout: 5000 }).catch(() => {});
     check((await other.page.locator("#source").inputValue()) === shown,
       "the link brings the source back");
     check((await other.page.locator("#output").textContent()) === want.toString("latin1"),
@@ -291,10 +296,14 @@ async function asAUserDrivesIt(browser, url, screenshot) {
   check((await output()).length > 0, "after the error the page formats again");
 
   if (screenshot) {
-    await page.selectOption("#setting-style", "classic");
-    await page.fill("#source", readFileSync(new URL("../../samples/hello.pas", import.meta.url), "latin1"));
-    await page.waitForTimeout(100);
-    await page.screenshot({ path: screenshot, fullPage: false });
+    // The README's picture: a fresh page, the default settings, a unit as typed.
+    const fresh = await context.newPage();
+    await fresh.goto(url);
+    await fresh.waitForFunction(() => window.zolPlayground !== undefined);
+    await fresh.fill("#source", readFileSync(new URL("../../samples/shapes.pas", import.meta.url), "latin1"));
+    await fresh.evaluate(() => { document.getElementById("source").scrollTop = 0; });
+    await fresh.waitForTimeout(100);
+    await fresh.screenshot({ path: screenshot, fullPage: false });
   }
   check(requests.length === 0, "requests made: " + requests.join(", "));
   await context.close();
