@@ -569,6 +569,9 @@ TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
        "{a} X);\nend.\n",
        "begin\n  A := 1;      // one\n  B := 22;     // two\n  SetLength(Buf{%H-}, L);\n "
        " F({%H-}P);\n  G( {a} X);\nend.\n"},
+      {"a comment that starts a line before a statement stays on its line",
+       "begin\nA;\n{%H-}B:=1;{x}C;\nend.\n",
+       "begin\n  A;\n  {%H-}B := 1;\n  {x}C;\nend.\n"},
       {"a directive at the margin stays there, an indented one is laid out like a "
        "comment",
        "begin\n{$R-}\nA;\n    {$R+}\nB;\nend.\n",
