@@ -305,6 +305,11 @@ TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
       {"a uses clause after prose",
        "program P;\nThis program lists the country.\nuses\nDos;\nbegin\nend.\n",
        "program P;\nThis program lists the country.\nuses\n  Dos;\nbegin\nend.\n"},
+      {"a heading without its semicolon ends at the begin of its body",
+       "procedure Init(FD_form "
+       "*fdui)\n\nbegin\nShow(fdui);\nend;\nvar\nX:Integer;\nprocedure Q;\nbegin\nend;\n",
+       "procedure Init(FD_form * fdui)\n\nbegin\n  Show(fdui);\nend;\nvar\n  X: "
+       "Integer;\nprocedure Q;\nbegin\nend;\n"},
       {"an anonymous routine is no heading",
        "procedure A;\nbegin\nQueue(nil,\nprocedure\nbegin\nB;\nend);\nend;\n",
        "procedure A;\nbegin\n  Queue(nil,\n      procedure\n      begin\n        B;\n    "

@@ -770,6 +770,13 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
 
   // A block's start.
   if (w == kBegin || w == kAsm) {
+    // A heading that lacks its ";" ends at a begin that starts a line.
+    if (line_start && f->Item == kHeadingItem && (f->ItemFlags & kHasBody)) {
+      f->Item = kNoItem;
+      f->Tail = kHeadingTail;
+      EndTail();
+      f = &Top();
+    }
     if ((f->Kind == kSectionFrame || f->Kind == kUsesFrame) && item_start) {
       PopSections();
       f = &Top();
