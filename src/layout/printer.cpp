@@ -168,6 +168,12 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
+bool IsAngleRun(const Token& t) {
+  return t.Kind == TokenKind::Symbol &&
+         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
+          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
+}
+
 }  // namespace
 
 // The output is mostly the input: runs of input bytes that come out
@@ -220,6 +226,9 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
         if (s == kKeep) s = gap.empty() ? kNone : kOne;
+        // A run of > and < that touches stays whole (>>>>>>> of a merge):
+        // it is read in pairs from the left either way.
+        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
         if (s == kNone && !gap.empty() &&
             WouldJoin(std::string_view(in + left.Start, left.Length), text))
           s = kOne;
