@@ -92,7 +92,6 @@ class Lexer {
   // Scans the token at `at`, fills in its kind and symbol, returns its end.
   size_t Scan(size_t at, Token* t) {
     const uint8_t c = p_[at];
-    const uint8_t next = at + 1 < n_ ? p_[at + 1] : 0;
     switch (kChars.Class[c]) {
       case kLetter: {
         size_t end = at + 1;
@@ -112,6 +111,7 @@ class Lexer {
         t->Kind = TokenKind::Other;
         return at + 1;
     }
+    const uint8_t next = at + 1 < n_ ? p_[at + 1] : 0;
     t->Kind = TokenKind::Symbol;
     if (at == joined_at_) {
       t->Flags |= kJoined;

@@ -570,28 +570,29 @@ bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
 
 void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   uint8_t w = t.Symbol;
-  if (IsReserved(w))
-    t.Flags |= kKeyword;
-  else
-    t.Flags &= ~kKeyword;
-  // A word after "." is a member's name, whatever it spells (but
-  // TValue.specialize From<T>); a heading or section word that starts a line
-  // ends what does not parse before it (Sorry, this code copes with 8 bits.).
-  const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses || w == kUnit ||
-                      w == kProgram || w == kLibrary || w == kImplementation ||
-                      w == kInitialization || w == kFinalization;
-  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
-       !(line_start && resets)) ||
-      PrevSym() == kAtAt) {
-    w = kNotAWord;
-    t.Flags &= ~kKeyword;
-  }
-  if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
-      !AfterOperand()) {
-    Top().Item = kNoItem;
-    Top().Tail = kNoTail;
-  }
   t.Role = kValue;
+  t.Flags &= ~kKeyword;
+  if (w != kNotAWord) {
+    if (IsReserved(w)) t.Flags |= kKeyword;
+    // A word after "." is a member's name, whatever it spells (but
+    // TValue.specialize From<T>); a heading or section word that starts a
+    // line ends what does not parse before it (Sorry, this code copes with 8 bits.).
+    const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses ||
+                        w == kUnit || w == kProgram || w == kLibrary ||
+                        w == kImplementation || w == kInitialization ||
+                        w == kFinalization;
+    if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
+         !(line_start && resets)) ||
+        PrevSym() == kAtAt) {
+      w = kNotAWord;
+      t.Flags &= ~kKeyword;
+    }
+    if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
+        !AfterOperand()) {
+      Top().Item = kNoItem;
+      Top().Tail = kNoTail;
+    }
+  }
   if (w == kNotAWord) {  // a name: what the general path below does for one
     if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
     if (line_start) SetLevel(t, PlainLineLevel());
@@ -666,9 +667,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   }
 
   // Routine headings, at a declaration's start (with class or generic before).
-  const uint8_t next_word = WordAt(NextCode(i));
-  const bool heading_word =
-      IsRoutineWord(w) || ((w == kClass || w == kGeneric) && IsRoutineWord(next_word));
+  const bool heading_word = IsRoutineWord(w) || ((w == kClass || w == kGeneric) &&
+                                                 IsRoutineWord(WordAt(NextCode(i))));
   // A heading word that starts a line where no type can stand ends the item
   // before it (code that does not parse).
   // Among statements it does too, unless it can be an anonymous routine
@@ -805,7 +805,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
 
   // class var and class property after a section inside a type end it.
   if (w == kClass && item_start && f->Kind == kSectionFrame && (f->Flags & kInType) &&
-      (next_word == kVar || next_word == kThreadvar || next_word == kProperty)) {
+      (WordAt(NextCode(i)) == kVar || WordAt(NextCode(i)) == kThreadvar ||
+       WordAt(NextCode(i)) == kProperty)) {
     PopSections();
     f = &Top();
   }
@@ -1011,7 +1012,6 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     StartItem(f,
               s == kLBracket && IsDeclarationFrame(f.Kind) ? kBracketItem : kPlainItem);
   }
-  const bool value_before = PrevIsValue();
   switch (s) {
     case kLParen:
     case kLBracket: {
@@ -1084,7 +1084,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       return;
     case kPlus:
     case kMinus:
-      t.Role = value_before ? kBinary : kPrefix;
+      t.Role = PrevIsValue() ? kBinary : kPrefix;
       return;
     case kAt:
       t.Role = kPrefix;
@@ -1093,7 +1093,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       t.Role = kPrefix;
       return;
     case kCaret:
-      t.Role = value_before ? kPostfix : kPrefix;
+      t.Role = PrevIsValue() ? kPostfix : kPrefix;
       return;
     case kLess: {
       const uint8_t before = PrevWord();
