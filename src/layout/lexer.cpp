@@ -74,13 +74,12 @@ class Lexer {
         }
         continue;
       }
-      Token t{static_cast<uint32_t>(at), 0, TokenKind::Other};
+      Token& t = out_->emplace_back();
+      t.Start = static_cast<uint32_t>(at);
+      t.Flags = line_start ? (at_margin ? kLineStart | kAtMargin : kLineStart) : 0;
       const size_t end = Scan(at, &t);
       assert(end > at && end <= n_);
       t.Length = static_cast<uint32_t>(end - at);
-      if (line_start) t.Flags |= kLineStart;
-      if (line_start && at_margin) t.Flags |= kAtMargin;
-      out_->push_back(t);
       line_start = false;
       at_margin = false;
       at = end;

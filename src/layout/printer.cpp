@@ -211,9 +211,12 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         same = false;
       }
       if (!same) {
-        char* to = flush(end, breaks * line_end.size() + indent);
-        for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-        std::memset(to, ' ', indent);
+        char* to = flush(end, breaks * line_end.size() + indent + 8);
+        for (size_t b = 0; b < breaks; ++b) {
+          if (crlf) *to++ = '\r';
+          *to++ = '\n';
+        }
+        for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
         sink.Advance(to + indent);
         run = t.Start;
       }
