@@ -119,25 +119,31 @@ class Pass {
     marked_ = false;
     glue_next_ = false;
     has_prev_ = false;
+    prev_ = UINT32_MAX;
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
     if (round_++ > 0) {
       for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
     }
-    for (uint32_t i = 0; i < t_.size(); ++i) {
+    const uint32_t count = static_cast<uint32_t>(t_.size());
+    for (uint32_t i = 0; i < count; ++i) {
       Token& t = t_[i];
-      if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
-        t.Role = kCommentRole;
-        if (t.Kind == TokenKind::Directive) Conditional(t);
-        if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
-        continue;
-      }
-      if (t.Kind == TokenKind::AsmBody) {
-        t.Role = kAsmRole;
-        continue;
+      switch (t.Kind) {
+        case TokenKind::Directive:
+          Conditional(t);
+          [[fallthrough]];
+        case TokenKind::Comment:
+          t.Role = kCommentRole;
+          if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
+          continue;
+        case TokenKind::AsmBody:
+          t.Role = kAsmRole;
+          continue;
+        default:
+          break;
       }
       Process(i);
-      before_prev_ = has_prev_ ? prev_ : UINT32_MAX;
+      before_prev_ = prev_;  // UINT32_MAX before the second code token
       prev_ = i;
       has_prev_ = true;
     }
