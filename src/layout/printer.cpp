@@ -198,8 +198,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     return to + n;
   };
   uint32_t end = 0;  // where the gap before the next token starts
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const Token& t = tokens[i];
+  const Token* const toks = tokens.data();
+  const size_t count = tokens.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Token& t = toks[i];
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
@@ -221,10 +223,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         run = t.Start;
       }
     } else if (i > 0) {
-      const Token& left = tokens[i - 1];
+      const Token& left = toks[i - 1];
       const bool ends_line =
           t.Kind == TokenKind::Comment &&
-          (i + 1 == tokens.size() || (tokens[i + 1].Flags & (kLineStart | kBreakBefore)));
+          (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));

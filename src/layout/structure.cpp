@@ -107,7 +107,8 @@ struct Conditional {
 
 class Pass {
  public:
-  Pass(std::string_view input, std::vector<Token>& tokens) : in_(input), t_(tokens) {}
+  Pass(std::string_view input, std::vector<Token>& tokens)
+      : in_(input), t_(tokens.data()), count_(static_cast<uint32_t>(tokens.size())) {}
 
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
@@ -123,9 +124,9 @@ class Pass {
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
     if (round_++ > 0) {
-      for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
+      for (uint32_t k = 0; k < count_; ++k) t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
     }
-    const uint32_t count = static_cast<uint32_t>(t_.size());
+    const uint32_t count = count_;
     for (uint32_t i = 0; i < count; ++i) {
       Token& t = t_[i];
       switch (t.Kind) {
@@ -185,20 +186,20 @@ class Pass {
            w == kResourcestring || w == kThreadvar;
   }
 
-  // The next token that is not a comment or directive, or t_.size().
+  // The next token that is not a comment or directive, or count_.
   uint32_t NextCode(uint32_t i) const {
     ++i;
-    while (i < t_.size() &&
+    while (i < count_ &&
            (t_[i].Kind == TokenKind::Comment || t_[i].Kind == TokenKind::Directive))
       ++i;
     return i;
   }
   uint8_t SymAt(uint32_t i) const {
-    return i < t_.size() && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol
+    return i < count_ && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol
                                                             : uint8_t{kNoSym};
   }
   uint8_t WordAt(uint32_t i) const {
-    return i < t_.size() && t_[i].Kind == TokenKind::Word ? t_[i].Symbol
+    return i < count_ && t_[i].Kind == TokenKind::Word ? t_[i].Symbol
                                                           : uint8_t{kNotAWord};
   }
   bool IsRoutineWord(uint8_t w) const {
@@ -267,7 +268,7 @@ class Pass {
     const std::string_view w(word, n);
     if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
       if (conds_.size() < kMaxConditionals)
-        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_.data())});
+        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_)});
       ++cond_depth_;
     } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
       if (cond_depth_ <= conds_.size()) {
@@ -348,7 +349,7 @@ class Pass {
 
   // Does the [...] at i, after a heading, say the routine is external?
   bool BracketNamesExternal(uint32_t i) const {
-    for (uint32_t j = NextCode(i); j < t_.size() && j < i + 64; j = NextCode(j)) {
+    for (uint32_t j = NextCode(i); j < count_ && j < i + 64; j = NextCode(j)) {
       if (SymAt(j) == kRBracket || SymAt(j) == kSemicolon) return false;
       if (WordAt(j) == kExternal) return true;
     }
@@ -361,7 +362,7 @@ class Pass {
     uint32_t j = i;
     for (int count = 0; count < 64; ++count) {
       j = NextCode(j);
-      if (j >= t_.size()) return false;
+      if (j >= count_) return false;
       const Token& t = t_[j];
       if (t.Kind == TokenKind::Word) {
         const uint8_t w = t.Symbol;
@@ -388,7 +389,7 @@ class Pass {
           if (--depth == 0) {
             if (declaration) return true;
             const uint32_t after = NextCode(j);
-            if (after >= t_.size()) return true;
+            if (after >= count_) return true;
             const uint8_t s = SymAt(after);
             const uint8_t w = WordAt(after);
             if (t_[after].Flags & kJoined) return false;
@@ -437,7 +438,8 @@ class Pass {
   static constexpr size_t kMaxConditionals = 64;
 
   std::string_view in_;
-  std::vector<Token>& t_;
+  Token* const t_;        // the tokens, which the pass never adds to
+  const uint32_t count_;  // how many
   State st_;
   std::vector<struct Conditional> conds_;
   size_t cond_depth_ = 0;
@@ -495,7 +497,7 @@ bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
   };
   if (w == kEnd) {
     // "end." ends the file: everything is closed.
-    const uint8_t s = SymAt(NextCode(static_cast<uint32_t>(&t - t_.data())));
+    const uint8_t s = SymAt(NextCode(static_cast<uint32_t>(&t - t_)));
     if (s == kDot) {
       PopToTop();
       level_at(0);
@@ -891,7 +893,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       if (WordAt(j) == kOf) return;
       if (SymAt(j) == kLParen) {
         int depth = 0;
-        for (int count = 0; j < t_.size() && count < 512; ++count, j = NextCode(j)) {
+        for (int count = 0; j < count_ && count < 512; ++count, j = NextCode(j)) {
           if (SymAt(j) == kLParen) ++depth;
           if (SymAt(j) == kRParen && --depth == 0) break;
         }
@@ -961,7 +963,7 @@ void Pass::Semicolon(uint32_t i) {
     if (g.Kind != kBlockFrame && g.Kind != kCaseFrame) return;
     // A statement after a ";" on the same line starts a line of its own.
     const uint32_t n = NextCode(i);
-    if (n >= t_.size()) return;
+    if (n >= count_) return;
     for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
       if (t_[j].Flags & kLineStart) return;
     const uint8_t w =
@@ -1130,7 +1132,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
         return;
       }
       t.Role = kBinary;
-      glue_next_ = i + 1 < t_.size() && (t_[i + 1].Flags & kJoined);
+      glue_next_ = i + 1 < count_ && (t_[i + 1].Flags & kJoined);
       return;
     default:
       t.Role = kBinary;
