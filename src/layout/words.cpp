@@ -15,8 +15,10 @@ constexpr uint16_t C = kInClassBody;
 constexpr uint16_t D = kInDeclaration;
 constexpr uint16_t DT = kInDeclarationTail;
 
+}  // namespace
+
 // In the order of Word.
-constexpr WordInfo kWords[kWordCount] = {
+constexpr WordInfo kWordInfos[kWordCount] = {
     {"", 0},
     {"and", 0},
     {"array", 0},
@@ -146,6 +148,8 @@ constexpr WordInfo kWords[kWordCount] = {
     {"mwpascal", H},
 };
 
+namespace {
+
 constexpr size_t kLongest = 14;  // "implementation", "initialization", "resourcestring"
 constexpr size_t kSlots = 512;   // a power of two, over three times the words
 
@@ -164,7 +168,8 @@ struct WordSlots {
   uint8_t Slot[kSlots] = {};
   constexpr WordSlots() {
     for (uint8_t w = 1; w < kWordCount; ++w) {
-      uint32_t at = HashOf(kWords[w].Text.data(), kWords[w].Text.size()) & (kSlots - 1);
+      uint32_t at =
+          HashOf(kWordInfos[w].Text.data(), kWordInfos[w].Text.size()) & (kSlots - 1);
       while (Slot[at] != kNotAWord) at = (at + 1) & (kSlots - 1);
       Slot[at] = w;
     }
@@ -173,31 +178,19 @@ struct WordSlots {
 
 constexpr WordSlots kSlotTable;
 
-struct StartTable {
-  uint32_t Bits[26] = {};
-  constexpr StartTable() {
-    for (uint8_t w = 1; w < kWordCount; ++w)
-      Bits[kWords[w].Text[0] - 'a'] |= 1u << (kWords[w].Text[1] - 'a');
+constexpr WordShapes MakeShapes() {
+  WordShapes shapes{};
+  for (uint8_t w = 1; w < kWordCount; ++w) {
+    const std::string_view text = kWordInfos[w].Text;
+    shapes.Bits[(text[0] - 'a') * 26 + (text[1] - 'a')] |=
+        static_cast<uint16_t>(1u << text.size());
   }
-};
-
-constexpr StartTable kStarts;
+  return shapes;
+}
 
 }  // namespace
 
-const uint32_t kWordStarts[26] = {
-    kStarts.Bits[0],  kStarts.Bits[1],  kStarts.Bits[2],  kStarts.Bits[3],
-    kStarts.Bits[4],  kStarts.Bits[5],  kStarts.Bits[6],  kStarts.Bits[7],
-    kStarts.Bits[8],  kStarts.Bits[9],  kStarts.Bits[10], kStarts.Bits[11],
-    kStarts.Bits[12], kStarts.Bits[13], kStarts.Bits[14], kStarts.Bits[15],
-    kStarts.Bits[16], kStarts.Bits[17], kStarts.Bits[18], kStarts.Bits[19],
-    kStarts.Bits[20], kStarts.Bits[21], kStarts.Bits[22], kStarts.Bits[23],
-    kStarts.Bits[24], kStarts.Bits[25]};
-
-const WordInfo& InfoOf(Word word) {
-  assert(word < kWordCount);
-  return kWords[word];
-}
+constinit const WordShapes kWordShapes = MakeShapes();
 
 Word LookupWord(const char* text, size_t length) {
   if (length < 2 || length > kLongest) return kNotAWord;
@@ -205,7 +198,7 @@ Word LookupWord(const char* text, size_t length) {
   for (;;) {
     const uint8_t w = kSlotTable.Slot[at];
     if (w == kNotAWord) return kNotAWord;
-    const std::string_view candidate = kWords[w].Text;
+    const std::string_view candidate = kWordInfos[w].Text;
     // The texts hold only lower-case letters, which "| 0x20" gives for
     // either case and no other byte matches.
     if (candidate.size() == length) {

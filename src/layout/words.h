@@ -9,6 +9,7 @@
 #ifndef ZOL_LAYOUT_WORDS_H_
 #define ZOL_LAYOUT_WORDS_H_
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -169,19 +170,30 @@ struct WordInfo {
   uint16_t Acts;          // the contexts a directive word acts in; 0 for the others
 };
 
-const WordInfo& InfoOf(Word word);
+// In the order of Word (words.cpp).
+extern const WordInfo kWordInfos[kWordCount];
+
+inline const WordInfo& InfoOf(Word word) {
+  assert(word < kWordCount);
+  return kWordInfos[word];
+}
 Word LookupWord(const char* text, size_t length);
 
-// Bit s of entry f: some word starts with the letters 'a' + f, 'a' + s.
-extern const uint32_t kWordStarts[26];
+// Bit n of Bits[26 * f + s]: some word of n letters starts with the letters
+// 'a' + f, 'a' + s.
+struct WordShapes {
+  uint16_t Bits[26 * 26];
+};
+extern const WordShapes kWordShapes;
 
-// False for most names that are no word of the table, cheaply: by the
-// length and the first two letters, in either case.
+// False for most names that are no word of the table, cheaply: by their
+// first two letters, in either case, and their length.
 inline bool MayBeWord(const char* text, size_t length) {
   if (length < 2 || length > 14) return false;
   const unsigned first = (static_cast<unsigned char>(text[0]) | 0x20u) - 'a';
   const unsigned second = (static_cast<unsigned char>(text[1]) | 0x20u) - 'a';
-  return first < 26 && second < 26 && ((kWordStarts[first] >> second) & 1u);
+  return first < 26 && second < 26 &&
+         ((kWordShapes.Bits[first * 26 + second] >> length) & 1u);
 }
 
 constexpr bool IsReserved(uint8_t word) {
