@@ -492,6 +492,11 @@ TEST(ObjectPascalLayout, TypeBodies) {
        "function F: Integer;\n"
        "  end;\n  TH = class helper for TA\n    function G: Integer;\n  end;\n"
        "  TS = record helper for string\n  end;\n"},
+      {"abstract, sealed and helper take the ancestor list as class does",
+       "type\nTA=class abstract (TB)\nend;\nTS=class sealed(TA)\nend;\n"
+       "TH=class helper (TBaseHelper) for TA\nend;\nTN=class sealed\nend;\n",
+       "type\n  TA = class abstract(TB)\n  end;\n  TS = class sealed(TA)\n  end;\n"
+       "  TH = class helper(TBaseHelper) for TA\n  end;\n  TN = class sealed\n  end;\n"},
       {"forward classes, class of, forward interfaces open no body",
        "type\nTA=class;\nIB=interface;\nTC=class of TA;\nTD=class(TA);\nTE=class\nend;\n",
        "type\n  TA = class;\n  IB = interface;\n  TC = class of TA;\n  TD = class(TA);\n "

@@ -915,6 +915,9 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
 
   // Directive words where they act as such.
   bool acting = false;
+  // abstract, sealed and helper in a type's heading take the ancestor list
+  // as class does: class abstract(TBase), class helper(TAncestor) for T.
+  bool takes_ancestors = false;
   const bool own_depth = f->Kind != kParenFrame;
   if ((acts & kInProperty) && own_depth && f->Item == kPropertyItem &&
       (f->ItemFlags & kNameSeen) && PrevIsValue() &&
@@ -935,6 +938,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
            (PrevWord() == kClass || PrevWord() == kRecord || PrevWord() == kType ||
             PrevWord() == kSealed || PrevWord() == kAbstract)) {
     acting = true;
+    takes_ancestors = w == kAbstract || w == kSealed || w == kHelper;
     if (w == kHelper && PrevWord() == kType) {
       Frame b{kTypeBodyFrame};
       b.Level = DeclarationLevel(*f);
@@ -945,7 +949,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   } else if ((acts & kInDeclaration) && own_depth && in_decl &&
              (f->ItemFlags & kSeenType) && PrevIsValue() && FollowedLikeDirective(i))
     acting = true;
-  if (acting && IsRespellable(w)) keyword(kKeywordRole);
+  if (acting && IsRespellable(w)) keyword(takes_ancestors ? kValue : kKeywordRole);
   if (f->Kind == kParenFrame) f->Flags &= ~kParamStart;
   if (f->Item == kPropertyItem && !acting) f->ItemFlags |= kNameSeen;
 }
