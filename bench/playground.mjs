@@ -1,9 +1,9 @@
 // Times the playground in headless Chromium, opened from file://:
 //   ready    from the start of navigation to window.zolPlayground being there
 //            (performance.now() at that moment), median of ROUNDS fresh pages;
-//   format   window.zolPlayground.format of FILE with the classic layout (the
-//            layout of the recorded figures), median of ROUNDS calls after
-//            one warm-up call.
+//   format   window.zolPlayground.format of FILE with the default settings
+//            (the Object Pascal layout) and with the classic layout, median
+//            of ROUNDS calls after one warm-up call.
 //
 //   node bench/playground.mjs --page build/web/index.html --file FILE \
 //     --modules build/web-test/node_modules [--rounds 20]
@@ -68,20 +68,23 @@ try {
     await page.waitForFunction(() => window.zolReadyAt !== undefined);
     ready.push(await page.evaluate(() => window.zolReadyAt));
   }
-  const times = await page.evaluate(({ text, rounds }) => {
+  const timed = (settings) => page.evaluate(({ text, rounds, settings }) => {
     const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    window.zolPlayground.format(bytes, { style: "classic" });
+    window.zolPlayground.format(bytes, settings);
     const taken = [];
     for (let i = 0; i < rounds; i++) {
       const started = performance.now();
-      window.zolPlayground.format(bytes, { style: "classic" });
+      window.zolPlayground.format(bytes, settings);
       taken.push(performance.now() - started);
     }
     return taken;
-  }, { text: source.toString("base64"), rounds });
+  }, { text: source.toString("base64"), rounds, settings });
   console.log(`page ready: median ${median(ready).toFixed(1)} ms (${rounds} fresh pages from file://)`);
-  console.log(`format ${args.file} (${source.length} bytes, the classic layout): ` +
-    `median ${median(times).toFixed(2)} ms, slowest ${Math.max(...times).toFixed(2)} ms (${rounds} calls)`);
+  for (const [name, settings] of [["default settings", {}], ["the classic layout", { style: "classic" }]]) {
+    const times = await timed(settings);
+    console.log(`format ${args.file} (${source.length} bytes, ${name}): ` +
+      `median ${median(times).toFixed(2)} ms, slowest ${Math.max(...times).toFixed(2)} ms (${rounds} calls)`);
+  }
 } finally {
   await browser.close();
 }
