@@ -297,6 +297,16 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
             "1:ok 2:ok");
   EXPECT_EQ(Applied(text, session.Replies[1]["result"], PositionEncoding::Utf16),
             "begin\na:=1;\n  b := 2;\n  c := 3;\nd:=4\nend.\n");
+
+  // The same with the default layout, the Object Pascal one: names keep
+  // their spelling (the classic layout writes WRITELN (a, b)).
+  const std::string calls = "begin\na:=1;\nWriteLn(a,b);\nc:=3;\nd:=4\nend.\n";
+  Session laid_out;
+  ASSERT_EQ(
+      laid_out.Run({Initialize(), Open(kUri, calls), RangeFormatting(2, kUri, 2, 3)}),
+      "1:ok 2:ok");
+  EXPECT_EQ(Applied(calls, laid_out.Replies[1]["result"], PositionEncoding::Utf16),
+            "begin\na:=1;\n  WriteLn(a, b);\n  c := 3;\nd:=4\nend.\n");
 }
 
 TEST(Server, ClientSettingsOverTheSettingsFile) {
