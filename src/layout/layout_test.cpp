@@ -429,9 +429,10 @@ TEST(ObjectPascalLayout, Statements) {
        "type\n  T = class\n    function F: Integer; virtual; abstract;\n    property P: "
        "Integer read F; default;\n"
        "  end;\nvar A: Integer; B: Integer;\n"},
-      {"quotes in an asm block hide an end but not a comment's start",
-       "begin\nasm\ndb 'end', \"{\"\nend}\"\nend;\nA;\nend.\n",
-       "begin\n  asm\ndb 'end', \"{\"\nend}\"\n  end;\n  A;\nend.\n"},
+      {"quotes in an asm block hide an end and a comment's start, a comment hides a "
+       "quote",
+       "begin\nasm\ndb 'end', \"{\", '(*'\nnop // don't\nend;\nA;\nend.\n",
+       "begin\n  asm\ndb 'end', \"{\", '(*'\nnop // don't\n  end;\n  A;\nend.\n"},
       {"an asm block's lines copied byte for byte",
        "procedure P;assembler;\nasm\n   mov eax,1 "
        "\n\tret\nend;\nbegin\nasm\nnop\nend;\nend.\n",

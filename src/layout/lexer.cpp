@@ -290,20 +290,11 @@ class Lexer {
       } else if (c == '/' && at + 1 < n_ && p_[at + 1] == '/') {
         while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
       } else if (c == '\'' || c == '"') {
-        // Quoted text hides an end, but not a comment's start: the compiler
-        // skips comments before it reads the quotes.
+        // Quoted text, to its closing quote or the line's end, hides an end
+        // and a comment's start alike: the assembler reader takes both
+        // quotes as strings (db '{', "(*").
         ++at;
-        while (at < n_ && p_[at] != c && p_[at] != '\n' && p_[at] != '\r') {
-          if (p_[at] == '{') {
-            at = Find(at + 1, '}');
-          } else if (p_[at] == '(' && at + 1 < n_ && p_[at + 1] == '*') {
-            at = FindParenEnd(at + 2);
-          } else if (p_[at] == '/' && at + 1 < n_ && p_[at + 1] == '/') {
-            while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
-          } else {
-            ++at;
-          }
-        }
+        while (at < n_ && p_[at] != c && p_[at] != '\n' && p_[at] != '\r') ++at;
         if (at < n_ && p_[at] == c) ++at;
       } else if (kChars.Class[c] == kLetter) {
         const size_t start = at;
