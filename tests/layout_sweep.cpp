@@ -100,8 +100,8 @@ bool IsCode(const PascalToken& token) {
 std::string DirectiveName(std::string_view text) {
   size_t k = text[0] == '{' ? 2 : 3;
   std::string name;
-  while (k < text.size() && ((text[k] >= 'a' && text[k] <= 'z') ||
-                             (text[k] >= 'A' && text[k] <= 'Z'))) {
+  while (k < text.size() &&
+         ((text[k] >= 'a' && text[k] <= 'z') || (text[k] >= 'A' && text[k] <= 'Z'))) {
     name += static_cast<char>(text[k] >= 'a' ? text[k] - 'a' + 'A' : text[k]);
     ++k;
   }
@@ -163,7 +163,8 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
     const bool in_record = !blocks.empty() && blocks.back() == "record";
     if (IsWord(t, "end")) {
       if (!blocks.empty() && blocks.back() != "repeat") blocks.pop_back();
-      if (blocks.empty() && !body_begun.empty() && body_begun.back()) body_begun.pop_back();
+      if (blocks.empty() && !body_begun.empty() && body_begun.back())
+        body_begun.pop_back();
       continue;
     }
     if (IsWord(t, "until")) {
@@ -177,7 +178,9 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
     }
     if (IsWord(t, "try") || IsWord(t, "repeat") || IsWord(t, "record") ||
         (IsWord(t, "case") && !in_record)) {
-      blocks.push_back(IsWord(t, "repeat") ? "repeat" : IsWord(t, "record") ? "record" : "");
+      blocks.push_back(IsWord(t, "repeat")   ? "repeat"
+                       : IsWord(t, "record") ? "record"
+                                             : "");
       continue;
     }
     const bool type_body =
@@ -194,7 +197,8 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
     const bool prefix = IsWord(t, "class") || IsWord(t, "generic");
     const size_t word = prefix ? after : k;
     if (word >= a.size() || !IsRoutineWord(a[word]) || !blocks.empty()) continue;
-    if (previous != nullptr && previous->Text != ";" && !IsWord(*previous, "implementation"))
+    if (previous != nullptr && previous->Text != ";" &&
+        !IsWord(*previous, "implementation"))
       continue;
     if (checking && body_begun.empty()) headings.push_back(k);
     // The heading runs to its ";" outside parentheses; the directives after
@@ -206,12 +210,12 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
       if (a[m].Text == ")") --depth;
     }
     bool body = true;
-    for (size_t d = next_code(m); d < a.size() && a[d].Kind == TokenKind::Word &&
-                                  zol_test::IsLayoutKeyword(a[d].Text) &&
-                                  !IsRoutineWord(a[d]) && !IsWord(a[d], "begin") &&
-                                  !IsWord(a[d], "var") && !IsWord(a[d], "const") &&
-                                  !IsWord(a[d], "type") && !IsWord(a[d], "label") &&
-                                  !IsWord(a[d], "class") && !IsWord(a[d], "asm");
+    for (size_t d = next_code(m);
+         d < a.size() && a[d].Kind == TokenKind::Word &&
+         zol_test::IsLayoutKeyword(a[d].Text) && !IsRoutineWord(a[d]) &&
+         !IsWord(a[d], "begin") && !IsWord(a[d], "var") && !IsWord(a[d], "const") &&
+         !IsWord(a[d], "type") && !IsWord(a[d], "label") && !IsWord(a[d], "class") &&
+         !IsWord(a[d], "asm");
          d = next_code(m)) {
       if (IsWord(a[d], "forward") || IsWord(a[d], "external")) body = false;
       while (++m < a.size() && a[m].Text != ";") {
@@ -237,10 +241,9 @@ void CheckDrift(const PascalTokens& in, const PascalTokens& out,
   auto b = [&](size_t k) -> const PascalToken& { return out.List[matches[k]]; };
   size_t first_word = 0;
   while (first_word < a.size() && a[first_word].Kind != TokenKind::Word) ++first_word;
-  const bool has_heading =
-      first_word < a.size() && (IsWord(a[first_word], "unit") ||
-                                IsWord(a[first_word], "program") ||
-                                IsWord(a[first_word], "library"));
+  const bool has_heading = first_word < a.size() && (IsWord(a[first_word], "unit") ||
+                                                     IsWord(a[first_word], "program") ||
+                                                     IsWord(a[first_word], "library"));
   const bool unit = has_heading && IsWord(a[first_word], "unit");
   if (has_heading) {
     for (size_t k = a.size(); k-- > 1;) {
@@ -254,10 +257,18 @@ void CheckDrift(const PascalTokens& in, const PascalTokens& out,
       }
     }
   }
+  // A heading's line may start with a comment or a directive
+  // ("{$ifdef fpc}generic{$endif} procedure"): that line's start counts.
+  auto line_at_margin = [&](size_t k) {
+    size_t first = matches[k];
+    while (!out.List[first].FirstOnLine) --first;
+    return out.List[first].Column == 0;
+  };
   for (size_t k : OwnLevelHeadings(a, unit)) {
-    if (!AtMargin(b(k))) {
-      Report("heading", path, ends, "default",
-             "line " + std::to_string(b(k).Line) + " column " + std::to_string(b(k).Column));
+    if (!line_at_margin(k)) {
+      Report(
+          "heading", path, ends, "default",
+          "line " + std::to_string(b(k).Line) + " column " + std::to_string(b(k).Column));
     }
   }
 }

@@ -43,26 +43,88 @@ std::string Uppered(std::string_view text) {
 // The reserved words, whose letter case the layout always sets; lower-cased
 // and sorted.
 constexpr std::string_view kReservedWords[] = {
-    "and", "array", "as", "asm", "begin", "case", "class", "const", "constructor",
-    "destructor", "dispinterface", "div", "do", "downto", "else", "end", "except",
-    "exports", "file", "finalization", "finally", "for", "function", "generic", "goto",
-    "if", "implementation", "in", "inherited", "initialization", "inline", "interface",
-    "is", "label", "library", "mod", "nil", "not", "object", "of", "operator", "or",
-    "packed", "procedure", "program", "property", "raise", "record", "repeat",
-    "resourcestring", "set", "shl", "shr", "specialize", "string", "then", "threadvar",
-    "to", "try", "type", "unit", "until", "uses", "var", "while", "with", "xor",
+    "and",
+    "array",
+    "as",
+    "asm",
+    "begin",
+    "case",
+    "class",
+    "const",
+    "constructor",
+    "destructor",
+    "dispinterface",
+    "div",
+    "do",
+    "downto",
+    "else",
+    "end",
+    "except",
+    "exports",
+    "file",
+    "finalization",
+    "finally",
+    "for",
+    "function",
+    "generic",
+    "goto",
+    "if",
+    "implementation",
+    "in",
+    "inherited",
+    "initialization",
+    "inline",
+    "interface",
+    "is",
+    "label",
+    "library",
+    "mod",
+    "nil",
+    "not",
+    "object",
+    "of",
+    "operator",
+    "or",
+    "packed",
+    "procedure",
+    "program",
+    "property",
+    "raise",
+    "record",
+    "repeat",
+    "resourcestring",
+    "set",
+    "shl",
+    "shr",
+    "specialize",
+    "string",
+    "then",
+    "threadvar",
+    "to",
+    "try",
+    "type",
+    "unit",
+    "until",
+    "uses",
+    "var",
+    "while",
+    "with",
+    "xor",
 };
 
 // The directive and section words, whose letter case the layout sets where
 // they act as such; lower-cased and sorted.
 constexpr std::string_view kDirectiveWords[] = {
-    "absolute", "abstract", "assembler", "cdecl", "default", "deprecated", "dynamic",
-    "experimental", "export", "external", "final", "forward", "helper", "implements",
-    "index", "local", "message", "name", "nodefault", "on", "otherwise", "out",
-    "overload", "override", "pascal", "platform", "private", "protected", "public",
-    "published", "read", "readonly", "register", "reintroduce", "safecall", "sealed",
-    "static", "stdcall", "stored", "strict", "unimplemented", "varargs", "virtual",
-    "winapi", "write", "writeonly",
+    "absolute",      "abstract", "assembler",    "cdecl",       "default",
+    "deprecated",    "dynamic",  "experimental", "export",      "external",
+    "final",         "forward",  "helper",       "implements",  "index",
+    "local",         "message",  "name",         "nodefault",   "on",
+    "otherwise",     "out",      "overload",     "override",    "pascal",
+    "platform",      "private",  "protected",    "public",      "published",
+    "read",          "readonly", "register",     "reintroduce", "safecall",
+    "sealed",        "static",   "stdcall",      "stored",      "strict",
+    "unimplemented", "varargs",  "virtual",      "winapi",      "write",
+    "writeonly",
 };
 
 // The scanner of one text: the code between `from` and `to`, where
@@ -75,7 +137,9 @@ struct Scanner {
   size_t line_start = 0;
   bool blank_line_start = true;  // only blanks, tabs and CRs since line_start
 
-  uint8_t At(size_t k) const { return k < text.size() ? static_cast<uint8_t>(text[k]) : 0; }
+  uint8_t At(size_t k) const {
+    return k < text.size() ? static_cast<uint8_t>(text[k]) : 0;
+  }
 
   void Add(TokenKind kind, size_t from, size_t to) {
     assert(to > from && to <= text.size());
@@ -196,8 +260,9 @@ size_t Scanner::Token(size_t k, size_t to, TokenKind* kind) {
                             (c == '&' && IsOctalDigit(next));
   if (number_after) {
     *kind = TokenKind::Number;
-    return std::min(Digits(k + 1, c == '$' ? IsHexDigit : c == '%' ? IsBinaryDigit
-                                                                    : IsOctalDigit),
+    return std::min(Digits(k + 1, c == '$'   ? IsHexDigit
+                                  : c == '%' ? IsBinaryDigit
+                                             : IsOctalDigit),
                     to);
   }
   if (c == '#') {
@@ -289,30 +354,35 @@ size_t Scanner::Asm(size_t after_word, size_t to) {
   if (end == to) out->Clean = false;
   size_t k = after_word;
   for (;;) {
-    while (k < end && IsBlank(At(k)) && text[k] != '\n') ++k;
+    while (k < end && (At(k) == ' ' || At(k) == '\t')) ++k;
     if (k >= end) return end;  // the end on the asm line
-    if (text[k] == '\n') break;
+    if (text[k] == '\n' || text[k] == '\r') break;
     TokenKind kind;
     const size_t e = Token(k, end, &kind);
     Add(kind, k, e);
     k = e;
   }
-  SkipBlanks(k, k + 1);  // the asm line's LF
-  const size_t body = k + 1;
+  // The asm line's end: CR LF, LF or a lone CR.
+  const size_t body = text[k] == '\r' && At(k + 1) == '\n' ? k + 2 : k + 1;
+  SkipBlanks(k, body);
+  // An asm block that never closes has no "end" line: its body runs to the
+  // end of the text.
   size_t end_line = end;
-  while (end_line > body && text[end_line - 1] != '\n') --end_line;
+  while (end < to && end_line > body && text[end_line - 1] != '\n' &&
+         text[end_line - 1] != '\r')
+    --end_line;
   if (end_line > body) Add(TokenKind::AsmBody, body, end_line);
   Code(end_line, end, false);
   return end;
 }
 
-// A token's text with every CR LF pair made LF.
+// A token's text with every line end (CR LF, LF or a lone CR) made LF.
 std::string WithLfs(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
-    out += text[k];
+    out += text[k] == '\r' ? '\n' : text[k];
   }
   return out;
 }
@@ -326,10 +396,11 @@ bool Listed(std::string_view word, const std::string_view* begin,
 // byte with Keep and for any other word; a reserved word in the keyword case;
 // a directive or section word in the keyword case or as written (the oracle
 // cannot tell where it is an identifier).
-bool SameWord(std::string_view input, std::string_view output, zol::KeywordCase keywords) {
+bool SameWord(std::string_view input, std::string_view output,
+              zol::KeywordCase keywords) {
   if (keywords == zol::KeywordCase::Keep) return input == output;
-  const std::string cased = keywords == zol::KeywordCase::Lower ? Lowered(input)
-                                                                : Uppered(input);
+  const std::string cased =
+      keywords == zol::KeywordCase::Lower ? Lowered(input) : Uppered(input);
   if (Listed(input, std::begin(kReservedWords), std::end(kReservedWords)))
     return output == cased;
   if (input == output) return true;
@@ -339,15 +410,24 @@ bool SameWord(std::string_view input, std::string_view output, zol::KeywordCase 
 
 const char* KindName(TokenKind kind) {
   switch (kind) {
-    case TokenKind::Word: return "word";
-    case TokenKind::Number: return "number";
-    case TokenKind::String: return "string";
-    case TokenKind::Control: return "control character";
-    case TokenKind::Comment: return "comment";
-    case TokenKind::Directive: return "directive";
-    case TokenKind::Symbol: return "symbol";
-    case TokenKind::AsmBody: return "asm body";
-    case TokenKind::Stray: return "stray byte";
+    case TokenKind::Word:
+      return "word";
+    case TokenKind::Number:
+      return "number";
+    case TokenKind::String:
+      return "string";
+    case TokenKind::Control:
+      return "control character";
+    case TokenKind::Comment:
+      return "comment";
+    case TokenKind::Directive:
+      return "directive";
+    case TokenKind::Symbol:
+      return "symbol";
+    case TokenKind::AsmBody:
+      return "asm body";
+    case TokenKind::Stray:
+      return "stray byte";
   }
   return "?";
 }
@@ -355,7 +435,8 @@ const char* KindName(TokenKind kind) {
 std::string Describe(const PascalToken& token) {
   std::string text(token.Text.substr(0, 60));
   return std::string(KindName(token.Kind)) + " '" + text +
-         (token.Text.size() > 60 ? "...'" : "'") + " on line " + std::to_string(token.Line);
+         (token.Text.size() > 60 ? "...'" : "'") + " on line " +
+         std::to_string(token.Line);
 }
 
 // Whether the ">=" at `at` closes a generic's brackets before a declaration's
@@ -397,11 +478,14 @@ bool IsLayoutKeyword(std::string_view word) {
 }
 
 std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& output,
-                                 zol::KeywordCase keywords) {
+                                 zol::KeywordCase keywords,
+                                 std::vector<size_t>* matches) {
   const std::vector<PascalToken>& a = input.List;
   const std::vector<PascalToken>& b = output.List;
+  if (matches != nullptr) matches->clear();
   size_t i = 0, j = 0;
   for (; i < a.size() && j < b.size(); ++i, ++j) {
+    if (matches != nullptr) matches->push_back(j);
     if (ClosesGenericBeforeEquals(a, i) && b[j].Text == ">" && j + 1 < b.size() &&
         b[j + 1].Text == "=") {
       ++j;

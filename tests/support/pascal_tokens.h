@@ -25,23 +25,23 @@
 //              + - * / = < > ( ) [ ] . , ; : ^ @ # $ % &;
 //   AsmBody    the lines of an asm block between the "asm" line and the line
 //              of its closing "end", byte for byte from the first byte after
-//              the "asm" line's LF (the first LF outside a token) to the
-//              first byte of the "end" line; the rest of those two lines is
-//              tokenized as code, and all of it when both are one line.
-//              The closing end is the first word "end" (any letter case)
-//              after "asm" outside comments and quotes ' and ", with no
-//              "@" "." "&" "$" "%" or digit right before it; an asm block that never closes makes the text
-//              unclean and its body runs to the end;
+//              the "asm" line's end (the first one outside a token: CR LF,
+//              LF or a lone CR) to the first byte of the "end" line; the rest of those
+//              two lines is tokenized as code, and all of it when both are one line. The
+//              closing end is the first word "end" (any letter case) after "asm" outside
+//              comments and quotes ' and ", with no
+//              "@" "." "&" "$" "%" or digit right before it; an asm block that never
+//              closes makes the text unclean and its body runs to the end;
 //   Stray      any other byte; a run of bytes from 0x80 up is one token, so
 //              that a UTF-8 character is never split.
 //
 // FirstTokenDifference compares the tokens of an input and of its output:
-// the same kinds and texts in the same order, where a CR LF pair inside a
-// token equals a LF (the line ends of the output may differ from the
-// input's), and a ">=" that closes a generic's brackets before a
-// declaration's "=" may come out as ">" and "=" ("TBox<T>=class" as
-// "TBox<T> = class"). Words are compared as the keyword case says. With Keep every
-// token is compared byte for byte. With Lower or Upper a reserved word
+// the same kinds and texts in the same order, where a line end inside a
+// token (a CR LF pair, a LF or a lone CR) equals any other (the line ends of
+// the output may differ from the input's), and a ">=" that closes a generic's brackets
+// before a declaration's "=" may come out as ">" and "=" ("TBox<T>=class" as "TBox<T> =
+// class"). Words are compared as the keyword case says. With Keep every token is compared
+// byte for byte. With Lower or Upper a reserved word
 // ("begin", "string", not "&begin") must come out lower-cased or upper-cased,
 // or as written right after a "." ("Font^.generic");
 // a directive or section word ("override", "private", "read") must come out
@@ -61,13 +61,23 @@
 
 namespace zol_test {
 
-enum class TokenKind { Word, Number, String, Control, Comment, Directive, Symbol, AsmBody, Stray };
+enum class TokenKind {
+  Word,
+  Number,
+  String,
+  Control,
+  Comment,
+  Directive,
+  Symbol,
+  AsmBody,
+  Stray
+};
 
 struct PascalToken {
   TokenKind Kind = TokenKind::Stray;
-  std::string_view Text;  // a piece of the tokenized text
-  size_t Line = 1;        // counted in LFs from 1
-  size_t Column = 0;      // bytes after the line's last LF
+  std::string_view Text;     // a piece of the tokenized text
+  size_t Line = 1;           // counted in LFs from 1
+  size_t Column = 0;         // bytes after the line's last LF
   bool FirstOnLine = false;  // only blanks, tabs and CRs before it on its line
 };
 
@@ -85,9 +95,12 @@ PascalTokens Tokenize(std::string_view text);
 bool IsLayoutKeyword(std::string_view word);
 
 // The first difference between the tokens of `input` and of `output`, as a
-// line that names the tokens and their lines; empty when there is none.
+// line that names the tokens and their lines; empty when there is none. With
+// `matches`, (*matches)[k] is the output token that input token k came out
+// as, for the tokens before the difference.
 std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& output,
-                                 zol::KeywordCase keywords);
+                                 zol::KeywordCase keywords,
+                                 std::vector<size_t>* matches = nullptr);
 
 // The same for two texts.
 std::string FirstTokenDifference(std::string_view input, std::string_view output,

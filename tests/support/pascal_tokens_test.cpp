@@ -30,15 +30,17 @@ TEST(PascalTokens, CutsEachKindOfToken) {
     Cut tokens;
   } cases[] = {
       {"x:=&begin+_a1", {"w:x", "o::=", "w:&begin", "o:+", "w:_a1"}},
-      {"1..10 1.5e-3 $FF %101 &17 2e", {"n:1", "o:..", "n:10", "n:1.5e-3", "n:$FF", "n:%101",
-                                       "n:&17", "n:2", "w:e"}},
+      {"1..10 1.5e-3 $FF %101 &17 2e",
+       {"n:1", "o:..", "n:10", "n:1.5e-3", "n:$FF", "n:%101", "n:&17", "n:2", "w:e"}},
       {"'it''s'#13#$0A'b'", {"s:'it''s'", "c:#13", "c:#$0A", "s:'b'"}},
       {"{a}(*b*)(*)c*)//d\r\ne", {"/:{a}", "/:(*b*)", "/:(*)c*)", "/://d", "w:e"}},
       {"{$H+}(*$I x*){ $no}", {"$:{$H+}", "$:(*$I x*)", "/:{ $no}"}},
-      {"a<>b><c<<d**e+=f(.g.)", {"w:a", "o:<>", "w:b", "o:><", "w:c", "o:<<", "w:d", "o:**",
-                                 "w:e", "o:+=", "w:f", "o:(.", "w:g", "o:.)"}},
-      {"P^.N@x#$!\xc3\xa9\xc3\xa9`", {"w:P", "o:^", "o:.", "w:N", "o:@", "w:x", "o:#", "o:$",
-                                      "?:!", "?:\xc3\xa9\xc3\xa9", "?:`"}},
+      {"a<>b><c<<d**e+=f(.g.)",
+       {"w:a", "o:<>", "w:b", "o:><", "w:c", "o:<<", "w:d", "o:**", "w:e", "o:+=", "w:f",
+        "o:(.", "w:g", "o:.)"}},
+      {"P^.N@x#$!\xc3\xa9\xc3\xa9`",
+       {"w:P", "o:^", "o:.", "w:N", "o:@", "w:x", "o:#", "o:$", "?:!",
+        "?:\xc3\xa9\xc3\xa9", "?:`"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.tokens) << c.text;
 }
@@ -52,6 +54,7 @@ TEST(PascalTokens, AnAsmBlockKeepsItsLinesAsOneToken) {
   EXPECT_EQ(Pieces("asm nop End;"), (Cut{"w:asm", "w:nop", "w:End", "o:;"}));
   EXPECT_EQ(Pieces("asm\r\n nop\r\n nop end"),
             (Cut{"w:asm", "asm: nop\r\n", "w:nop", "w:end"}));
+  EXPECT_EQ(Pieces("asm\r nop\rend"), (Cut{"w:asm", "asm: nop\r", "w:end"}));
   EXPECT_EQ(Pieces("&asm x end"), (Cut{"w:&asm", "w:x", "w:end"}));
 }
 
@@ -61,6 +64,7 @@ TEST(PascalTokens, WhatRunsUnclosedMakesTheTextUnclean) {
   }
   EXPECT_EQ(Pieces("'a\n'b"), (Cut{"s:'a", "s:'b"}));
   EXPECT_EQ(Pieces("{ a\n b"), (Cut{"/:{ a\n b"}));
+  EXPECT_EQ(Pieces("asm\n a\n b;"), (Cut{"w:asm", "asm: a\n b;"}));
   EXPECT_TRUE(Tokenize("{a}'b'(*c*)asm\nx\nend").Clean);
 }
 
@@ -78,8 +82,8 @@ TEST(PascalTokens, TokensKnowTheirLinesAndColumns) {
 }
 
 TEST(PascalTokens, WhitespaceAndLineEndsBetweenTokensMayChange) {
-  EXPECT_EQ(FirstTokenDifference("a:=b ;\r\n{x\r\ny}", "a := b;\n\n  {x\ny}",
-                                 zol::KeywordCase::Keep),
+  EXPECT_EQ(FirstTokenDifference("a:=b ;\r\n{x\r\ny\rz\n}",
+                                 "a := b;\n\n  {x\ny\r\nz\r\n}", zol::KeywordCase::Keep),
             "");
 }
 
@@ -87,12 +91,20 @@ TEST(PascalTokens, WhitespaceAndLineEndsBetweenTokensMayChange) {
 // as written and two as spaced; a comparison ">=" may not be split.
 TEST(PascalTokens, AGenericsClosingBracketMayLeaveTheEquals) {
   using zol::KeywordCase;
-  EXPECT_EQ(FirstTokenDifference("TBox<T>=class", "TBox<T> = class", KeywordCase::Keep), "");
+  EXPECT_EQ(FirstTokenDifference("TBox<T>=class", "TBox<T> = class", KeywordCase::Keep),
+            "");
   EXPECT_EQ(FirstTokenDifference("TMap<K,TList<V>>=class", "TMap<K, TList<V>> = class",
                                  KeywordCase::Keep),
             "");
-  EXPECT_EQ(FirstTokenDifference("TA<B.C>=record", "TA<B.C> = record", KeywordCase::Keep), "");
-  EXPECT_NE(FirstTokenDifference("if a>=b then", "if a > = b then", KeywordCase::Keep), "");
+  EXPECT_EQ(FirstTokenDifference("TA<B.C>=record", "TA<B.C> = record", KeywordCase::Keep),
+            "");
+  std::vector<size_t> matches;
+  EXPECT_EQ(FirstTokenDifference(Tokenize("T<A>=B;"), Tokenize("T<A> = B;"),
+                                 KeywordCase::Keep, &matches),
+            "");
+  EXPECT_EQ(matches, (std::vector<size_t>{0, 1, 2, 3, 5, 6}));
+  EXPECT_NE(FirstTokenDifference("if a>=b then", "if a > = b then", KeywordCase::Keep),
+            "");
   EXPECT_NE(FirstTokenDifference("x:=f(a)>=b", "x:=f(a)> =b", KeywordCase::Keep), "");
 }
 
@@ -107,9 +119,11 @@ TEST(PascalTokens, FindsEveryOtherChange) {
       {"a < > b", "a <> b",
        "token 2: the input's symbol '<' on line 1 came out as symbol '<>' on line 1"},
       {"x\n'a b'", "x\n'a  b'",
-       "token 2: the input's string ''a b'' on line 2 came out as string ''a  b'' on line 2"},
+       "token 2: the input's string ''a b'' on line 2 came out as string ''a  b'' on "
+       "line 2"},
       {"{a  b}", "{a b}",
-       "token 1: the input's comment '{a  b}' on line 1 came out as comment '{a b}' on line 1"},
+       "token 1: the input's comment '{a  b}' on line 1 came out as comment '{a b}' on "
+       "line 1"},
       {"Foo", "foo",
        "token 1: the input's word 'Foo' on line 1 came out as word 'foo' on line 1"},
       {"a;", "a", "token 2: the input's symbol ';' on line 1 is missing from the output"},
@@ -119,7 +133,8 @@ TEST(PascalTokens, FindsEveryOtherChange) {
        "line 2"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FirstTokenDifference(c.input, c.output, zol::KeywordCase::Lower), c.difference)
+    EXPECT_EQ(FirstTokenDifference(c.input, c.output, zol::KeywordCase::Lower),
+              c.difference)
         << c.input;
   }
 }
