@@ -225,5 +225,90 @@ TEST(ObjectPascalLayout, GenericsRecordsNestedRoutinesAndAsm) {
                 kGenericsRecordsNestedRoutinesAndAsmAfter);
 }
 
+// A case of a table: the input, what the layout makes of it, and a name
+// for the failure message.
+struct LayoutCase {
+  const char* Name;
+  std::string_view Before;
+  std::string_view After;
+};
+
+template <size_t N>
+void ExpectCases(const LayoutCase (&cases)[N], const Options& options = LayoutOptions()) {
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExpectLaidOut(c.Before, c.After, options);
+  }
+}
+
+// Headings found to have no body: what follows them stays at the margin.
+TEST(ObjectPascalLayout, HeadingsWithoutBodies) {
+  const LayoutCase cases[] = {
+      {"an external routine named in brackets",
+       "implementation\nprocedure Fail; [external name 'FAIL'];\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\nprocedure Fail; [external name 'FAIL'];\nprocedure "
+       "A;\nbegin\nend;\nend.\n"},
+      {"the old inline machine code",
+       "implementation\nfunction Port(x: Integer): Byte;\ninline($5a/$ec);\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\nfunction Port(x: Integer): Byte;\n    inline ($5a / "
+       "$ec);\nprocedure A;\nbegin\nend;\nend.\n"},
+      {"a library call",
+       "implementation\nfunction Lock(name: PChar): LongInt; syscall DOSBase "
+       "84;\nprocedure A;\nbegin\nend;\nend.\n",
+       "implementation\nfunction Lock(name: PChar): LongInt; syscall DOSBase "
+       "84;\nprocedure A;\nbegin\nend;\nend.\n"},
+      {"a heading alone in a conditional without else",
+       "implementation\n{$ifdef GEN}\nprocedure Gen;\n{$endif}\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\n{$ifdef GEN}\nprocedure Gen;\n{$endif}\nprocedure "
+       "A;\nbegin\nend;\nend.\n"},
+      {"a heading left waiting by one branch only",
+       "implementation\n{$ifdef ASM}\nprocedure Init;\nfunction Match(c: Integer): "
+       "Integer; forward;\n{$else}\n"
+       "function Match(c: Integer): Integer; forward;\n{$endif}\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\n{$ifdef ASM}\nprocedure Init;\nfunction Match(c: Integer): "
+       "Integer; forward;\n{$else}\n"
+       "function Match(c: Integer): Integer; forward;\n{$endif}\nprocedure "
+       "A;\nbegin\nend;\nend.\n"},
+      {"one heading per branch, one body after",
+       "implementation\n{$ifdef WIDE}\nprocedure Put(s: WideString);\n{$else}\nprocedure "
+       "Put(s: string);\n{$endif}\n"
+       "begin\nWrite(s);\nend;\nend.\n",
+       "implementation\n{$ifdef WIDE}\nprocedure Put(s: WideString);\n{$else}\nprocedure "
+       "Put(s: string);\n{$endif}\n"
+       "begin\n  Write(s);\nend;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Code that does not parse: the levels are set again at the next heading.
+TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
+  const LayoutCase cases[] = {
+      {"words that are no code, ending in a dot",
+       "implementation\nSorry, this code only copes with 8 DCTs.\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\nSorry, this code only copes with 8 DCTs.\nprocedure "
+       "A;\nbegin\nend;\nend.\n"},
+      {"statements of another language",
+       "implementation\nmacro SEP(i)\nif (i) = 1 then\n','\nelse\n', '\nprocedure "
+       "A;\nbegin\nend;\nend.\n",
+       "implementation\nmacro SEP(i)\n    if (i) = 1 then\n  ','\nelse\n  ', "
+       "'\nprocedure A;\nbegin\nend;\nend.\n"},
+      {"an anonymous routine is no heading",
+       "procedure A;\nbegin\nQueue(nil,\nprocedure\nbegin\nB;\nend);\nend;\n",
+       "procedure A;\nbegin\n  Queue(nil,\n      procedure\n      begin\n        B;\n    "
+       "  end);\nend;\n"},
+      {"an anonymous function assigned",
+       "procedure A;\nbegin\nF := function(X: Integer): Integer\nbegin\nResult := "
+       "X;\nend;\nB;\nend;\n",
+       "procedure A;\nbegin\n  F := function(X: Integer): Integer\n      begin\n        "
+       "Result := X;\n      end;\n  B;\nend;\n"},
+  };
+  ExpectCases(cases);
+}
+
 }  // namespace
 }  // namespace zol

@@ -1,6 +1,7 @@
 #include "layout/printer.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "layout/lexer.h"
 #include "layout/spacing_table.h"
@@ -12,21 +13,6 @@ namespace {
 bool IsNameByte(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          c == '_';
-}
-
-// Copies `text`, writing each line break as `line_end`.
-void CopyWithLineEnds(std::string_view text, std::string_view line_end,
-                      std::string* out) {
-  size_t from = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c != '\r' && c != '\n') continue;
-    out->append(text, from, at - from);
-    out->append(line_end);
-    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    from = at + 1;
-  }
-  out->append(text, from, text.size() - from);
 }
 
 size_t CountLineBreaks(std::string_view gap) {
@@ -83,26 +69,83 @@ bool WouldJoin(std::string_view left, std::string_view right) {
   return false;
 }
 
+namespace {
+
+// The output, written through a pointer; grown ahead of each token.
+class Sink {
+ public:
+  explicit Sink(std::string* out) : out_(out), used_(out->size()) {}
+  ~Sink() { out_->resize(used_); }
+
+  char* Room(size_t bytes) {
+    if (used_ + bytes > out_->size()) {
+      size_t size = out_->size() * 2;
+      if (size < used_ + bytes) size = used_ + bytes;
+      out_->resize(size);
+    }
+    return out_->data() + used_;
+  }
+  void Advance(char* to) { used_ = static_cast<size_t>(to - out_->data()); }
+
+ private:
+  std::string* out_;
+  size_t used_;
+};
+
+char* Put(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
+// `text`, each line break written as `line_end`.
+char* PutWithLineEnds(char* to, std::string_view text, std::string_view line_end) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\r' && c != '\n') {
+      *to++ = c;
+      continue;
+    }
+    to = Put(to, line_end);
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+  }
+  return to;
+}
+
+}  // namespace
+
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, std::string* out) {
   const size_t width = static_cast<size_t>(settings.IndentWidth);
+  const std::string_view line_end = settings.LineEnd;
+  const bool upper = settings.Keywords == KeywordCase::Upper;
+  const bool respell = settings.Keywords != KeywordCase::Keep;
+  Sink sink(out);
+  sink.Room(input.size() + input.size() / 4 + 64);  // most outputs need no more
   uint32_t end = 0;  // where the gap before the next token starts
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     const std::string_view gap = input.substr(end, t.Start - end);
     const std::string_view text = input.substr(t.Start, t.Length);
-    if (t.Flags & (kLineStart | kBreakBefore)) {
-      size_t breaks = CountLineBreaks(gap);
+    size_t breaks = 0;
+    const bool starts_line = (t.Flags & (kLineStart | kBreakBefore)) != 0;
+    if (starts_line) {
+      breaks = CountLineBreaks(gap);
       if (breaks == 0 && (t.Flags & kBreakBefore)) breaks = 1;
-      for (size_t b = 0; b < breaks; ++b) out->append(settings.LineEnd);
-      if (t.Level > 0) out->append(static_cast<size_t>(t.Level) * width, ' ');
+    }
+    const size_t level = t.Level > 0 && starts_line ? static_cast<size_t>(t.Level) : 0;
+    char* to = sink.Room(breaks * line_end.size() + level * width + gap.size() + 1 +
+                         2 * text.size());
+    if (starts_line) {
+      for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
+      std::memset(to, ' ', level * width);
+      to += level * width;
     } else if (i > 0) {
       const Token& left = tokens[i - 1];
       const bool ends_line =
-          t.Role == kCommentRole &&
+          t.Kind == TokenKind::Comment &&
           (i + 1 == tokens.size() || (tokens[i + 1].Flags & (kLineStart | kBreakBefore)));
-      if (ends_line && t.Kind == TokenKind::Comment) {
-        out->append(gap);  // trailing comments stay aligned
+      if (ends_line) {
+        to = Put(to, gap);  // trailing comments stay aligned
       } else {
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
@@ -110,29 +153,31 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         if (s == kNone && !gap.empty() &&
             WouldJoin(input.substr(left.Start, left.Length), text))
           s = kOne;
-        if (s == kOne) out->push_back(' ');
+        if (s == kOne) *to++ = ' ';
       }
     }
-    if ((t.Flags & kKeyword) && settings.Keywords != KeywordCase::Keep) {
-      const bool upper = settings.Keywords == KeywordCase::Upper;
+    if ((t.Flags & kKeyword) && respell) {
       for (const char c : text) {
         const bool is_upper = c >= 'A' && c <= 'Z';
         const bool is_lower = c >= 'a' && c <= 'z';
-        out->push_back(upper && is_lower    ? static_cast<char>(c - 32)
-                       : !upper && is_upper ? static_cast<char>(c + 32)
-                                            : c);
+        *to++ = upper && is_lower    ? static_cast<char>(c - 32)
+                : !upper && is_upper ? static_cast<char>(c + 32)
+                                     : c;
       }
     } else if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
                t.Kind == TokenKind::Directive) {
-      CopyWithLineEnds(text, settings.LineEnd, out);
+      to = PutWithLineEnds(to, text, line_end);
     } else {
-      out->append(text);
+      to = Put(to, text);
     }
+    sink.Advance(to);
     end = t.End();
   }
   // After the last token: its line breaks, no blanks.
   const size_t breaks = CountLineBreaks(input.substr(end));
-  for (size_t b = 0; b < breaks; ++b) out->append(settings.LineEnd);
+  char* to = sink.Room(breaks * line_end.size());
+  for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
+  sink.Advance(to);
 }
 
 }  // namespace zol

@@ -64,7 +64,8 @@ struct Frame {
   uint8_t ItemFlags = 0;
   int16_t Level = 0;      // the level of the line that opened it
   int16_t ItemLevel = 0;  // the level of the line its current item began on
-  uint32_t Heading = 0;   // kRoutineFrame, and a heading item: the heading's first token
+  uint32_t Heading = 0;   // of a heading item: the heading's first token
+  uint32_t Routine = 0;   // kRoutineFrame: its heading's first token
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -100,6 +101,7 @@ struct Conditional {
   State AtIf;
   State FirstEnd;
   bool SeenElse = false;
+  uint32_t If = 0;  // the {$IF...}'s token
 };
 
 class Pass {
@@ -207,8 +209,8 @@ class Pass {
   void Terminate() {
     for (const Frame& f : st_.Frames) {
       if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) &&
-          !(t_[f.Heading].Flags & kNoBody)) {
-        t_[f.Heading].Flags |= kNoBody;
+          !(t_[f.Routine].Flags & kNoBody)) {
+        t_[f.Routine].Flags |= kNoBody;
         marked_ = true;
       }
     }
@@ -221,6 +223,18 @@ class Pass {
     st_.GenericDepth = 0;
   }
 
+  // A heading after token `after` still waiting for its body in `st`, or
+  // UINT32_MAX.
+  static uint32_t WaitingHeading(const State& st, uint32_t after) {
+    for (const Frame& f : st.Frames) {
+      if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) && f.Routine > after)
+        return f.Routine;
+      if (f.Tail == kHeadingTail && (f.ItemFlags & kHasBody) && f.Heading > after)
+        return f.Heading;
+    }
+    return UINT32_MAX;
+  }
+
   void Conditional(const Token& t) {
     const char* p = in_.data() + t.Start + (in_[t.Start] == '{' ? 2 : 3);
     const size_t room = t.Length - (in_[t.Start] == '{' ? 2 : 3);
@@ -230,7 +244,8 @@ class Pass {
       word[n] = static_cast<char>(p[n] | 0x20), ++n;
     const std::string_view w(word, n);
     if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
-      if (conds_.size() < kMaxConditionals) conds_.push_back({st_, {}, false});
+      if (conds_.size() < kMaxConditionals)
+        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_.data())});
       ++cond_depth_;
     } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
       if (cond_depth_ <= conds_.size()) {
@@ -241,7 +256,18 @@ class Pass {
       }
     } else if ((w == "endif" || w == "ifend") && cond_depth_ > 0) {
       if (cond_depth_ <= conds_.size()) {
-        if (conds_.back().SeenElse) st_ = conds_.back().FirstEnd;
+        struct Conditional& c = conds_.back();
+        // A heading left waiting for its body by one branch but not by the
+        // last (or by a branch with no {$ELSE}) is a declaration alone: the
+        // code compiled without that branch has no heading for the body.
+        if (!c.SeenElse || WaitingHeading(st_, c.If) == UINT32_MAX) {
+          const uint32_t h = WaitingHeading(c.SeenElse ? c.FirstEnd : st_, c.If);
+          if (h != UINT32_MAX && !(t_[h].Flags & kNoBody)) {
+            t_[h].Flags |= kNoBody;
+            marked_ = true;
+          }
+        }
+        if (c.SeenElse) st_ = c.FirstEnd;
         conds_.pop_back();
       }
       --cond_depth_;
@@ -256,7 +282,7 @@ class Pass {
     if (tail != kHeadingTail || !(f.ItemFlags & kHasBody)) return;
     Frame r{kRoutineFrame};
     r.Level = f.ItemLevel;
-    r.Heading = f.Heading;
+    r.Routine = f.Heading;
     f.ItemFlags = 0;
     Push(r);
   }
@@ -287,6 +313,15 @@ class Pass {
       }
       Pop();
     }
+  }
+
+  // Does the [...] at i, after a heading, say the routine is external?
+  bool BracketNamesExternal(uint32_t i) const {
+    for (uint32_t j = NextCode(i); j < t_.size() && j < i + 64; j = NextCode(j)) {
+      if (SymAt(j) == kRBracket || SymAt(j) == kSemicolon) return false;
+      if (WordAt(j) == kExternal) return true;
+    }
+    return false;
   }
 
   // Is the "<" at i the start of a generic's arguments?
@@ -511,8 +546,11 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     t.Flags |= kKeyword;
   else
     t.Flags &= ~kKeyword;
-  // A word after "." is a member's name, whatever it spells.
-  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd) || PrevSym() == kAtAt) {
+  // A word after "." is a member's name, whatever it spells; but a heading
+  // word that starts a line ends what does not parse before it (Sorry.).
+  const bool heading_at_line_start = line_start && IsRoutineWord(w);
+  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && !heading_at_line_start) ||
+      PrevSym() == kAtAt) {
     w = kNotAWord;
     t.Flags &= ~kKeyword;
   }
@@ -535,11 +573,14 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
         tail = (acts & kInPropertyTail) != 0;
       else
         tail = (acts & kInDeclarationTail) && f.Kind != kTypeBodyFrame;
-      if (tail && FollowedLikeDirective(i)) {
+      // inline($90/$90): the old inline machine code, the routine's whole body.
+      const bool inline_code = w == kInline && SymAt(NextCode(i)) == kLParen;
+      if (tail && (FollowedLikeDirective(i) || inline_code)) {
         if (line_start) SetLevel(t, f.ItemLevel + 2);
         f.Item = kTailItem;
         if (w == kExternal || w == kPublic || w == kExport) f.ItemFlags |= kExternalArgs;
-        if (w == kForward || w == kExternal) f.ItemFlags &= ~kHasBody;
+        if (w == kForward || w == kExternal || w == kSyscall || inline_code)
+          f.ItemFlags &= ~kHasBody;
         if (IsRespellable(w)) keyword(kKeywordRole);
         return;
       }
@@ -579,17 +620,21 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       IsRoutineWord(w) || ((w == kClass || w == kGeneric) && IsRoutineWord(next_word));
   // A heading word that starts a line where no type can stand ends the item
   // before it (code that does not parse).
+  // Among statements it does too, unless it can be an anonymous routine
+  // (after := ( , [ = : or an operator).
   const uint8_t ps = PrevSym();
-  const bool recovers = line_start && !item_start && in_decl && heading_word &&
-                        PrevWord() != kClass && PrevWord() != kGeneric && ps != kEqual &&
-                        ps != kColon && ps != kLParen && ps != kLBracket &&
-                        ps != kComma && PrevWord() != kOf && PrevWord() != kTo &&
-                        f->Kind != kParenFrame;
+  const bool after_operand = ps == kEqual || ps == kColon || ps == kLParen ||
+                             ps == kLBracket || ps == kComma || ps == kAssign ||
+                             (has_prev_ && t_[prev_].Role == kBinary) ||
+                             PrevWord() == kOf || PrevWord() == kTo;
+  const bool recovers = line_start && !item_start && heading_word &&
+                        PrevWord() != kClass && PrevWord() != kGeneric &&
+                        f->Kind != kParenFrame && !after_operand;
   if (recovers) {
     f->Item = kNoItem;
     f->Tail = kNoTail;
   }
-  if (heading_word &&
+  if (heading_word && f->Kind != kParenFrame &&
       (item_start || recovers || (PrevWord() == kClass && f->Item == kPlainItem) ||
        (PrevWord() == kGeneric && f->Item == kPlainItem))) {
     const bool continues =
@@ -884,6 +929,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     if (f.Item == kNoItem && f.Tail != kNoTail) {
       if (s == kLBracket && f.Tail == kHeadingTail) {
         f.Item = kTailItem;  // [public, alias: 'x'] after a heading
+        if (BracketNamesExternal(i)) f.ItemFlags &= ~kHasBody;
       } else {
         EndTail();
       }

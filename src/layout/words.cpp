@@ -142,16 +142,21 @@ constexpr WordInfo kWords[kWordCount] = {
     {"delayed", X},
     {"dispid", P | H},
     {"vectorcall", H},
+    {"syscall", H},
+    {"mwpascal", H},
 };
 
 constexpr size_t kLongest = 14;  // "implementation", "initialization", "resourcestring"
 constexpr size_t kSlots = 512;   // a power of two, over three times the words
 
-constexpr uint32_t HashOf(const char* lower, size_t length) {
-  uint32_t h = static_cast<uint32_t>(length) * 0x9e3779b1u;
-  for (size_t i = 0; i < length; ++i)
-    h = (h ^ static_cast<uint8_t>(lower[i])) * 0x01000193u;
-  return h ^ (h >> 15);
+// A hash of the letters that decide most words, in either case: the
+// first two, the last and the length.
+constexpr uint32_t HashOf(const char* text, size_t length) {
+  const uint32_t first = static_cast<uint8_t>(text[0]) | 0x20;
+  const uint32_t second = static_cast<uint8_t>(text[1]) | 0x20;
+  const uint32_t last = static_cast<uint8_t>(text[length - 1]) | 0x20;
+  return (first * 31 + second * 7 + last * 5 + static_cast<uint32_t>(length) * 17) ^
+         (first >> 2);
 }
 
 // Open addressing over the lower-cased texts; built at compile time.
@@ -177,18 +182,20 @@ const WordInfo& InfoOf(Word word) {
 
 Word LookupWord(const char* text, size_t length) {
   if (length < 2 || length > kLongest) return kNotAWord;
-  char lower[kLongest];
-  for (size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-  }
-  uint32_t at = HashOf(lower, length) & (kSlots - 1);
+  uint32_t at = HashOf(text, length) & (kSlots - 1);
   for (;;) {
     const uint8_t w = kSlotTable.Slot[at];
     if (w == kNotAWord) return kNotAWord;
     const std::string_view candidate = kWords[w].Text;
-    if (candidate.size() == length && std::memcmp(candidate.data(), lower, length) == 0)
-      return static_cast<Word>(w);
+    // The texts hold only lower-case letters, which "| 0x20" gives for
+    // either case and no other byte matches.
+    if (candidate.size() == length) {
+      size_t i = 0;
+      while (i < length &&
+             (static_cast<uint8_t>(text[i]) | 0x20) == uint8_t(candidate[i]))
+        ++i;
+      if (i == length) return static_cast<Word>(w);
+    }
     at = (at + 1) & (kSlots - 1);
   }
 }

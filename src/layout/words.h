@@ -143,6 +143,8 @@ enum Word : uint8_t {
   kDelayed,
   kDispid,
   kVectorcall,
+  kSyscall,
+  kMwpascal,
   kWordCount,
 };
 
