@@ -190,7 +190,10 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
          IsWord(t, "cppclass")) &&
         previous != nullptr && (previous->Text == "=" || IsWord(*previous, "packed")) &&
         !before_semicolon && !(after < a.size() && IsWord(a[after], "of"));
-    if (type_body) {
+    // "type helper for T" (a record helper of a simple type).
+    const bool helper_body =
+        IsWord(t, "helper") && previous != nullptr && IsWord(*previous, "type");
+    if (type_body || helper_body) {
       blocks.push_back("");
       continue;
     }
@@ -222,7 +225,6 @@ std::vector<size_t> OwnLevelHeadings(const std::vector<PascalToken>& a, bool uni
       }
     }
     if (body) body_begun.push_back(false);
-    k = m;  // the loop's step makes the ";" the last code token
   }
   return headings;
 }

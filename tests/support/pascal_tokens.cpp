@@ -136,6 +136,7 @@ struct Scanner {
   size_t line = 1;
   size_t line_start = 0;
   bool blank_line_start = true;  // only blanks, tabs and CRs since line_start
+  bool in_asm = false;           // on an asm block's first or last line
 
   uint8_t At(size_t k) const {
     return k < text.size() ? static_cast<uint8_t>(text[k]) : 0;
@@ -149,6 +150,7 @@ struct Scanner {
     token.Line = line;
     token.Column = from - line_start;
     token.FirstOnLine = blank_line_start;
+    token.InAsm = in_asm;
     out->List.push_back(token);
     blank_line_start = false;
     for (size_t k = from; k < to; ++k) {
@@ -194,6 +196,7 @@ struct Scanner {
   size_t Token(size_t k, size_t to, TokenKind* kind);
   void Code(size_t from, size_t to, bool asm_blocks);
   size_t Asm(size_t after_word, size_t to);
+  size_t AsmLines(size_t after_word, size_t end, size_t to);
 };
 
 bool IsBinaryDigit(uint8_t c) {
@@ -352,6 +355,15 @@ size_t AsmEnd(std::string_view text, size_t from, size_t to) {
 size_t Scanner::Asm(size_t after_word, size_t to) {
   const size_t end = AsmEnd(text, after_word, to);
   if (end == to) out->Clean = false;
+  in_asm = true;
+  const size_t closing = AsmLines(after_word, end, to);
+  in_asm = false;
+  return closing;
+}
+
+// The lines of the asm block from `after_word` to its closing "end" at
+// `end`; returns `end`.
+size_t Scanner::AsmLines(size_t after_word, size_t end, size_t to) {
   size_t k = after_word;
   for (;;) {
     while (k < end && (At(k) == ' ' || At(k) == '\t')) ++k;
@@ -497,7 +509,8 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       // ("Font^.generic"), or is one the oracle cannot tell from one
       // ("TValue.specialize From<T>"): it may keep its spelling.
       const bool qualified = i > 0 && a[i - 1].Text == "." && a[i].Text == b[j].Text;
-      same = qualified || SameWord(a[i].Text, b[j].Text, keywords);
+      same = qualified || (a[i].InAsm && a[i].Text == b[j].Text) ||
+             SameWord(a[i].Text, b[j].Text, keywords);
     } else if (same && a[i].Text != b[j].Text) {
       same = WithLfs(a[i].Text) == WithLfs(b[j].Text);
     }

@@ -43,7 +43,8 @@
 // class"). Words are compared as the keyword case says. With Keep every token is compared
 // byte for byte. With Lower or Upper a reserved word
 // ("begin", "string", not "&begin") must come out lower-cased or upper-cased,
-// or as written right after a "." ("Font^.generic");
+// or as written right after a "." ("Font^.generic") and on an asm block's
+// first and last lines ("asm mov eax, @End" is assembler);
 // a directive or section word ("override", "private", "read") must come out
 // so or as written, since the oracle does not parse and cannot tell where it
 // is an identifier (Read(F, X)); every other word comes out as written.
@@ -79,6 +80,7 @@ struct PascalToken {
   size_t Line = 1;           // counted in LFs from 1
   size_t Column = 0;         // bytes after the line's last LF
   bool FirstOnLine = false;  // only blanks, tabs and CRs before it on its line
+  bool InAsm = false;        // on an asm block's first or last line, before its end
 };
 
 struct PascalTokens {

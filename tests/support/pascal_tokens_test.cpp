@@ -159,6 +159,8 @@ TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
       {"WriteLn", "writeln", KeywordCase::Lower, false},
       {"F^.generic.Type", "F^.generic.TYPE", KeywordCase::Upper, true},
       {"F^.Type", "F^.Tipe", KeywordCase::Upper, false},
+      {"asm jmp @End\n nop\n @Begin: end", "ASM jmp @End\n nop\n @Begin: END",
+       KeywordCase::Upper, true},
       {"Begin Override", "Begin Override", KeywordCase::Keep, true},
       {"Begin", "begin", KeywordCase::Keep, false},
   };
