@@ -330,7 +330,7 @@ size_t AsmEnd(std::string_view text, size_t from, size_t to) {
       while (k < to && text[k] != '\n' && text[k] != '\r') ++k;
     } else if (c == '\'' || c == '"') {
       size_t e = k + 1;
-      while (e < to && text[e] != c && text[e] != '\n') ++e;
+      while (e < to && text[e] != c && text[e] != '\n' && text[e] != '\r') ++e;
       k = e < to && text[e] == c ? e + 1 : e;
     } else if (IsLetter(static_cast<uint8_t>(c))) {
       size_t e = k + 1;
@@ -420,33 +420,14 @@ bool SameWord(std::string_view input, std::string_view output,
          Listed(input, std::begin(kDirectiveWords), std::end(kDirectiveWords));
 }
 
-const char* KindName(TokenKind kind) {
-  switch (kind) {
-    case TokenKind::Word:
-      return "word";
-    case TokenKind::Number:
-      return "number";
-    case TokenKind::String:
-      return "string";
-    case TokenKind::Control:
-      return "control character";
-    case TokenKind::Comment:
-      return "comment";
-    case TokenKind::Directive:
-      return "directive";
-    case TokenKind::Symbol:
-      return "symbol";
-    case TokenKind::AsmBody:
-      return "asm body";
-    case TokenKind::Stray:
-      return "stray byte";
-  }
-  return "?";
-}
+// The names of the token kinds, in the order of TokenKind.
+constexpr const char* kKindNames[] = {
+    "word",      "number", "string",   "control character", "comment",
+    "directive", "symbol", "asm body", "stray byte"};
 
 std::string Describe(const PascalToken& token) {
   std::string text(token.Text.substr(0, 60));
-  return std::string(KindName(token.Kind)) + " '" + text +
+  return std::string(kKindNames[static_cast<int>(token.Kind)]) + " '" + text +
          (token.Text.size() > 60 ? "...'" : "'") + " on line " +
          std::to_string(token.Line);
 }
