@@ -310,5 +310,448 @@ TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
   ExpectCases(cases);
 }
 
+// The file's parts, sections, uses clauses and routines.
+TEST(ObjectPascalLayout, FilePartsSectionsAndRoutines) {
+  const LayoutCase cases[] = {
+      {"a unit's parts at the margin, initialization and finalization bodies one in",
+       "unit U;\ninterface\nuses\nClasses,\nSysUtils;\nconst\nN=1;\nprocedure "
+       "P;\nimplementation\n"
+       "var\nX:Integer;\nprocedure "
+       "P;\nbegin\nX:=N;\nend;\ninitialization\nX:=0;\nfinalization\nX:=1;\nend.\n",
+       "unit U;\ninterface\nuses\n  Classes,\n  SysUtils;\nconst\n  N = 1;\nprocedure "
+       "P;\nimplementation\n"
+       "var\n  X: Integer;\nprocedure P;\nbegin\n  X := N;\nend;\ninitialization\n  X := "
+       "0;\nfinalization\n"
+       "  X := 1;\nend.\n"},
+      {"a program's main block at the margin",
+       "program P;\nuses Crt;\nvar I:Integer;\nbegin\nfor I:=1 to 3 "
+       "do\nWriteLn(I);\nend.\n",
+       "program P;\nuses Crt;\nvar I: Integer;\nbegin\n  for I := 1 to 3 do\n    "
+       "WriteLn(I);\nend.\n"},
+      {"a library and its exports",
+       "library L;\nfunction "
+       "F:Integer;cdecl;\nbegin\nResult:=1;\nend;\nexports\nF;\nbegin\nend.\n",
+       "library L;\nfunction F: Integer; cdecl;\nbegin\n  Result := 1;\nend;\nexports\n  "
+       "F;\nbegin\nend.\n"},
+      {"every section word at the margin, its declarations one in",
+       "type\nT=Integer;\nconst\nC=1;\nvar\nV:T;\nlabel\n10;\nresourcestring\nS='s';"
+       "\nthreadvar\nW:T;\n",
+       "type\n  T = Integer;\nconst\n  C = 1;\nvar\n  V: T;\nlabel\n  "
+       "10;\nresourcestring\n  S = 's';\n"
+       "threadvar\n  W: T;\n"},
+      {"local sections and the body at the heading's level, nested routines one in",
+       "procedure A;\nconst\nK=2;\nvar\nX:Integer;\nprocedure "
+       "B;\nvar\nY:Integer;\nprocedure C;\nbegin\nend;\n"
+       "begin\nY:=K;\nend;\nbegin\nB;\nend;\n",
+       "procedure A;\nconst\n  K = 2;\nvar\n  X: Integer;\n  procedure B;\n  var\n    Y: "
+       "Integer;\n"
+       "    procedure C;\n    begin\n    end;\n  begin\n    Y := K;\n  end;\nbegin\n  "
+       "B;\nend;\n"},
+      {"forward and external headings open no body",
+       "procedure A;forward;\nfunction B:Integer;external 'lib' name 'b';\nprocedure "
+       "C;\nbegin\nA;\nend;\n",
+       "procedure A; forward;\nfunction B: Integer; external 'lib' name 'b';\nprocedure "
+       "C;\nbegin\n  A;\nend;\n"},
+      {"methods, class methods and operators in the implementation",
+       "implementation\nclass function TA.Make:TA;\nbegin\nResult:=TA.Create;\nend;\n"
+       "operator +(const A,B:TV):TV;\nbegin\nResult.X:=A.X+B.X;\nend;\ndestructor "
+       "TA.Destroy;\nbegin\ninherited;\nend;\nend.\n",
+       "implementation\nclass function TA.Make: TA;\nbegin\n  Result := "
+       "TA.Create;\nend;\n"
+       "operator +(const A, B: TV): TV;\nbegin\n  Result.X := A.X + "
+       "B.X;\nend;\ndestructor TA.Destroy;\n"
+       "begin\n  inherited;\nend;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Statements: blocks, loops, if chains, the style guide's begin, splitting.
+TEST(ObjectPascalLayout, Statements) {
+  const LayoutCase cases[] = {
+      {"nested blocks, repeat, try finally",
+       "begin\nbegin\nA;\nend;\nrepeat\nB;\nuntil C;\ntry\nD;\nfinally\nE;\nend;\nend.\n",
+       "begin\n  begin\n    A;\n  end;\n  repeat\n    B;\n  until C;\n  try\n    D;\n  "
+       "finally\n    E;\n  end;\nend.\n"},
+      {"try except with handlers and an else",
+       "begin\ntry\nA;\nexcept\non E:EAbort do\n;\non EInOutError "
+       "do\nB;\nelse\nraise;\nend;\nend.\n",
+       "begin\n  try\n    A;\n  except\n    on E: EAbort do\n      ;\n    on EInOutError "
+       "do\n      B;\n"
+       "  else\n    raise;\n  end;\nend.\n"},
+      {"a try except without handlers", "begin\ntry\nA;\nexcept\nB;\nend;\nend.\n",
+       "begin\n  try\n    A;\n  except\n    B;\n  end;\nend.\n"},
+      {"the statement after then, do and else one level in",
+       "begin\nif A then\nB\nelse\nC;\nwhile A do\nB;\nfor I:=0 to N do\nB;\nwith P "
+       "do\nB;\nend.\n",
+       "begin\n  if A then\n    B\n  else\n    C;\n  while A do\n    B;\n  for I := 0 to "
+       "N do\n    B;\n"
+       "  with P do\n    B;\nend.\n"},
+      {"nested if statements hang deeper; else goes with its if",
+       "begin\nif A then\nif B then\nC\nelse\nD;\nE;\nend.\n",
+       "begin\n  if A then\n    if B then\n      C\n    else\n      D;\n  E;\nend.\n"},
+      {"begin on the line after then, do and else at that line's level",
+       "begin\nif A then\nbegin\nB;\nend\nelse\nbegin\nC;\nend;\nfor I:=1 to 2 "
+       "do\nbegin\nD;\nend;\nend.\n",
+       "begin\n  if A then\n  begin\n    B;\n  end\n  else\n  begin\n    C;\n  end;\n  "
+       "for I := 1 to 2 do\n"
+       "  begin\n    D;\n  end;\nend.\n"},
+      {"begin at the end of the line: body one in, end with the line",
+       "begin\nwhile A do begin\nB;\nend;\nif A then begin\nB;\nend else "
+       "begin\nC;\nend;\nend.\n",
+       "begin\n  while A do begin\n    B;\n  end;\n  if A then begin\n    B;\n  end else "
+       "begin\n    C;\n  end;\nend.\n"},
+      {"an else if chain stays at the if's level",
+       "begin\nif A then\nB\nelse if C then\nD\nelse if E "
+       "then\nbegin\nF;\nend\nelse\nG;\nend.\n",
+       "begin\n  if A then\n    B\n  else if C then\n    D\n  else if E then\n  begin\n  "
+       "  F;\n  end\n  else\n    G;\nend.\n"},
+      {"a statement after ; on the same line starts a new one; end, until and else do "
+       "not",
+       "begin\nA;B;C:=1;\nrepeat D;E until F;\nif G then H else I;\nbegin J;end;\nend.\n",
+       "begin\n  A;\n  B;\n  C := 1;\n  repeat D;\n    E until F;\n  if G then H else "
+       "I;\n  begin J; end;\nend.\n"},
+      {"declarations and directives are never split",
+       "type\nT=class\nfunction F:Integer;virtual;abstract;\nproperty P:Integer read "
+       "F;default;\nend;\nvar A:Integer;B:Integer;\n",
+       "type\n  T = class\n    function F: Integer; virtual; abstract;\n    property P: "
+       "Integer read F; default;\n"
+       "  end;\nvar A: Integer; B: Integer;\n"},
+      {"an asm block's lines copied byte for byte",
+       "procedure P;assembler;\nasm\n   mov eax,1 "
+       "\n\tret\nend;\nbegin\nasm\nnop\nend;\nend.\n",
+       "procedure P; assembler;\nasm\n   mov eax,1 \n\tret\nend;\nbegin\n  asm\nnop\n  "
+       "end;\nend.\n"},
+      {"labels and goto", "procedure P;\nlabel 1;\nbegin\ngoto 1;\n1:\nA;\nend;\n",
+       "procedure P;\nlabel 1;\nbegin\n  goto 1;\n  1:\n  A;\nend;\n"},
+      {"a label on its statement's line",
+       "begin\nAgain:A;\n10:if B then\ngoto Again;\nend.\n",
+       "begin\n  Again: A;\n  10: if B then\n    goto Again;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// case statements: labels, their statements, else and otherwise.
+TEST(ObjectPascalLayout, CaseStatements) {
+  const LayoutCase cases[] = {
+      {"labels one in, a statement on the next line one further, else at the case's "
+       "level",
+       "begin\ncase X of\n1:\nA;\n2,3:begin\nB;\nend;\nelse\nC;\nD;\nend;\nend.\n",
+       "begin\n  case X of\n    1:\n      A;\n    2, 3: begin\n      B;\n    end;\n  "
+       "else\n    C;\n    D;\n  end;\nend.\n"},
+      {"otherwise like else", "begin\ncase X of\n1:A;\notherwise\nB;\nend;\nend.\n",
+       "begin\n  case X of\n    1: A;\n  otherwise\n    B;\n  end;\nend.\n"},
+      {"a begin on the line after a label at the label's level",
+       "begin\ncase X of\n1:\nbegin\nA;\nend;\nend;\nend.\n",
+       "begin\n  case X of\n    1:\n    begin\n      A;\n    end;\n  end;\nend.\n"},
+      {"an if with an else inside a label",
+       "begin\ncase X of\n1:if A then B else C;\n2:D;\nend;\nend.\n",
+       "begin\n  case X of\n    1: if A then B else C;\n    2: D;\n  end;\nend.\n"},
+      {"a case at the end of a label's line: labels one in from that line, end with it",
+       "begin\ncase X of\n1:case Y of\n2:A;\nend;\n3:B;\nend;\nend.\n",
+       "begin\n  case X of\n    1: case Y of\n      2: A;\n    end;\n    3: B;\n  "
+       "end;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Class, object, record, interface and helper types.
+TEST(ObjectPascalLayout, TypeBodies) {
+  const LayoutCase cases[] = {
+      {"visibility sections at the type's level, members one in",
+       "type\nTA=class(TB)\nstrict private\nF:Integer;\nprotected\nprocedure "
+       "P;override;\npublished\n"
+       "property X:Integer read F write F default 0;\nend;\n",
+       "type\n  TA = class(TB)\n  strict private\n    F: Integer;\n  protected\n    "
+       "procedure P; override;\n"
+       "  published\n    property X: Integer read F write F default 0;\n  end;\n"},
+      {"a body without a section, an object, an interface with a GUID, a helper",
+       "type\nTR=record\nA:Integer;\nend;\nTObj=object\nprocedure "
+       "P;\nend;\nIX=interface(IUnknown)\n"
+       "['{00000000-0000-0000-0000-000000000000}']\nfunction F:Integer;\nend;\n"
+       "TH=class helper for TA\nfunction G:Integer;\nend;\nTS=record helper for "
+       "string\nend;\n",
+       "type\n  TR = record\n    A: Integer;\n  end;\n  TObj = object\n    procedure "
+       "P;\n  end;\n"
+       "  IX = interface(IUnknown)\n    ['{00000000-0000-0000-0000-000000000000}']\n    "
+       "function F: Integer;\n"
+       "  end;\n  TH = class helper for TA\n    function G: Integer;\n  end;\n"
+       "  TS = record helper for string\n  end;\n"},
+      {"forward classes, class of, forward interfaces open no body",
+       "type\nTA=class;\nIB=interface;\nTC=class of TA;\nTD=class(TA);\nTE=class\nend;\n",
+       "type\n  TA = class;\n  IB = interface;\n  TC = class of TA;\n  TD = class(TA);\n "
+       " TE = class\n  end;\n"},
+      {"a record in a variable declaration",
+       "var\nP:record\nX,Y:Integer;\nend;\nQ:Integer;\n",
+       "var\n  P: record\n    X, Y: Integer;\n  end;\n  Q: Integer;\n"},
+      {"sections inside a type at the members' level, their declarations one further",
+       "type\nTA=class\ntype\nTK=(kA,kB);\nconst\nN=2;\nclass "
+       "var\nCount:Integer;\nvar\nV:TK;\n"
+       "public\nclass procedure P;static;\nend;\n",
+       "type\n  TA = class\n    type\n      TK = (kA, kB);\n    const\n      N = 2;\n    "
+       "class var\n"
+       "      Count: Integer;\n    var\n      V: TK;\n  public\n    class procedure P; "
+       "static;\n  end;\n"},
+      {"a variant part without a tag, a nested record",
+       "type\nTV=record\ncase Integer "
+       "of\n0:(A:Byte);\n1:(B:record\nX:Word;\nend);\nend;\n",
+       "type\n  TV = record\n    case Integer of\n      0: (A: Byte);\n      1: (B: "
+       "record\n        X: Word;\n      end);\n"
+       "  end;\n"},
+      {"a type declared on the section word's line",
+       "type TA=class\nF:Integer;\nend;\nTB=Integer;\n",
+       "type TA = class\n    F: Integer;\n  end;\n  TB = Integer;\n"},
+      {"generic and specialised types, generic methods",
+       "type\ngeneric TL<T>=class(TObject)\nfunction "
+       "Get(I:Integer):T;\nend;\nTM=specialize TL<TPair<string,Integer>>;\n"
+       "TN=TDictionary<string,TList<Integer>>;\n",
+       "type\n  generic TL<T> = class(TObject)\n    function Get(I: Integer): T;\n  "
+       "end;\n"
+       "  TM = specialize TL<TPair<string, Integer>>;\n  TN = TDictionary<string, "
+       "TList<Integer>>;\n"},
+      {"attributes and procedural types",
+       "type\nTA=class\n[Weak]\nF:TObject;\nend;\nTP=procedure(Sender:TObject) of "
+       "object;\nTF=reference to function:Integer;\n",
+       "type\n  TA = class\n    [Weak]\n    F: TObject;\n  end;\n  TP = "
+       "procedure(Sender: TObject) of object;\n"
+       "  TF = reference to function: Integer;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Continuation lines: two levels beyond the line where the construct began.
+TEST(ObjectPascalLayout, ContinuationLines) {
+  const LayoutCase cases[] = {
+      {"an expression and an argument list broken over lines",
+       "begin\nX:=A+\nB+\nC;\nFoo(A,\nB,\nC);\nif A and\nB then\nD;\nend.\n",
+       "begin\n  X := A +\n      B +\n      C;\n  Foo(A,\n      B,\n      C);\n  if A "
+       "and\n      B then\n    D;\nend.\n"},
+      {"a heading's parameters and a declaration broken over lines",
+       "procedure P(A:Integer;\nB:Integer);\nconst\nS:array[0..1] of "
+       "string=('a',\n'b');\nbegin\nend;\n",
+       "procedure P(A: Integer;\n    B: Integer);\nconst\n  S: array[0..1] of string = "
+       "('a',\n      'b');\n"
+       "begin\nend;\n"},
+      {"a line inside a parenthesis opened inside another",
+       "begin\nFoo(Bar(A,\nB),\nC);\nend.\n",
+       "begin\n  Foo(Bar(A,\n      B),\n      C);\nend.\n"},
+      {"a closing parenthesis that starts a line stands with its opening line",
+       "begin\nFoo(\nA\n);\nend.\n", "begin\n  Foo(\n      A\n  );\nend.\n"},
+      {"the names of a uses clause are no continuation", "uses\nA,\nB in 'b.pas',\nC;\n",
+       "uses\n  A,\n  B in 'b.pas',\n  C;\n"},
+      {"a directive on the line after its heading",
+       "procedure P;\noverload;\nbegin\nend;\n",
+       "procedure P;\n    overload;\nbegin\nend;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Comments, compiler directives and conditional branches.
+TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
+  const LayoutCase cases[] = {
+      {"a comment alone on its line like the next code line, or like the body an end "
+       "closes",
+       "begin\n// next\nA;\nif B then\n{ hang }\nC;\n// closing\nend.\n",
+       "begin\n  // next\n  A;\n  if B then\n    { hang }\n    C;\n  // closing\nend.\n"},
+      {"the later lines of a comment are never changed",
+       "begin\n   { one\n       two\n  three }\nA;\nend.\n",
+       "begin\n  { one\n       two\n  three }\n  A;\nend.\n"},
+      {"trailing comments keep their blanks; a comment inside a line keeps whether it "
+       "touched",
+       "begin\nA:=1;      // one\nB:=22;     // two\nSetLength(Buf{%H-},L);F({%H-}P);G( "
+       "{a} X);\nend.\n",
+       "begin\n  A := 1;      // one\n  B := 22;     // two\n  SetLength(Buf{%H-}, L);\n "
+       " F({%H-}P);\n  G( {a} X);\nend.\n"},
+      {"a directive at the margin stays there, an indented one is laid out like a "
+       "comment",
+       "begin\n{$R-}\nA;\n    {$R+}\nB;\nend.\n",
+       "begin\n{$R-}\n  A;\n  {$R+}\n  B;\nend.\n"},
+      {"branches that open different numbers of blocks",
+       "procedure P;\nbegin\n{$IFDEF A}\nif X then "
+       "begin\nY;\n{$ELSE}\nbegin\n{$ENDIF}\nZ;\nend;\nend;\n"
+       "procedure Q;\nbegin\nend;\n",
+       "procedure P;\nbegin\n{$IFDEF A}\n  if X then begin\n    Y;\n{$ELSE}\n  "
+       "begin\n{$ENDIF}\n    Z;\n  end;\nend;\n"
+       "procedure Q;\nbegin\nend;\n"},
+      {"a block opened under one conditional and closed under a later one",
+       "procedure P;\nbegin\n{$IFDEF A}\ntry\n{$ENDIF}\nX;\n{$IFDEF "
+       "A}\nfinally\nY;\nend;\n{$ENDIF}\nend;\n",
+       "procedure P;\nbegin\n{$IFDEF A}\n  try\n{$ENDIF}\n    X;\n{$IFDEF A}\n  "
+       "finally\n    Y;\n  end;\n{$ENDIF}\nend;\n"},
+      {"a heading under each branch",
+       "{$IF DEFINED(A)}\nfunction F(X:Integer):Integer;\n{$ELSEIF DEFINED(B)}\nfunction "
+       "F(X:Int64):Integer;\n"
+       "{$ELSE}\nfunction F:Integer;\n{$IFEND}\nbegin\nResult:=0;\nend;\n",
+       "{$IF DEFINED(A)}\nfunction F(X: Integer): Integer;\n{$ELSEIF "
+       "DEFINED(B)}\nfunction F(X: Int64): Integer;\n"
+       "{$ELSE}\nfunction F: Integer;\n{$IFEND}\nbegin\n  Result := 0;\nend;\n"},
+      {"directives between declarations and in a uses clause",
+       "uses\n{$IFDEF UNIX}\ncthreads,\n{$ENDIF}\nClasses;\n",
+       "uses\n{$IFDEF UNIX}\n  cthreads,\n{$ENDIF}\n  Classes;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Include files formatted alone, blank lines and line ends.
+TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
+  const LayoutCase cases[] = {
+      {"statements alone start at the margin", "A:=1;\nif B then\nC;\n",
+       "A := 1;\nif B then\n  C;\n"},
+      {"a list of methods",
+       "function TA.F:Integer;\nbegin\nResult:=1;\nend;\n\nprocedure "
+       "TA.P;\nbegin\nend;\n",
+       "function TA.F: Integer;\nbegin\n  Result := 1;\nend;\n\nprocedure "
+       "TA.P;\nbegin\nend;\n"},
+      {"declarations of a class body alone",
+       "procedure P;virtual;\nproperty X:Integer read F;\n",
+       "procedure P; virtual;\nproperty X: Integer read F;\n"},
+      {"too many ends never go below the margin", "end;\nend;\nA;\n", "end;\nend;\nA;\n"},
+      {"blank lines kept, blanks at the ends of lines dropped",
+       "begin  \n\n   \t\nA;   \n\n\nend.   \n", "begin\n\n\n  A;\n\n\nend.\n"},
+      {"CR LF kept, also inside comments", "begin\r\nA;{ one\r\ntwo }\r\nend.\r\n",
+       "begin\r\n  A;{ one\r\ntwo }\r\nend.\r\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Spacing within a line.
+TEST(ObjectPascalLayout, SpacingWithinALine) {
+  const LayoutCase cases[] = {
+      {"binary operators spaced",
+       "begin\nA:=B+C-D*E/F div G mod "
+       "H;\nA+=1;A-=1;A*=2;A/=2;\nB:=(X=Y)or(X<>Y)and(X<Y)xor(X>Y)or(X<=Y)or(X>=Y);\n"
+       "C:=A shl 1 shr 2;D:=X in S;E:=O is T;F:=O as "
+       "T;G:=X**2;H:=A<<1>>2;I:=S><T;\nend.\n",
+       "begin\n  A := B + C - D * E / F div G mod H;\n  A += 1;\n  A -= 1;\n  A *= 2;\n  "
+       "A /= 2;\n"
+       "  B := (X = Y) or (X <> Y) and (X < Y) xor (X > Y) or (X <= Y) or (X >= Y);\n"
+       "  C := A shl 1 shr 2;\n  D := X in S;\n  E := O is T;\n  F := O as T;\n  G := X "
+       "** 2;\n"
+       "  H := A << 1 >> 2;\n  I := S >< T;\nend.\n"},
+      {"prefix operators touch their operand, a postfix ^ its value",
+       "type\nPNode=^TNode;\nbegin\nX:=-Y;Z:=-(A+B);P:=@Foo;Q:=P^.Next;R:=not(A or "
+       "B);F(-1,+2);X:=A*-B;\nend.\n",
+       "type\n  PNode = ^TNode;\nbegin\n  X := -Y;\n  Z := -(A + B);\n  P := @Foo;\n  Q "
+       ":= P^.Next;\n"
+       "  R := not (A or B);\n  F(-1, +2);\n  X := A * -B;\nend.\n"},
+      {"ranges, calls, indexes and the words a ( or [ touches",
+       "type\nT=array [0 .. 3] of string [20];\nC=class (TObject)\nend;\nP=procedure "
+       "(A:Integer);\n"
+       "S=set of 1 .. 9;\nbegin\nFoo (x);A [i]:=B [j] [k];if (a) then;\nend.\n",
+       "type\n  T = array[0..3] of string[20];\n  C = class(TObject)\n  end;\n  P = "
+       "procedure(A: Integer);\n"
+       "  S = set of 1..9;\nbegin\n  Foo(x);\n  A[i] := B[j][k];\n  if (a) "
+       "then;\nend.\n"},
+      {"nothing inside parentheses and brackets, one after , and ;",
+       "procedure P( A:Integer ; B:Integer );\nbegin\nF( a , b );X:=[ 1 , 2 ];\nend;\n",
+       "procedure P(A: Integer; B: Integer);\nbegin\n  F(a, b);\n  X := [1, 2];\nend;\n"},
+      {"colons of declarations and labels, of write arguments",
+       "var\nA , B : Integer;\nbegin\ncase A of\n1 : B := 2;\nend;\nWriteLn(X : 8 : 2, "
+       "Y:4);\nend.\n",
+       "var\n  A, B: Integer;\nbegin\n  case A of\n    1: B := 2;\n  end;\n  "
+       "WriteLn(X:8:2, Y:4);\nend.\n"},
+      {"generic brackets unspaced, comparisons spaced",
+       "type\ngeneric TB < T > = class\nend;\nvar\nL:TList < Integer >;\nM:specialize "
+       "TFPGList < TItem >;\n"
+       "begin\nif A<B then\nX:=TList<Integer>.Create;\nif (A>B)and(C<D) then;\nend.\n",
+       "type\n  generic TB<T> = class\n  end;\nvar\n  L: TList<Integer>;\n  M: "
+       "specialize TFPGList<TItem>;\n"
+       "begin\n  if A < B then\n    X := TList<Integer>.Create;\n  if (A > B) and (C < "
+       "D) then;\nend.\n"},
+      {"= of declarations spaced, defaults of parameters too",
+       "const\nX=1;\nprocedure P(A:Integer=0);\ntype\nTE=(a,b);\n",
+       "const\n  X = 1;\nprocedure P(A: Integer = 0);\ntype\n  TE = (a, b);\n"},
+      {"tokens never joined: a space kept where removing it would change them",
+       "begin\nX:=A- -B;Y:=A - - B;Z:=@ @P;\nend.\n",
+       "begin\n  X := A - -B;\n  Y := A - -B;\n  Z := @ @P;\nend.\n"},
+      {"strings, numbers, &names and control codes keep their text",
+       "begin\nS:='it''s'#13#10'x';N:=$FF+%101+&17+1.5e-3;&begin:=1;C:=^M;\nend.\n",
+       "begin\n  S := 'it''s'#13#10'x';\n  N := $FF + %101 + &17 + 1.5e-3;\n  &begin := "
+       "1;\n  C := ^M;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// The case of reserved words; directive words only where they act as such.
+TEST(ObjectPascalLayout, KeywordCase) {
+  constexpr std::string_view kBefore =
+      "Unit "
+      "U;\nInterface\nType\nTA=Class\nPrivate\nFName:String;\nRead:Integer;\nPublic\n"
+      "Function F(Out X:Integer):Integer;Virtual;Abstract;\nProperty Name:String Read "
+      "FName Write FName;"
+      "Default;\nEnd;\nImplementation\nProcedure "
+      "P;\nBegin\nRead(F,X);Self.Name:=Name;Index:=1;\nTry\nExcept\n"
+      "On E:Exception Do;\nEnd;\nEnd;\nEnd.\n";
+  const LayoutCase lower[] = {
+      {"lower case", kBefore,
+       "unit U;\ninterface\ntype\n  TA = class\n  private\n    FName: string;\n    Read: "
+       "Integer;\n  public\n"
+       "    function F(out X: Integer): Integer; virtual; abstract;\n"
+       "    property Name: string read FName write FName; default;\n  "
+       "end;\nimplementation\n"
+       "procedure P;\nbegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  try\n "
+       " except\n"
+       "    on E: Exception do;\n  end;\nend;\nend.\n"},
+  };
+  ExpectCases(lower);
+  const LayoutCase upper[] = {
+      {"upper case", kBefore,
+       "UNIT U;\nINTERFACE\nTYPE\n  TA = CLASS\n  PRIVATE\n    FName: STRING;\n    Read: "
+       "Integer;\n  PUBLIC\n"
+       "    FUNCTION F(OUT X: Integer): Integer; VIRTUAL; ABSTRACT;\n"
+       "    PROPERTY Name: STRING READ FName WRITE FName; DEFAULT;\n  "
+       "END;\nIMPLEMENTATION\n"
+       "PROCEDURE P;\nBEGIN\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  TRY\n "
+       " EXCEPT\n"
+       "    ON E: Exception DO;\n  END;\nEND;\nEND.\n"},
+  };
+  ExpectCases(upper, LayoutOptions(KeywordCase::Upper));
+  const LayoutCase keep[] = {
+      {"kept", kBefore,
+       "Unit U;\nInterface\nType\n  TA = Class\n  Private\n    FName: String;\n    Read: "
+       "Integer;\n  Public\n"
+       "    Function F(Out X: Integer): Integer; Virtual; Abstract;\n"
+       "    Property Name: String Read FName Write FName; Default;\n  "
+       "End;\nImplementation\n"
+       "Procedure P;\nBegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  Try\n "
+       " Except\n"
+       "    On E: Exception Do;\n  End;\nEnd;\nEnd.\n"},
+  };
+  ExpectCases(keep, LayoutOptions(KeywordCase::Keep));
+}
+
+TEST(ObjectPascalLayout, TheFirstExampleInUpperCase) {
+  const std::string after =
+      Laid(kAUnitWithAClassBefore, LayoutOptions(KeywordCase::Upper));
+  for (const std::string_view line :
+       {"UNIT Shapes;\n", "  TShape = CLASS(TObject)\n", "  PRIVATE\n",
+        "    FName: STRING;\n", "    FUNCTION GetArea: Double; VIRTUAL; ABSTRACT;\n",
+        "    PROPERTY Name: STRING READ FName WRITE FName;\n"})
+    EXPECT_NE(after.find(line), std::string::npos) << line;
+  EXPECT_EQ(Laid(after, LayoutOptions(KeywordCase::Upper)), after);
+  EXPECT_EQ(Laid(kAUnitWithAClassBefore, LayoutOptions(KeywordCase::Keep)),
+            Laid(kAUnitWithAClassBefore));  // the example is written in lower case
+}
+
+// Four spaces a level: levels and continuations scale, asm bodies do not.
+TEST(ObjectPascalLayout, IndentOfFour) {
+  const LayoutCase cases[] = {
+      {"the second example", kTryCaseAndExceptionHandlersBefore,
+       "procedure Scan(L: TStrings);\nvar i: Integer;\nbegin\n    try\n        for i := "
+       "0 to L.Count - 1 do\n"
+       "            case L[i][1] of\n                '#': Continue;\n                "
+       "'a'..'z': WriteLn(L[i]);\n"
+       "            else\n                WriteLn('? ', L[i]);\n            end;\n    "
+       "except\n"
+       "        on E: EConvertError do\n            WriteLn('bad: ', E.Message);\n"
+       "        on E: Exception do begin\n            WriteLn(E.ClassName);\n            "
+       "raise;\n"
+       "        end;\n    end;\nend;\n"},
+      {"continuations and asm",
+       "function F(A,\nB:Integer):Integer;\nbegin\nX:=A+\nB;\nasm\n  nop\nend;\nend;\n",
+       "function F(A,\n        B: Integer): Integer;\nbegin\n    X := A +\n            "
+       "B;\n    asm\n  nop\n    end;\nend;\n"},
+  };
+  ExpectCases(cases, LayoutOptions(KeywordCase::Lower, 4));
+}
 }  // namespace
 }  // namespace zol

@@ -14,6 +14,7 @@ enum CharClass : uint8_t { kOtherChar, kGap, kLetter, kDigit, kPunct };
 
 struct CharTable {
   uint8_t Class[256] = {};
+  bool Word[256] = {};  // letters, digits and _
   constexpr CharTable() {
     Class[' '] = Class['\t'] = Class['\r'] = Class['\n'] = kGap;
     for (int c = 'a'; c <= 'z'; ++c) Class[c] = kLetter;
@@ -22,13 +23,16 @@ struct CharTable {
     for (int c = '0'; c <= '9'; ++c) Class[c] = kDigit;
     for (const char c : std::string_view("()[],;:.+-*/=<>@^{}'#$%&"))
       Class[uint8_t(c)] = kPunct;
+    for (int c = 0; c < 256; ++c) Word[c] = Class[c] == kLetter || Class[c] == kDigit;
   }
 };
 constexpr CharTable kChars;
 
 bool IsWordByte(uint8_t c) {
-  return kChars.Class[c] == kLetter || kChars.Class[c] == kDigit;
+  return kChars.Word[c];
 }
+
+constexpr uint64_t kEightSpaces = 0x2020202020202020u;
 bool IsHexDigit(uint8_t c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
@@ -47,13 +51,19 @@ class Lexer {
     while (at < n_) {
       const uint8_t c = p_[at];
       if (kChars.Class[c] == kGap) {
+        ++at;
         if (c == '\r' || c == '\n') {
           line_start = true;
           at_margin = true;
-        } else {
-          at_margin = false;
+          continue;
         }
-        ++at;
+        at_margin = false;
+        // An indent: eight spaces at a time.
+        for (uint64_t eight; at + 8 <= n_; at += 8) {
+          std::memcpy(&eight, p_ + at, 8);
+          if (eight != kEightSpaces) break;
+        }
+        while (at < n_ && p_[at] == ' ') ++at;
         continue;
       }
       Token t{static_cast<uint32_t>(at), 0, TokenKind::Other};

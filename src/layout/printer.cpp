@@ -50,8 +50,8 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       return b == '=' || b == '>' || b == '<';
     case '*':
       return b == '*' || b == '=' || b == ')';
-    case '.':
-      return b == '.' || b == ')' || (b >= '0' && b <= '9');
+    case '.':  // a range's .. may touch a number: 0..3
+      return b == '.' || b == ')' || (left.size() == 1 && b >= '0' && b <= '9');
     case '@':
       return b == '@';
     case '$':
@@ -65,13 +65,14 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       break;
   }
   if (IsNameByte(a) && (b == '\'' || b == '#')) return false;
-  if ((a >= '0' && a <= '9') && b == '.') return true;
+  // 1 . 5 would become a number; 1 .. 5 stays a range.
+  if ((a >= '0' && a <= '9') && b == '.') return right.size() < 2 || right[1] != '.';
   return false;
 }
 
 namespace {
 
-// The output, written through a pointer; grown ahead of each token.
+// The output, written through a pointer; grown ahead of each write.
 class Sink {
  public:
   explicit Sink(std::string* out) : out_(out), used_(out->size()) {}
@@ -111,73 +112,150 @@ char* PutWithLineEnds(char* to, std::string_view text, std::string_view line_end
   return to;
 }
 
+// Does `text` hold a line break other than `line_end` ("\n" or "\r\n")?
+bool HasOtherLineEnds(std::string_view text, bool crlf) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  const void* cr = std::memchr(p, '\r', n);
+  if (!crlf) return cr != nullptr;
+  for (const char* at = static_cast<const char*>(cr); at;) {
+    const size_t next = static_cast<size_t>(at - p) + 1;
+    if (next >= n || p[next] != '\n') return true;  // a lone CR
+    at = static_cast<const char*>(std::memchr(p + next, '\r', n - next));
+  }
+  for (const char* at = static_cast<const char*>(std::memchr(p, '\n', n)); at;) {
+    const size_t here = static_cast<size_t>(at - p);
+    if (here == 0 || p[here - 1] != '\r') return true;  // a lone LF
+    at = static_cast<const char*>(std::memchr(at + 1, '\n', n - here - 1));
+  }
+  return false;
+}
+
+// Is `gap` exactly some line ends written as `line_end`, then `indent`
+// spaces? Gives the number of line ends.
+bool IsLineStartGap(std::string_view gap, std::string_view line_end, size_t indent,
+                    size_t* breaks) {
+  if (gap.size() < indent) return false;
+  size_t k = gap.size();
+  for (size_t b = 0; b < indent; ++b)
+    if (gap[--k] != ' ') return false;
+  if (k > 0 && gap[k - 1] == ' ') return false;  // more blanks than the indent
+  if (line_end.size() == 1) {
+    for (size_t j = 0; j < k; ++j)
+      if (gap[j] != '\n') return false;
+    *breaks = k;
+    return true;
+  }
+  if (k % 2 != 0) return false;
+  for (size_t j = 0; j < k; j += 2)
+    if (gap[j] != '\r' || gap[j + 1] != '\n') return false;
+  *breaks = k / 2;
+  return true;
+}
+
+// Does a reserved word's text differ from its respelling?
+bool NeedsRespelling(std::string_view text, bool upper) {
+  const char from = upper ? 'a' : 'A';
+  for (const char c : text)
+    if (static_cast<unsigned char>(c - from) < 26) return true;
+  return false;
+}
+
 }  // namespace
 
+// The output is mostly the input: runs of input bytes that come out
+// unchanged are copied whole; only gaps and texts that change are written
+// one by one.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, std::string* out) {
   const size_t width = static_cast<size_t>(settings.IndentWidth);
   const std::string_view line_end = settings.LineEnd;
+  const bool crlf = line_end.size() == 2;
   const bool upper = settings.Keywords == KeywordCase::Upper;
   const bool respell = settings.Keywords != KeywordCase::Keep;
+  const char* const in = input.data();
   Sink sink(out);
   sink.Room(input.size() + input.size() / 4 + 64);  // most outputs need no more
+  uint32_t run = 0;  // the input from here on is not yet written
+  // Writes the unchanged input up to `upto`, then room for `bytes` more.
+  auto flush = [&](uint32_t upto, size_t bytes) {
+    const size_t n = upto - run;
+    char* to = sink.Room(n + bytes);
+    std::memcpy(to, in + run, n);
+    return to + n;
+  };
   uint32_t end = 0;  // where the gap before the next token starts
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    const std::string_view gap = input.substr(end, t.Start - end);
-    const std::string_view text = input.substr(t.Start, t.Length);
-    size_t breaks = 0;
-    const bool starts_line = (t.Flags & (kLineStart | kBreakBefore)) != 0;
-    if (starts_line) {
-      breaks = CountLineBreaks(gap);
-      if (breaks == 0 && (t.Flags & kBreakBefore)) breaks = 1;
-    }
-    const size_t level = t.Level > 0 && starts_line ? static_cast<size_t>(t.Level) : 0;
-    char* to = sink.Room(breaks * line_end.size() + level * width + gap.size() + 1 +
-                         2 * text.size());
-    if (starts_line) {
-      for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-      std::memset(to, ' ', level * width);
-      to += level * width;
+    const std::string_view gap(in + end, t.Start - end);
+    const std::string_view text(in + t.Start, t.Length);
+    if (t.Flags & (kLineStart | kBreakBefore)) {
+      const size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
+      size_t breaks = 0;
+      if (!IsLineStartGap(gap, line_end, indent, &breaks) ||
+          (breaks == 0 && (t.Flags & kBreakBefore))) {
+        breaks = CountLineBreaks(gap);
+        if (breaks == 0 && (t.Flags & kBreakBefore)) breaks = 1;
+        char* to = flush(end, breaks * line_end.size() + indent);
+        for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
+        std::memset(to, ' ', indent);
+        sink.Advance(to + indent);
+        run = t.Start;
+      }
     } else if (i > 0) {
       const Token& left = tokens[i - 1];
       const bool ends_line =
           t.Kind == TokenKind::Comment &&
           (i + 1 == tokens.size() || (tokens[i + 1].Flags & (kLineStart | kBreakBefore)));
-      if (ends_line) {
-        to = Put(to, gap);  // trailing comments stay aligned
-      } else {
+      if (!ends_line) {  // the blanks before a comment that ends its line are kept
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
         if (s == kKeep) s = gap.empty() ? kNone : kOne;
         if (s == kNone && !gap.empty() &&
-            WouldJoin(input.substr(left.Start, left.Length), text))
+            WouldJoin(std::string_view(in + left.Start, left.Length), text))
           s = kOne;
-        if (s == kOne) *to++ = ' ';
+        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+        if (!same) {
+          char* to = flush(end, 1);
+          if (s == kOne) *to++ = ' ';
+          sink.Advance(to);
+          run = t.Start;
+        }
       }
     }
-    if ((t.Flags & kKeyword) && respell) {
-      for (const char c : text) {
-        const bool is_upper = c >= 'A' && c <= 'Z';
-        const bool is_lower = c >= 'a' && c <= 'z';
-        *to++ = upper && is_lower    ? static_cast<char>(c - 32)
-                : !upper && is_upper ? static_cast<char>(c + 32)
-                                     : c;
+    if (t.Flags & kKeyword) {
+      if (respell && NeedsRespelling(text, upper)) {
+        char* to = flush(t.Start, text.size());
+        for (const char c : text) {
+          const bool is_upper = c >= 'A' && c <= 'Z';
+          const bool is_lower = c >= 'a' && c <= 'z';
+          *to++ = upper && is_lower    ? static_cast<char>(c - 32)
+                  : !upper && is_upper ? static_cast<char>(c + 32)
+                                       : c;
+        }
+        sink.Advance(to);
+        run = t.End();
       }
-    } else if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
-               t.Kind == TokenKind::Directive) {
-      to = PutWithLineEnds(to, text, line_end);
-    } else {
-      to = Put(to, text);
+    } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
+                t.Kind == TokenKind::Directive) &&
+               HasOtherLineEnds(text, crlf)) {
+      char* to = flush(t.Start, 2 * text.size());
+      sink.Advance(PutWithLineEnds(to, text, line_end));
+      run = t.End();
     }
-    sink.Advance(to);
     end = t.End();
   }
   // After the last token: its line breaks, no blanks.
-  const size_t breaks = CountLineBreaks(input.substr(end));
-  char* to = sink.Room(breaks * line_end.size());
-  for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-  sink.Advance(to);
+  const std::string_view rest = input.substr(end);
+  size_t breaks = 0;
+  if (IsLineStartGap(rest, line_end, 0, &breaks)) {
+    sink.Advance(flush(static_cast<uint32_t>(input.size()), 0));
+  } else {
+    breaks = CountLineBreaks(rest);
+    char* to = flush(end, breaks * line_end.size());
+    for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
+    sink.Advance(to);
+  }
 }
 
 }  // namespace zol

@@ -66,6 +66,7 @@ struct Frame {
   int16_t ItemLevel = 0;  // the level of the line its current item began on
   uint32_t Heading = 0;   // of a heading item: the heading's first token
   uint32_t Routine = 0;   // kRoutineFrame: its heading's first token
+  uint32_t First = 0;     // the current item's first token
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -287,10 +288,19 @@ class Pass {
     Push(r);
   }
 
+  // The level of the declaration `f` holds: a declaration that starts on
+  // its section word's line (type TA = class) stands where the section's
+  // declarations do.
+  int DeclarationLevel(const Frame& f) const {
+    if (f.Kind == kSectionFrame && !(t_[f.First].Flags & kLineStart)) return BodyLevel(f);
+    return f.ItemLevel;
+  }
+
   void StartItem(Frame& f, uint8_t kind) {
     f.Item = kind;
     f.ItemLevel = static_cast<int16_t>(st_.LineLevel);
     f.ItemFlags = 0;
+    f.First = current_;
   }
 
   // Pops sections and uses clauses: what a heading, begin or another section ends.
@@ -417,10 +427,12 @@ class Pass {
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
+  uint32_t current_ = 0;  // the token being read
 };
 
 void Pass::Process(uint32_t i) {
   Token& t = t_[i];
+  current_ = i;
   const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0;
   if (glue_next_ && (t.Flags & kJoined)) {
     glue_next_ = false;
@@ -555,6 +567,19 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     t.Flags &= ~kKeyword;
   }
   t.Role = kValue;
+  if (w == kNotAWord) {  // a name: what the general path below does for one
+    if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
+    if (line_start) SetLevel(t, PlainLineLevel());
+    Frame& f = Top();
+    if (f.Kind == kParenFrame) {
+      f.Flags &= ~kParamStart;
+    } else if (f.Item == kNoItem) {
+      StartItem(f, kPlainItem);
+    } else if (f.Item == kPropertyItem) {
+      f.ItemFlags |= kNameSeen;
+    }
+    return;
+  }
   auto keyword = [&](Role role) {
     t.Flags |= kKeyword;
     t.Role = role;
@@ -572,7 +597,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       else if (f.Tail == kPropertyTail)
         tail = (acts & kInPropertyTail) != 0;
       else
-        tail = (acts & kInDeclarationTail) && f.Kind != kTypeBodyFrame;
+        tail = (acts & kInDeclarationTail) && f.Kind != kTypeBodyFrame &&
+               !(f.Kind == kSectionFrame && (f.Flags & kInType) && (acts & kInClassBody));
       // inline($90/$90): the old inline machine code, the routine's whole body.
       const bool inline_code = w == kInline && SymAt(NextCode(i)) == kLParen;
       if (tail && (FollowedLikeDirective(i) || inline_code)) {
@@ -750,6 +776,13 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     return;
   }
 
+  // class var and class property after a section inside a type end it.
+  if (w == kClass && item_start && f->Kind == kSectionFrame && (f->Flags & kInType) &&
+      (next_word == kVar || next_word == kThreadvar || next_word == kProperty)) {
+    PopSections();
+    f = &Top();
+  }
+
   // Everything else: the line's level from the top frame, then the word's effect.
   if (line_start) SetLevel(t, PlainLineLevel());
   f = &Top();
@@ -818,7 +851,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
                                        : (before == kEqual || before_word == kPacked ||
                                           before_word == kBitpacked ||
                                           (w == kObject && before == kColon));
-      if (!opener || starts_item) return;
+      if (!opener || (starts_item && f->Kind != kParenFrame)) return;
       // class; class of T; class(TBase); interface; are no bodies.
       uint32_t j = NextCode(i);
       if (WordAt(j) == kOf) return;
@@ -832,8 +865,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       }
       if (SymAt(j) == kSemicolon) return;
       Frame b{kTypeBodyFrame};
-      b.Level =
-          static_cast<int16_t>(f->Kind == kParenFrame ? st_.LineLevel : f->ItemLevel);
+      b.Level = static_cast<int16_t>(f->Kind == kParenFrame ? st_.LineLevel
+                                                            : DeclarationLevel(*f));
       b.Flags = kHead;
       b.Item = kPlainItem;
       Push(b);
@@ -868,7 +901,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     acting = true;
     if (w == kHelper && PrevWord() == kType) {
       Frame b{kTypeBodyFrame};
-      b.Level = f->ItemLevel;
+      b.Level = DeclarationLevel(*f);
       b.Flags = kHead;
       b.Item = kPlainItem;
       Push(b);
@@ -997,6 +1030,14 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       t.Role = tight ? kTightColon : kDeclColon;
       if (st_.GenericDepth > 0) return;
       if (f.Kind != kParenFrame) f.ItemFlags |= kSeenType;
+      // A statement's label (10: or Again:) ends its item: the statement
+      // after it stands at the label's level.
+      if (f.Kind == kBlockFrame && f.Item == kPlainItem && f.First == prev_ &&
+          (t_[prev_].Kind == TokenKind::Number ||
+           (t_[prev_].Kind == TokenKind::Word && !(t_[prev_].Flags & kKeyword)))) {
+        f.Item = kNoItem;
+        return;
+      }
       if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && f.Item == kPlainItem) {
         Frame h{kHangFrame};
         h.Level = static_cast<int16_t>(f.ItemLevel + 1);
