@@ -1,15 +1,15 @@
 // libFuzzer target: one in-process run of the engine per input.
 //
 // Layout of a fuzz input:
-//   byte 0        the options: bit 0 -b, bit 1 -p, bit 2 -m, bit 3 -s,
-//                 bit 4 a failing run-memory allocation, bit 5 the Free
-//                 Pascal dialect, bit 7 LF line ends ("@" is the default
-//                 options, "C" is -b -p and "`" Free Pascal); with bit 6
-//                 clear, the Object Pascal layout, and bits 0 and 1 its
-//                 keyword case (lower, upper, keep, lower) and bits 2 to 4
-//                 its indent width less one (so "\0" is its defaults but
-//                 for the indent of one space, "\x04" indents by two and
-//                 "\x05" also upper-cases);
+//   byte 0        the options. With bit 6 set, the classic layout: bit 0
+//                 -b, bit 1 -p, bit 2 -m, bit 3 -s, bit 4 a failing
+//                 run-memory allocation, bit 5 the Free Pascal dialect,
+//                 bit 7 LF line ends ("@" is the default options, "C" is
+//                 -b -p and "`" Free Pascal). With bit 6 clear, the Object
+//                 Pascal layout: bits 0 and 1 its keyword case (lower,
+//                 upper, keep, lower), bits 2 to 4 its indent width less
+//                 one, bit 7 LF line ends ("\x04" is its defaults with CR LF
+//                 line ends, "\x0d" upper case and an indent of 4);
 //   with -s       the word to replace up to the next LF, then the
 //                 replacement up to the next LF;
 //   with bit 4    two bytes, the number of the allocation that fails;
