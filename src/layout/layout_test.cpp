@@ -297,6 +297,14 @@ TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
        "A;\nbegin\nend;\nend.\n",
        "implementation\nmacro SEP(i)\n    if (i) = 1 then\n  ','\nelse\n  ', "
        "'\nprocedure A;\nbegin\nend;\nend.\n"},
+      {"a section word after prose in a conditional",
+       "implementation\n{$ifndef X}\nSorry, this code only copes with 8 "
+       "bits.\n{$endif}\ntype\nt=integer;\nend.\n",
+       "implementation\n{$ifndef X}\nSorry, this code only copes with 8 "
+       "bits.\n{$endif}\ntype\n  t = integer;\nend.\n"},
+      {"a uses clause after prose",
+       "program P;\nThis program lists the country.\nuses\nDos;\nbegin\nend.\n",
+       "program P;\nThis program lists the country.\nuses\n  Dos;\nbegin\nend.\n"},
       {"an anonymous routine is no heading",
        "procedure A;\nbegin\nQueue(nil,\nprocedure\nbegin\nB;\nend);\nend;\n",
        "procedure A;\nbegin\n  Queue(nil,\n      procedure\n      begin\n        B;\n    "
@@ -607,6 +615,8 @@ TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
       {"too many ends never go below the margin", "end;\nend;\nA;\n", "end;\nend;\nA;\n"},
       {"blank lines kept, blanks at the ends of lines dropped",
        "begin  \n\n   \t\nA;   \n\n\nend.   \n", "begin\n\n\n  A;\n\n\nend.\n"},
+      {"an asm block open at the end keeps its last blanks", "begin\nasm\n  mov ",
+       "begin\n  asm\n  mov "},
       {"CR LF kept, also inside comments", "begin\r\nA;{ one\r\ntwo }\r\nend.\r\n",
        "begin\r\n  A;{ one\r\ntwo }\r\nend.\r\n"},
   };
@@ -663,6 +673,13 @@ TEST(ObjectPascalLayout, SpacingWithinALine) {
       {"tokens never joined: a space kept where removing it would change them",
        "begin\nX:=A- -B;Y:=A - - B;Z:=@ @P;\nend.\n",
        "begin\n  X := A - -B;\n  Y := A - -B;\n  Z := @ @P;\nend.\n"},
+      {"character codes in every base, the address of a procedure variable",
+       "begin\nC:=#$0A#&12#%1010;P:=@@ProcVar;Q:=1%5e-3;\nend.\n",
+       "begin\n  C := #$0A#&12#%1010;\n  P := @@ProcVar;\n  Q := 1%5e-3;\nend.\n"},
+      {"the halves of >> >= >< stay together where no generic closes",
+       "begin\nX:=TA<TB<C>>>;Y:=A<B><C;Z:=TList<Integer>>=W;\nend.\n",
+       "begin\n  X := TA < TB < C >>>;\n  Y := A < B >< C;\n  Z := TList < Integer >> = "
+       "W;\nend.\n"},
       {"strings, numbers, &names and control codes keep their text",
        "begin\nS:='it''s'#13#10'x';N:=$FF+%101+&17+1.5e-3;&begin:=1;C:=^M;\nend.\n",
        "begin\n  S := 'it''s'#13#10'x';\n  N := $FF + %101 + &17 + 1.5e-3;\n  &begin := "
@@ -679,7 +696,8 @@ TEST(ObjectPascalLayout, KeywordCase) {
       "Function F(Out X:Integer):Integer;Virtual;Abstract;\nProperty Name:String Read "
       "FName Write FName;"
       "Default;\nEnd;\nImplementation\nProcedure "
-      "P;\nBegin\nRead(F,X);Self.Name:=Name;Index:=1;\nTry\nExcept\n"
+      "P;\nBegin\nRead(F,X);Self.Name:=Name;Index:=1;R:=TValue.Specialize "
+      "From<T>(A);\nTry\nExcept\n"
       "On E:Exception Do;\nEnd;\nEnd;\nEnd.\n";
   const LayoutCase lower[] = {
       {"lower case", kBefore,
@@ -688,7 +706,8 @@ TEST(ObjectPascalLayout, KeywordCase) {
        "    function F(out X: Integer): Integer; virtual; abstract;\n"
        "    property Name: string read FName write FName; default;\n  "
        "end;\nimplementation\n"
-       "procedure P;\nbegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  try\n "
+       "procedure P;\nbegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  R := "
+       "TValue.specialize From<T>(A);\n  try\n "
        " except\n"
        "    on E: Exception do;\n  end;\nend;\nend.\n"},
   };
@@ -700,7 +719,8 @@ TEST(ObjectPascalLayout, KeywordCase) {
        "    FUNCTION F(OUT X: Integer): Integer; VIRTUAL; ABSTRACT;\n"
        "    PROPERTY Name: STRING READ FName WRITE FName; DEFAULT;\n  "
        "END;\nIMPLEMENTATION\n"
-       "PROCEDURE P;\nBEGIN\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  TRY\n "
+       "PROCEDURE P;\nBEGIN\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  R := "
+       "TValue.SPECIALIZE From<T>(A);\n  TRY\n "
        " EXCEPT\n"
        "    ON E: Exception DO;\n  END;\nEND;\nEND.\n"},
   };
@@ -712,7 +732,8 @@ TEST(ObjectPascalLayout, KeywordCase) {
        "    Function F(Out X: Integer): Integer; Virtual; Abstract;\n"
        "    Property Name: String Read FName Write FName; Default;\n  "
        "End;\nImplementation\n"
-       "Procedure P;\nBegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  Try\n "
+       "Procedure P;\nBegin\n  Read(F, X);\n  Self.Name := Name;\n  Index := 1;\n  R := "
+       "TValue.Specialize From<T>(A);\n  Try\n "
        " Except\n"
        "    On E: Exception Do;\n  End;\nEnd;\nEnd.\n"},
   };

@@ -37,6 +37,12 @@ bool IsHexDigit(uint8_t c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
+// A digit of a number written with $ (hexadecimal), & (octal) or % (binary).
+bool IsRadixDigit(uint8_t radix, uint8_t c) {
+  if (radix == '$') return IsHexDigit(c);
+  return c >= '0' && c <= (radix == '&' ? '7' : '1');
+}
+
 class Lexer {
  public:
   Lexer(std::string_view input, std::vector<Token>* tokens)
@@ -58,12 +64,13 @@ class Lexer {
           continue;
         }
         at_margin = false;
-        // An indent: eight spaces at a time.
-        for (uint64_t eight; at + 8 <= n_; at += 8) {
-          std::memcpy(&eight, p_ + at, 8);
-          if (eight != kEightSpaces) break;
+        if (at < n_ && p_[at] == ' ') {  // an indent: eight spaces at a time
+          for (uint64_t eight; at + 8 <= n_; at += 8) {
+            std::memcpy(&eight, p_ + at, 8);
+            if (eight != kEightSpaces) break;
+          }
+          while (at < n_ && p_[at] == ' ') ++at;
         }
-        while (at < n_ && p_[at] == ' ') ++at;
         continue;
       }
       Token t{static_cast<uint32_t>(at), 0, TokenKind::Other};
@@ -90,7 +97,8 @@ class Lexer {
         size_t end = at + 1;
         while (end < n_ && IsWordByte(p_[end])) ++end;
         t->Kind = TokenKind::Word;
-        t->Symbol = LookupWord(reinterpret_cast<const char*>(p_ + at), end - at);
+        const char* text = reinterpret_cast<const char*>(p_ + at);
+        t->Symbol = MayBeWord(text, end - at) ? LookupWord(text, end - at) : kNotAWord;
         if (IsReserved(t->Symbol)) t->Flags |= kKeyword;
         return end;
       }
@@ -145,9 +153,7 @@ class Lexer {
           return end;
         }
         size_t end = at + 1;
-        while (end < n_ &&
-               (c == '$' ? IsHexDigit(p_[end]) : kChars.Class[p_[end]] == kDigit))
-          ++end;
+        while (end < n_ && IsRadixDigit(c, p_[end])) ++end;
         if (end == at + 1) {
           t->Kind = TokenKind::Other;
           return end;
@@ -242,9 +248,10 @@ class Lexer {
         }
       } else if (end < n_ && p_[end] == '#') {
         size_t digits = end + 1;
-        if (digits < n_ && p_[digits] == '$') {
+        const uint8_t base = digits < n_ ? p_[digits] : 0;
+        if (base == '$' || base == '&' || base == '%') {  // #$0A #&12 #%1010
           ++digits;
-          while (digits < n_ && IsHexDigit(p_[digits])) ++digits;
+          while (digits < n_ && IsRadixDigit(base, p_[digits])) ++digits;
         } else {
           while (digits < n_ && kChars.Class[p_[digits]] == kDigit) ++digits;
         }
@@ -308,9 +315,12 @@ class Lexer {
     if (stop > from && (p_[stop - 1] == '\n' || p_[stop - 1] == '\r')) {
       --stop;
       if (p_[stop] == '\n' && stop > from && p_[stop - 1] == '\r') --stop;
-    } else {
+    } else if (end_word < n_) {
       stop = end_word;
       while (stop > from && IsGapByte(p_[stop - 1])) --stop;
+    } else {  // no end: the body runs to the file's last line break
+      stop = n_;
+      while (stop > from && (p_[stop - 1] == '\n' || p_[stop - 1] == '\r')) --stop;
     }
     if (stop == from) return from;
     Token t{static_cast<uint32_t>(from), static_cast<uint32_t>(stop - from),

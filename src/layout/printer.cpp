@@ -131,25 +131,28 @@ bool HasOtherLineEnds(std::string_view text, bool crlf) {
   return false;
 }
 
-// Is `gap` exactly some line ends written as `line_end`, then `indent`
-// spaces? Gives the number of line ends.
-bool IsLineStartGap(std::string_view gap, std::string_view line_end, size_t indent,
-                    size_t* breaks) {
-  if (gap.size() < indent) return false;
+// Counts the line breaks of the gap before a line's first token, and says
+// whether it already is those line breaks in the output's style (CR LF or
+// LF) and then `indent` spaces.
+bool ReadLineStartGap(std::string_view gap, bool crlf, size_t indent, size_t* breaks) {
   size_t k = gap.size();
-  for (size_t b = 0; b < indent; ++b)
-    if (gap[--k] != ' ') return false;
-  if (k > 0 && gap[k - 1] == ' ') return false;  // more blanks than the indent
-  if (line_end.size() == 1) {
-    for (size_t j = 0; j < k; ++j)
-      if (gap[j] != '\n') return false;
-    *breaks = k;
-    return true;
+  while (k > 0 && gap[k - 1] == ' ') --k;
+  bool same = gap.size() - k == indent;
+  if (k == 0) {
+    *breaks = 0;
+    return same;
   }
+  if (gap[k - 1] == '\n' && (k == 1 || (k == 2 && gap[0] == '\r'))) {  // one line break
+    *breaks = 1;
+    return same && k == (crlf ? 2u : 1u);
+  }
+  const std::string_view ends = gap.substr(0, k);
+  *breaks = CountLineBreaks(ends);
+  if (!same) return false;
+  if (!crlf) return ends.find_first_not_of('\n') == std::string_view::npos;
   if (k % 2 != 0) return false;
   for (size_t j = 0; j < k; j += 2)
-    if (gap[j] != '\r' || gap[j + 1] != '\n') return false;
-  *breaks = k / 2;
+    if (ends[j] != '\r' || ends[j + 1] != '\n') return false;
   return true;
 }
 
@@ -192,10 +195,12 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     if (t.Flags & (kLineStart | kBreakBefore)) {
       const size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
       size_t breaks = 0;
-      if (!IsLineStartGap(gap, line_end, indent, &breaks) ||
-          (breaks == 0 && (t.Flags & kBreakBefore))) {
-        breaks = CountLineBreaks(gap);
-        if (breaks == 0 && (t.Flags & kBreakBefore)) breaks = 1;
+      bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
+      if (breaks == 0 && (t.Flags & kBreakBefore)) {
+        breaks = 1;
+        same = false;
+      }
+      if (!same) {
         char* to = flush(end, breaks * line_end.size() + indent);
         for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
         std::memset(to, ' ', indent);
@@ -248,10 +253,9 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
   // After the last token: its line breaks, no blanks.
   const std::string_view rest = input.substr(end);
   size_t breaks = 0;
-  if (IsLineStartGap(rest, line_end, 0, &breaks)) {
+  if (ReadLineStartGap(rest, crlf, 0, &breaks)) {
     sink.Advance(flush(static_cast<uint32_t>(input.size()), 0));
   } else {
-    breaks = CountLineBreaks(rest);
     char* to = flush(end, breaks * line_end.size());
     for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
     sink.Advance(to);

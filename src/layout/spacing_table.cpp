@@ -10,9 +10,11 @@ constexpr Spacing N = kNone;
 constexpr Spacing O = kOne;
 constexpr Spacing K = kKeep;
 
+}  // namespace
+
 // Rows: the left token's role; columns: the right token's, in the order of Role:
 //   Val Kw Bin Pre Post Open Close , ; . DeclC TightC GOpen GClose Glued Com Oth Asm
-constexpr Spacing kTable[kRoleCount][kRoleCount] = {
+const Spacing kSpacingTable[kRoleCount][kRoleCount] = {
     /* Value     */ {O, O, O, O, N, N, N, N, N, N, N, N, N, N, N, K, K, K},
     /* Keyword   */ {O, O, O, O, N, O, N, N, N, N, N, N, N, N, N, K, K, K},
     /* Binary    */ {O, O, O, O, N, O, N, N, N, N, N, N, N, N, N, K, K, K},
@@ -32,12 +34,5 @@ constexpr Spacing kTable[kRoleCount][kRoleCount] = {
     /* Other     */ {K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K},
     /* Asm       */ {K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K},
 };
-
-}  // namespace
-
-Spacing SpacingBetween(Role left, Role right) {
-  assert(left < kRoleCount && right < kRoleCount);
-  return kTable[left][right];
-}
 
 }  // namespace zol

@@ -11,6 +11,7 @@
 #ifndef ZOL_LAYOUT_SPACING_TABLE_H_
 #define ZOL_LAYOUT_SPACING_TABLE_H_
 
+#include <cassert>
 #include <cstdint>
 
 namespace zol {
@@ -40,7 +41,13 @@ enum Role : uint8_t {
 
 enum Spacing : uint8_t { kNone, kOne, kKeep };
 
-Spacing SpacingBetween(Role left, Role right);
+// Rows: the left token's role; columns: the right token's (spacing_table.cpp).
+extern const Spacing kSpacingTable[kRoleCount][kRoleCount];
+
+inline Spacing SpacingBetween(Role left, Role right) {
+  assert(left < kRoleCount && right < kRoleCount);
+  return kSpacingTable[left][right];
+}
 
 }  // namespace zol
 

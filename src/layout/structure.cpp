@@ -121,7 +121,9 @@ class Pass {
     has_prev_ = false;
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
-    for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a second round decides them again
+    if (round_++ > 0) {
+      for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
+    }
     for (uint32_t i = 0; i < t_.size(); ++i) {
       Token& t = t_[i];
       if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
@@ -164,6 +166,19 @@ class Pass {
     const uint8_t r = t_[prev_].Role;
     return r == kValue || r == kClose || r == kPostfix || r == kGenericClose;
   }
+  // Does the last code token want an operand after it (:= ( , [ = : of to
+  // or an operator), so that a type or an anonymous routine may follow?
+  bool AfterOperand() const {
+    const uint8_t ps = PrevSym();
+    return ps == kEqual || ps == kColon || ps == kLParen || ps == kLBracket ||
+           ps == kComma || ps == kAssign || (has_prev_ && t_[prev_].Role == kBinary) ||
+           PrevWord() == kOf || PrevWord() == kTo;
+  }
+  static bool IsSectionWord(uint8_t w) {
+    return w == kType || w == kConst || w == kVar || w == kLabel ||
+           w == kResourcestring || w == kThreadvar;
+  }
+
   // The next token that is not a comment or directive, or t_.size().
   uint32_t NextCode(uint32_t i) const {
     ++i;
@@ -428,6 +443,7 @@ class Pass {
   bool marked_ = false;
   bool glue_next_ = false;
   uint32_t current_ = 0;  // the token being read
+  int round_ = 0;
 };
 
 void Pass::Process(uint32_t i) {
@@ -558,13 +574,22 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     t.Flags |= kKeyword;
   else
     t.Flags &= ~kKeyword;
-  // A word after "." is a member's name, whatever it spells; but a heading
-  // word that starts a line ends what does not parse before it (Sorry.).
-  const bool heading_at_line_start = line_start && IsRoutineWord(w);
-  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && !heading_at_line_start) ||
+  // A word after "." is a member's name, whatever it spells (but
+  // TValue.specialize From<T>); a heading or section word that starts a line
+  // ends what does not parse before it (Sorry, this code copes with 8 bits.).
+  const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses || w == kUnit ||
+                      w == kProgram || w == kLibrary || w == kImplementation ||
+                      w == kInitialization || w == kFinalization;
+  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
+       !(line_start && resets)) ||
       PrevSym() == kAtAt) {
     w = kNotAWord;
     t.Flags &= ~kKeyword;
+  }
+  if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
+      !AfterOperand()) {
+    Top().Item = kNoItem;
+    Top().Tail = kNoTail;
   }
   t.Role = kValue;
   if (w == kNotAWord) {  // a name: what the general path below does for one
@@ -648,14 +673,9 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   // before it (code that does not parse).
   // Among statements it does too, unless it can be an anonymous routine
   // (after := ( , [ = : or an operator).
-  const uint8_t ps = PrevSym();
-  const bool after_operand = ps == kEqual || ps == kColon || ps == kLParen ||
-                             ps == kLBracket || ps == kComma || ps == kAssign ||
-                             (has_prev_ && t_[prev_].Role == kBinary) ||
-                             PrevWord() == kOf || PrevWord() == kTo;
   const bool recovers = line_start && !item_start && heading_word &&
                         PrevWord() != kClass && PrevWord() != kGeneric &&
-                        f->Kind != kParenFrame && !after_operand;
+                        f->Kind != kParenFrame && !AfterOperand();
   if (recovers) {
     f->Item = kNoItem;
     f->Tail = kNoTail;
@@ -1060,8 +1080,8 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     case kAt:
       t.Role = kPrefix;
       return;
-    case kAtAt:
-      t.Role = kValue;
+    case kAtAt:  // @@ProcVar: the address of a procedure variable itself
+      t.Role = kPrefix;
       return;
     case kCaret:
       t.Role = value_before ? kPostfix : kPrefix;
@@ -1080,14 +1100,18 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
         ++st_.GenericDepth;
         return;
       }
-      t.Role = kBinary;
+      // The second half of >< stays with its first, whatever closed a generic.
+      t.Role = (t.Flags & kJoined) ? kGlued : kBinary;
       return;
     }
     case kGreater:
       if (st_.GenericDepth > 0) {
         t.Role = kGenericClose;
         --st_.GenericDepth;
-        if (i + 1 < t_.size() && (t_[i + 1].Flags & kJoined)) t_[i + 1].Flags &= ~kJoined;
+        return;
+      }
+      if (t.Flags & kJoined) {  // >> after a generic's close that closes nothing
+        t.Role = kGlued;
         return;
       }
       t.Role = kBinary;

@@ -173,7 +173,26 @@ struct WordSlots {
 
 constexpr WordSlots kSlotTable;
 
+struct StartTable {
+  uint32_t Bits[26] = {};
+  constexpr StartTable() {
+    for (uint8_t w = 1; w < kWordCount; ++w)
+      Bits[kWords[w].Text[0] - 'a'] |= 1u << (kWords[w].Text[1] - 'a');
+  }
+};
+
+constexpr StartTable kStarts;
+
 }  // namespace
+
+const uint32_t kWordStarts[26] = {
+    kStarts.Bits[0],  kStarts.Bits[1],  kStarts.Bits[2],  kStarts.Bits[3],
+    kStarts.Bits[4],  kStarts.Bits[5],  kStarts.Bits[6],  kStarts.Bits[7],
+    kStarts.Bits[8],  kStarts.Bits[9],  kStarts.Bits[10], kStarts.Bits[11],
+    kStarts.Bits[12], kStarts.Bits[13], kStarts.Bits[14], kStarts.Bits[15],
+    kStarts.Bits[16], kStarts.Bits[17], kStarts.Bits[18], kStarts.Bits[19],
+    kStarts.Bits[20], kStarts.Bits[21], kStarts.Bits[22], kStarts.Bits[23],
+    kStarts.Bits[24], kStarts.Bits[25]};
 
 const WordInfo& InfoOf(Word word) {
   assert(word < kWordCount);

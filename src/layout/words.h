@@ -172,6 +172,18 @@ struct WordInfo {
 const WordInfo& InfoOf(Word word);
 Word LookupWord(const char* text, size_t length);
 
+// Bit s of entry f: some word starts with the letters 'a' + f, 'a' + s.
+extern const uint32_t kWordStarts[26];
+
+// False for most names that are no word of the table, cheaply: by the
+// length and the first two letters, in either case.
+inline bool MayBeWord(const char* text, size_t length) {
+  if (length < 2 || length > 14) return false;
+  const unsigned first = (static_cast<unsigned char>(text[0]) | 0x20u) - 'a';
+  const unsigned second = (static_cast<unsigned char>(text[1]) | 0x20u) - 'a';
+  return first < 26 && second < 26 && ((kWordStarts[first] >> second) & 1u);
+}
+
 constexpr bool IsReserved(uint8_t word) {
   return word != kNotAWord && word < kFirstDirectiveWord;
 }
