@@ -433,16 +433,31 @@ std::string Describe(const PascalToken& token) {
 }
 
 // Whether the ">=" at `at` closes a generic's brackets before a declaration's
-// "=" ("TBox<T>=class", "TMap<K, TList<V>>=class"): only words, "," and "."
-// and nested brackets lie between it and a "<" right after a word. Pascal
-// does not chain comparisons, so "a < b >= c" is no expression; the layout
-// writes the pair as "> =".
+// "=" ("TBox<T>=class", "TMap<K, TList<V>>=class", "TBox<T: class; U>=class"):
+// only names, the reserved words of a constraint, ",", ".", ":" and ";" and
+// nested brackets lie between it and a "<" right after a word. Pascal does
+// not chain comparisons, so "a < b >= c" is no expression, and a statement
+// between ("if a < b then x; if c >= d") holds other reserved words; the
+// layout writes the pair as "> =".
+bool IsConstraintWord(std::string_view word) {
+  const std::string lower = Lowered(word);
+  return lower == "class" || lower == "record" || lower == "constructor" ||
+         lower == "interface" || lower == "object";
+}
+
 bool ClosesGenericBeforeEquals(const std::vector<PascalToken>& tokens, size_t at) {
   if (tokens[at].Kind != TokenKind::Symbol || tokens[at].Text != ">=") return false;
   int open = 1;
   for (size_t k = at; k-- > 0;) {
     const PascalToken& token = tokens[k];
-    if (token.Kind == TokenKind::Word || token.Text == "," || token.Text == ".") continue;
+    if (token.Kind == TokenKind::Word) {
+      if (!IsConstraintWord(token.Text) &&
+          Listed(token.Text, std::begin(kReservedWords), std::end(kReservedWords)))
+        return false;
+      continue;
+    }
+    if (token.Text == "," || token.Text == "." || token.Text == ":" || token.Text == ";")
+      continue;
     if (token.Text == ">") {
       ++open;
     } else if (token.Text == ">>") {
@@ -488,8 +503,10 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
     if (same && a[i].Kind == TokenKind::Word) {
       // After a "." a reserved word names a field or a method
       // ("Font^.generic"), or is one the oracle cannot tell from one
-      // ("TValue.specialize From<T>"): it may keep its spelling.
-      const bool qualified = i > 0 && a[i - 1].Text == "." && a[i].Text == b[j].Text;
+      // ("TValue.specialize From<T>"); after "@" it is a label or a name
+      // ("@End", "@@Procedure"): it may keep its spelling.
+      const bool qualified = i > 0 && (a[i - 1].Text == "." || a[i - 1].Text == "@") &&
+                             a[i].Text == b[j].Text;
       same = qualified || (a[i].InAsm && a[i].Text == b[j].Text) ||
              SameWord(a[i].Text, b[j].Text, keywords);
     } else if (same && a[i].Text != b[j].Text) {

@@ -37,17 +37,18 @@
 //
 // FirstTokenDifference compares the tokens of an input and of its output:
 // the same kinds and texts in the same order, where a line end inside a
-// token (a CR LF pair, a LF or a lone CR) equals any other (the line ends of
-// the output may differ from the input's), and a ">=" that closes a generic's brackets
-// before a declaration's "=" may come out as ">" and "=" ("TBox<T>=class" as "TBox<T> =
-// class"). Words are compared as the keyword case says. With Keep every token is compared
-// byte for byte. With Lower or Upper a reserved word
-// ("begin", "string", not "&begin") must come out lower-cased or upper-cased,
-// or as written right after a "." ("Font^.generic") and on an asm block's
-// first and last lines ("asm mov eax, @End" is assembler);
-// a directive or section word ("override", "private", "read") must come out
-// so or as written, since the oracle does not parse and cannot tell where it
-// is an identifier (Read(F, X)); every other word comes out as written.
+// token (a CR LF pair, a LF or a lone CR) equals any other (the line ends
+// of the output may differ from the input's), and a ">=" that closes a
+// generic's brackets before a declaration's "=" may come out as ">" and "="
+// ("TBox<T>=class" as "TBox<T> = class"). Words are compared as the keyword
+// case says. With Keep every token is compared byte for byte. With Lower or
+// Upper a reserved word ("begin", "string", not "&begin") must come out
+// lower-cased or upper-cased, or as written right after a "." or "@"
+// ("Font^.generic", "@End") and on an asm block's first and last lines
+// ("asm mov eax, @End" is assembler); a directive or section word
+// ("override", "private", "read") must come out so or as written, since the
+// oracle does not parse and cannot tell where it is an identifier
+// (Read(F, X)); every other word comes out as written.
 //
 // Plain functions with no test framework: the fuzz target uses them too.
 #ifndef ZOL_TESTS_SUPPORT_PASCAL_TOKENS_H_

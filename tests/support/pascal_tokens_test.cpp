@@ -98,11 +98,17 @@ TEST(PascalTokens, AGenericsClosingBracketMayLeaveTheEquals) {
             "");
   EXPECT_EQ(FirstTokenDifference("TA<B.C>=record", "TA<B.C> = record", KeywordCase::Keep),
             "");
+  EXPECT_EQ(FirstTokenDifference("TA<T:class;U>=class", "TA<T: class; U> = class",
+                                 KeywordCase::Keep),
+            "");
   std::vector<size_t> matches;
   EXPECT_EQ(FirstTokenDifference(Tokenize("T<A>=B;"), Tokenize("T<A> = B;"),
                                  KeywordCase::Keep, &matches),
             "");
   EXPECT_EQ(matches, (std::vector<size_t>{0, 1, 2, 3, 5, 6}));
+  EXPECT_NE(FirstTokenDifference("if a<b then x; if c>=d then",
+                                 "if a<b then x; if c> =d then", KeywordCase::Keep),
+            "");
   EXPECT_NE(FirstTokenDifference("if a>=b then", "if a > = b then", KeywordCase::Keep),
             "");
   EXPECT_NE(FirstTokenDifference("x:=f(a)>=b", "x:=f(a)> =b", KeywordCase::Keep), "");
@@ -159,6 +165,7 @@ TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
       {"WriteLn", "writeln", KeywordCase::Lower, false},
       {"F^.generic.Type", "F^.generic.TYPE", KeywordCase::Upper, true},
       {"F^.Type", "F^.Tipe", KeywordCase::Upper, false},
+      {"p := @@Procedure", "p := @@Procedure", KeywordCase::Lower, true},
       {"asm jmp @End\n nop\n @Begin: end", "ASM jmp @End\n nop\n @Begin: END",
        KeywordCase::Upper, true},
       {"Begin Override", "Begin Override", KeywordCase::Keep, true},
