@@ -505,7 +505,12 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       // ("Font^.generic"), or is one the oracle cannot tell from one
       // ("TValue.specialize From<T>"); after "@" it is a label or a name
       // ("@End", "@@Procedure"): it may keep its spelling.
-      const bool qualified = i > 0 && (a[i - 1].Text == "." || a[i - 1].Text == "@") &&
+      size_t before = i;  // the code token before, past comments and directives
+      while (before > 0 && (a[before - 1].Kind == TokenKind::Comment ||
+                            a[before - 1].Kind == TokenKind::Directive))
+        --before;
+      const bool qualified = before > 0 &&
+                             (a[before - 1].Text == "." || a[before - 1].Text == "@") &&
                              a[i].Text == b[j].Text;
       same = qualified || (a[i].InAsm && a[i].Text == b[j].Text) ||
              SameWord(a[i].Text, b[j].Text, keywords);

@@ -166,6 +166,7 @@ TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
       {"F^.generic.Type", "F^.generic.TYPE", KeywordCase::Upper, true},
       {"F^.Type", "F^.Tipe", KeywordCase::Upper, false},
       {"p := @@Procedure", "p := @@Procedure", KeywordCase::Lower, true},
+      {"F.{x}Type", "F.{x}Type", KeywordCase::Upper, true},
       {"asm jmp @End\n nop\n @Begin: end", "ASM jmp @End\n nop\n @Begin: END",
        KeywordCase::Upper, true},
       {"Begin Override", "Begin Override", KeywordCase::Keep, true},
