@@ -305,6 +305,11 @@ TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
       {"a uses clause after prose",
        "program P;\nThis program lists the country.\nuses\nDos;\nbegin\nend.\n",
        "program P;\nThis program lists the country.\nuses\n  Dos;\nbegin\nend.\n"},
+      {"a heading without its semicolon ends at the begin of its body",
+       "procedure Init(FD_form "
+       "*fdui)\n\nbegin\nShow(fdui);\nend;\nvar\nX:Integer;\nprocedure Q;\nbegin\nend;\n",
+       "procedure Init(FD_form * fdui)\n\nbegin\n  Show(fdui);\nend;\nvar\n  X: "
+       "Integer;\nprocedure Q;\nbegin\nend;\n"},
       {"an anonymous routine is no heading",
        "procedure A;\nbegin\nQueue(nil,\nprocedure\nbegin\nB;\nend);\nend;\n",
        "procedure A;\nbegin\n  Queue(nil,\n      procedure\n      begin\n        B;\n    "
@@ -569,6 +574,9 @@ TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
        "{a} X);\nend.\n",
        "begin\n  A := 1;      // one\n  B := 22;     // two\n  SetLength(Buf{%H-}, L);\n "
        " F({%H-}P);\n  G( {a} X);\nend.\n"},
+      {"a comment that starts a line before a statement stays on its line",
+       "begin\nA;\n{%H-}B:=1;{x}C;\nend.\n",
+       "begin\n  A;\n  {%H-}B := 1;\n  {x}C;\nend.\n"},
       {"a directive at the margin stays there, an indented one is laid out like a "
        "comment",
        "begin\n{$R-}\nA;\n    {$R+}\nB;\nend.\n",

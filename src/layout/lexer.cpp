@@ -59,6 +59,7 @@ class Lexer {
       if (kChars.Class[c] == kGap) {
         ++at;
         if (c == '\r' || c == '\n') {
+          if (c == '\r' && at < n_ && p_[at] == '\n') ++at;
           line_start = true;
           at_margin = true;
           continue;

@@ -136,6 +136,10 @@ bool HasOtherLineEnds(std::string_view text, bool crlf) {
 // LF) and then `indent` spaces.
 bool ReadLineStartGap(std::string_view gap, bool crlf, size_t indent, size_t* breaks) {
   size_t k = gap.size();
+  for (uint64_t eight; k >= 8; k -= 8) {  // an indent: eight spaces at a time
+    std::memcpy(&eight, gap.data() + k - 8, 8);
+    if (eight != 0x2020202020202020u) break;
+  }
   while (k > 0 && gap[k - 1] == ' ') --k;
   bool same = gap.size() - k == indent;
   if (k == 0) {

@@ -129,7 +129,7 @@ class Pass {
       if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
         t.Role = kCommentRole;
         if (t.Kind == TokenKind::Directive) Conditional(t);
-        if (t.Flags & kLineStart) pending_.push_back(i);
+        if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
         continue;
       }
       if (t.Kind == TokenKind::AsmBody) {
@@ -770,6 +770,13 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
 
   // A block's start.
   if (w == kBegin || w == kAsm) {
+    // A heading that lacks its ";" ends at a begin that starts a line.
+    if (line_start && f->Item == kHeadingItem && (f->ItemFlags & kHasBody)) {
+      f->Item = kNoItem;
+      f->Tail = kHeadingTail;
+      EndTail();
+      f = &Top();
+    }
     if ((f->Kind == kSectionFrame || f->Kind == kUsesFrame) && item_start) {
       PopSections();
       f = &Top();
@@ -947,14 +954,16 @@ void Pass::Semicolon(uint32_t i) {
     if (g.Kind != kBlockFrame && g.Kind != kCaseFrame) return;
     // A statement after a ";" on the same line starts a line of its own.
     const uint32_t n = NextCode(i);
-    if (n >= t_.size() || (t_[n].Flags & kLineStart)) return;
+    if (n >= t_.size()) return;
+    for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
+      if (t_[j].Flags & kLineStart) return;
     const uint8_t w =
         t_[n].Kind == TokenKind::Word && SymAt(n - 1) != kDot ? t_[n].Symbol : 0;
     const uint8_t s = SymAt(n);
     if (w == kEnd || w == kUntil || w == kExcept || w == kFinally || w == kElse ||
         w == kOtherwise || s == kSemicolon || t_[n].Kind == TokenKind::Other)
       return;
-    t_[n].Flags |= kBreakBefore;
+    t_[i + 1].Flags |= kBreakBefore;  // with the comments before the statement
     return;
   }
   if (f.Kind == kUsesFrame) {
