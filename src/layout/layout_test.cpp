@@ -429,6 +429,9 @@ TEST(ObjectPascalLayout, Statements) {
        "type\n  T = class\n    function F: Integer; virtual; abstract;\n    property P: "
        "Integer read F; default;\n"
        "  end;\nvar A: Integer; B: Integer;\n"},
+      {"quotes in an asm block hide an end but not a comment's start",
+       "begin\nasm\ndb 'end', \"{\"\nend}\"\nend;\nA;\nend.\n",
+       "begin\n  asm\ndb 'end', \"{\"\nend}\"\n  end;\n  A;\nend.\n"},
       {"an asm block's lines copied byte for byte",
        "procedure P;assembler;\nasm\n   mov eax,1 "
        "\n\tret\nend;\nbegin\nasm\nnop\nend;\nend.\n",
@@ -625,6 +628,8 @@ TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
        "begin  \n\n   \t\nA;   \n\n\nend.   \n", "begin\n\n\n  A;\n\n\nend.\n"},
       {"an asm block open at the end keeps its last blanks", "begin\nasm\n  mov ",
        "begin\n  asm\n  mov "},
+      {"an asm block open at the end keeps a last line of blanks",
+       "begin\nasm\n  mov \n  ", "begin\n  asm\n  mov \n  "},
       {"CR LF kept, also inside comments", "begin\r\nA;{ one\r\ntwo }\r\nend.\r\n",
        "begin\r\n  A;{ one\r\ntwo }\r\nend.\r\n"},
   };
@@ -688,6 +693,11 @@ TEST(ObjectPascalLayout, SpacingWithinALine) {
        "begin\nX:=TA<TB<C>>>;Y:=A<B><C;Z:=TList<Integer>>=W;\nend.\n",
        "begin\n  X := TA < TB < C >>>;\n  Y := A < B >< C;\n  Z := TList < Integer >> = "
        "W;\nend.\n"},
+      {"a run of > and < that touches stays whole (read in pairs from the left)",
+       "begin\nX:=A>>>=B;Y:=A>><>B;\n>>>>>>> .merge\nend.\n",
+       "begin\n  X := A >>>= B;\n  Y := A >><> B;\n  >>>>>>>.merge\nend.\n"},
+      {"a # with no digits after it is a piece of its own", "begin\nZ:=#&Real;\nend.\n",
+       "begin\n  Z := # &Real;\nend.\n"},
       {"strings, numbers, &names and control codes keep their text",
        "begin\nS:='it''s'#13#10'x';N:=$FF+%101+&17+1.5e-3;&begin:=1;C:=^M;\nend.\n",
        "begin\n  S := 'it''s'#13#10'x';\n  N := $FF + %101 + &17 + 1.5e-3;\n  &begin := "

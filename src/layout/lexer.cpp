@@ -74,13 +74,12 @@ class Lexer {
         }
         continue;
       }
-      Token t{static_cast<uint32_t>(at), 0, TokenKind::Other};
+      Token& t = out_->emplace_back();
+      t.Start = static_cast<uint32_t>(at);
+      t.Flags = line_start ? (at_margin ? kLineStart | kAtMargin : kLineStart) : 0;
       const size_t end = Scan(at, &t);
       assert(end > at && end <= n_);
       t.Length = static_cast<uint32_t>(end - at);
-      if (line_start) t.Flags |= kLineStart;
-      if (line_start && at_margin) t.Flags |= kAtMargin;
-      out_->push_back(t);
       line_start = false;
       at_margin = false;
       at = end;
@@ -92,7 +91,6 @@ class Lexer {
   // Scans the token at `at`, fills in its kind and symbol, returns its end.
   size_t Scan(size_t at, Token* t) {
     const uint8_t c = p_[at];
-    const uint8_t next = at + 1 < n_ ? p_[at + 1] : 0;
     switch (kChars.Class[c]) {
       case kLetter: {
         size_t end = at + 1;
@@ -112,13 +110,13 @@ class Lexer {
         t->Kind = TokenKind::Other;
         return at + 1;
     }
+    const uint8_t next = at + 1 < n_ ? p_[at + 1] : 0;
     t->Kind = TokenKind::Symbol;
     if (at == joined_at_) {
       t->Flags |= kJoined;
-      if (c == '>') {
-        if (next == '=' || next == '>' || next == '<') joined_at_ = at + 1;
-        return Symbol(t, kGreater, at + 1);
-      }
+      // The second half of a pair starts none: >>>= is >> and >=, as the
+      // compiler takes the longest pair from the left.
+      if (c == '>') return Symbol(t, kGreater, at + 1);
       return Symbol(t, c == '=' ? kEqual : kLess, at + 1);
     }
     switch (c) {
@@ -250,7 +248,8 @@ class Lexer {
       } else if (end < n_ && p_[end] == '#') {
         size_t digits = end + 1;
         const uint8_t base = digits < n_ ? p_[digits] : 0;
-        if (base == '$' || base == '&' || base == '%') {  // #$0A #&12 #%1010
+        if ((base == '$' || base == '&' || base == '%') && digits + 1 < n_ &&
+            IsRadixDigit(base, p_[digits + 1])) {  // #$0A #&12 #%1010
           ++digits;
           while (digits < n_ && IsRadixDigit(base, p_[digits])) ++digits;
         } else {
@@ -289,8 +288,20 @@ class Lexer {
       } else if (c == '/' && at + 1 < n_ && p_[at + 1] == '/') {
         while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
       } else if (c == '\'' || c == '"') {
+        // Quoted text hides an end, but not a comment's start: the compiler
+        // skips comments before it reads the quotes.
         ++at;
-        while (at < n_ && p_[at] != c && p_[at] != '\n' && p_[at] != '\r') ++at;
+        while (at < n_ && p_[at] != c && p_[at] != '\n' && p_[at] != '\r') {
+          if (p_[at] == '{') {
+            at = Find(at + 1, '}');
+          } else if (p_[at] == '(' && at + 1 < n_ && p_[at + 1] == '*') {
+            at = FindParenEnd(at + 2);
+          } else if (p_[at] == '/' && at + 1 < n_ && p_[at + 1] == '/') {
+            while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
+          } else {
+            ++at;
+          }
+        }
         if (at < n_ && p_[at] == c) ++at;
       } else if (kChars.Class[c] == kLetter) {
         const size_t start = at;
@@ -313,15 +324,15 @@ class Lexer {
     // line break among them, so the trailing blanks of its last line stay in it.
     size_t stop = end_word;
     while (stop > from && (p_[stop - 1] == ' ' || p_[stop - 1] == '\t')) --stop;
-    if (stop > from && (p_[stop - 1] == '\n' || p_[stop - 1] == '\r')) {
-      --stop;
-      if (p_[stop] == '\n' && stop > from && p_[stop - 1] == '\r') --stop;
-    } else if (end_word < n_) {
-      stop = end_word;
-      while (stop > from && IsGapByte(p_[stop - 1])) --stop;
-    } else {  // no end: the body runs to the file's last line break
+    if (end_word == n_) {  // no end: the body runs to the file's last line break
       stop = n_;
       while (stop > from && (p_[stop - 1] == '\n' || p_[stop - 1] == '\r')) --stop;
+    } else if (stop > from && (p_[stop - 1] == '\n' || p_[stop - 1] == '\r')) {
+      --stop;
+      if (p_[stop] == '\n' && stop > from && p_[stop - 1] == '\r') --stop;
+    } else {
+      stop = end_word;
+      while (stop > from && IsGapByte(p_[stop - 1])) --stop;
     }
     if (stop == from) return from;
     Token t{static_cast<uint32_t>(from), static_cast<uint32_t>(stop - from),

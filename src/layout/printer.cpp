@@ -168,6 +168,12 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
+bool IsAngleRun(const Token& t) {
+  return t.Kind == TokenKind::Symbol &&
+         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
+          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
+}
+
 }  // namespace
 
 // The output is mostly the input: runs of input bytes that come out
@@ -192,8 +198,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     return to + n;
   };
   uint32_t end = 0;  // where the gap before the next token starts
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const Token& t = tokens[i];
+  const Token* const toks = tokens.data();
+  const size_t count = tokens.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Token& t = toks[i];
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
@@ -205,21 +213,27 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         same = false;
       }
       if (!same) {
-        char* to = flush(end, breaks * line_end.size() + indent);
-        for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-        std::memset(to, ' ', indent);
+        char* to = flush(end, breaks * line_end.size() + indent + 8);
+        for (size_t b = 0; b < breaks; ++b) {
+          if (crlf) *to++ = '\r';
+          *to++ = '\n';
+        }
+        for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
         sink.Advance(to + indent);
         run = t.Start;
       }
     } else if (i > 0) {
-      const Token& left = tokens[i - 1];
+      const Token& left = toks[i - 1];
       const bool ends_line =
           t.Kind == TokenKind::Comment &&
-          (i + 1 == tokens.size() || (tokens[i + 1].Flags & (kLineStart | kBreakBefore)));
+          (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
         if (s == kKeep) s = gap.empty() ? kNone : kOne;
+        // A run of > and < that touches stays whole (>>>>>>> of a merge):
+        // it is read in pairs from the left either way.
+        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
         if (s == kNone && !gap.empty() &&
             WouldJoin(std::string_view(in + left.Start, left.Length), text))
           s = kOne;

@@ -107,7 +107,8 @@ struct Conditional {
 
 class Pass {
  public:
-  Pass(std::string_view input, std::vector<Token>& tokens) : in_(input), t_(tokens) {}
+  Pass(std::string_view input, std::vector<Token>& tokens)
+      : in_(input), t_(tokens.data()), count_(static_cast<uint32_t>(tokens.size())) {}
 
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
@@ -119,25 +120,31 @@ class Pass {
     marked_ = false;
     glue_next_ = false;
     has_prev_ = false;
+    prev_ = UINT32_MAX;
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
     if (round_++ > 0) {
-      for (Token& t : t_) t.Flags &= ~kBreakBefore;  // a later round decides them again
+      for (uint32_t k = 0; k < count_; ++k) t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
     }
-    for (uint32_t i = 0; i < t_.size(); ++i) {
+    const uint32_t count = count_;
+    for (uint32_t i = 0; i < count; ++i) {
       Token& t = t_[i];
-      if (t.Kind == TokenKind::Comment || t.Kind == TokenKind::Directive) {
-        t.Role = kCommentRole;
-        if (t.Kind == TokenKind::Directive) Conditional(t);
-        if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
-        continue;
-      }
-      if (t.Kind == TokenKind::AsmBody) {
-        t.Role = kAsmRole;
-        continue;
+      switch (t.Kind) {
+        case TokenKind::Directive:
+          Conditional(t);
+          [[fallthrough]];
+        case TokenKind::Comment:
+          t.Role = kCommentRole;
+          if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
+          continue;
+        case TokenKind::AsmBody:
+          t.Role = kAsmRole;
+          continue;
+        default:
+          break;
       }
       Process(i);
-      before_prev_ = has_prev_ ? prev_ : UINT32_MAX;
+      before_prev_ = prev_;  // UINT32_MAX before the second code token
       prev_ = i;
       has_prev_ = true;
     }
@@ -179,20 +186,20 @@ class Pass {
            w == kResourcestring || w == kThreadvar;
   }
 
-  // The next token that is not a comment or directive, or t_.size().
+  // The next token that is not a comment or directive, or count_.
   uint32_t NextCode(uint32_t i) const {
     ++i;
-    while (i < t_.size() &&
+    while (i < count_ &&
            (t_[i].Kind == TokenKind::Comment || t_[i].Kind == TokenKind::Directive))
       ++i;
     return i;
   }
   uint8_t SymAt(uint32_t i) const {
-    return i < t_.size() && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol
+    return i < count_ && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol
                                                             : uint8_t{kNoSym};
   }
   uint8_t WordAt(uint32_t i) const {
-    return i < t_.size() && t_[i].Kind == TokenKind::Word ? t_[i].Symbol
+    return i < count_ && t_[i].Kind == TokenKind::Word ? t_[i].Symbol
                                                           : uint8_t{kNotAWord};
   }
   bool IsRoutineWord(uint8_t w) const {
@@ -261,7 +268,7 @@ class Pass {
     const std::string_view w(word, n);
     if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
       if (conds_.size() < kMaxConditionals)
-        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_.data())});
+        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_)});
       ++cond_depth_;
     } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
       if (cond_depth_ <= conds_.size()) {
@@ -342,7 +349,7 @@ class Pass {
 
   // Does the [...] at i, after a heading, say the routine is external?
   bool BracketNamesExternal(uint32_t i) const {
-    for (uint32_t j = NextCode(i); j < t_.size() && j < i + 64; j = NextCode(j)) {
+    for (uint32_t j = NextCode(i); j < count_ && j < i + 64; j = NextCode(j)) {
       if (SymAt(j) == kRBracket || SymAt(j) == kSemicolon) return false;
       if (WordAt(j) == kExternal) return true;
     }
@@ -355,7 +362,7 @@ class Pass {
     uint32_t j = i;
     for (int count = 0; count < 64; ++count) {
       j = NextCode(j);
-      if (j >= t_.size()) return false;
+      if (j >= count_) return false;
       const Token& t = t_[j];
       if (t.Kind == TokenKind::Word) {
         const uint8_t w = t.Symbol;
@@ -382,7 +389,7 @@ class Pass {
           if (--depth == 0) {
             if (declaration) return true;
             const uint32_t after = NextCode(j);
-            if (after >= t_.size()) return true;
+            if (after >= count_) return true;
             const uint8_t s = SymAt(after);
             const uint8_t w = WordAt(after);
             if (t_[after].Flags & kJoined) return false;
@@ -431,7 +438,8 @@ class Pass {
   static constexpr size_t kMaxConditionals = 64;
 
   std::string_view in_;
-  std::vector<Token>& t_;
+  Token* const t_;        // the tokens, which the pass never adds to
+  const uint32_t count_;  // how many
   State st_;
   std::vector<struct Conditional> conds_;
   size_t cond_depth_ = 0;
@@ -489,7 +497,7 @@ bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
   };
   if (w == kEnd) {
     // "end." ends the file: everything is closed.
-    const uint8_t s = SymAt(NextCode(static_cast<uint32_t>(&t - t_.data())));
+    const uint8_t s = SymAt(NextCode(static_cast<uint32_t>(&t - t_)));
     if (s == kDot) {
       PopToTop();
       level_at(0);
@@ -570,28 +578,29 @@ bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
 
 void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   uint8_t w = t.Symbol;
-  if (IsReserved(w))
-    t.Flags |= kKeyword;
-  else
-    t.Flags &= ~kKeyword;
-  // A word after "." is a member's name, whatever it spells (but
-  // TValue.specialize From<T>); a heading or section word that starts a line
-  // ends what does not parse before it (Sorry, this code copes with 8 bits.).
-  const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses || w == kUnit ||
-                      w == kProgram || w == kLibrary || w == kImplementation ||
-                      w == kInitialization || w == kFinalization;
-  if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
-       !(line_start && resets)) ||
-      PrevSym() == kAtAt) {
-    w = kNotAWord;
-    t.Flags &= ~kKeyword;
-  }
-  if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
-      !AfterOperand()) {
-    Top().Item = kNoItem;
-    Top().Tail = kNoTail;
-  }
   t.Role = kValue;
+  t.Flags &= ~kKeyword;
+  if (w != kNotAWord) {
+    if (IsReserved(w)) t.Flags |= kKeyword;
+    // A word after "." is a member's name, whatever it spells (but
+    // TValue.specialize From<T>); a heading or section word that starts a
+    // line ends what does not parse before it (Sorry, this code copes with 8 bits.).
+    const bool resets = IsRoutineWord(w) || IsSectionWord(w) || w == kUses ||
+                        w == kUnit || w == kProgram || w == kLibrary ||
+                        w == kImplementation || w == kInitialization ||
+                        w == kFinalization;
+    if ((PrevSym() == kDot && WordAt(before_prev_) != kEnd && w != kSpecialize &&
+         !(line_start && resets)) ||
+        PrevSym() == kAtAt) {
+      w = kNotAWord;
+      t.Flags &= ~kKeyword;
+    }
+    if (line_start && resets && IsDeclarationFrame(Top().Kind) && Top().Item != kNoItem &&
+        !AfterOperand()) {
+      Top().Item = kNoItem;
+      Top().Tail = kNoTail;
+    }
+  }
   if (w == kNotAWord) {  // a name: what the general path below does for one
     if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
     if (line_start) SetLevel(t, PlainLineLevel());
@@ -666,9 +675,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   }
 
   // Routine headings, at a declaration's start (with class or generic before).
-  const uint8_t next_word = WordAt(NextCode(i));
-  const bool heading_word =
-      IsRoutineWord(w) || ((w == kClass || w == kGeneric) && IsRoutineWord(next_word));
+  const bool heading_word = IsRoutineWord(w) || ((w == kClass || w == kGeneric) &&
+                                                 IsRoutineWord(WordAt(NextCode(i))));
   // A heading word that starts a line where no type can stand ends the item
   // before it (code that does not parse).
   // Among statements it does too, unless it can be an anonymous routine
@@ -805,7 +813,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
 
   // class var and class property after a section inside a type end it.
   if (w == kClass && item_start && f->Kind == kSectionFrame && (f->Flags & kInType) &&
-      (next_word == kVar || next_word == kThreadvar || next_word == kProperty)) {
+      (WordAt(NextCode(i)) == kVar || WordAt(NextCode(i)) == kThreadvar ||
+       WordAt(NextCode(i)) == kProperty)) {
     PopSections();
     f = &Top();
   }
@@ -884,7 +893,7 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
       if (WordAt(j) == kOf) return;
       if (SymAt(j) == kLParen) {
         int depth = 0;
-        for (int count = 0; j < t_.size() && count < 512; ++count, j = NextCode(j)) {
+        for (int count = 0; j < count_ && count < 512; ++count, j = NextCode(j)) {
           if (SymAt(j) == kLParen) ++depth;
           if (SymAt(j) == kRParen && --depth == 0) break;
         }
@@ -954,7 +963,7 @@ void Pass::Semicolon(uint32_t i) {
     if (g.Kind != kBlockFrame && g.Kind != kCaseFrame) return;
     // A statement after a ";" on the same line starts a line of its own.
     const uint32_t n = NextCode(i);
-    if (n >= t_.size()) return;
+    if (n >= count_) return;
     for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
       if (t_[j].Flags & kLineStart) return;
     const uint8_t w =
@@ -1011,7 +1020,6 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     StartItem(f,
               s == kLBracket && IsDeclarationFrame(f.Kind) ? kBracketItem : kPlainItem);
   }
-  const bool value_before = PrevIsValue();
   switch (s) {
     case kLParen:
     case kLBracket: {
@@ -1084,7 +1092,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       return;
     case kPlus:
     case kMinus:
-      t.Role = value_before ? kBinary : kPrefix;
+      t.Role = PrevIsValue() ? kBinary : kPrefix;
       return;
     case kAt:
       t.Role = kPrefix;
@@ -1093,7 +1101,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
       t.Role = kPrefix;
       return;
     case kCaret:
-      t.Role = value_before ? kPostfix : kPrefix;
+      t.Role = PrevIsValue() ? kPostfix : kPrefix;
       return;
     case kLess: {
       const uint8_t before = PrevWord();
@@ -1124,7 +1132,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
         return;
       }
       t.Role = kBinary;
-      glue_next_ = i + 1 < t_.size() && (t_[i + 1].Flags & kJoined);
+      glue_next_ = i + 1 < count_ && (t_[i + 1].Flags & kJoined);
       return;
     default:
       t.Role = kBinary;

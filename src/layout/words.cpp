@@ -15,8 +15,10 @@ constexpr uint16_t C = kInClassBody;
 constexpr uint16_t D = kInDeclaration;
 constexpr uint16_t DT = kInDeclarationTail;
 
+}  // namespace
+
 // In the order of Word.
-constexpr WordInfo kWords[kWordCount] = {
+constexpr WordInfo kWordInfos[kWordCount] = {
     {"", 0},
     {"and", 0},
     {"array", 0},
@@ -146,6 +148,8 @@ constexpr WordInfo kWords[kWordCount] = {
     {"mwpascal", H},
 };
 
+namespace {
+
 constexpr size_t kLongest = 14;  // "implementation", "initialization", "resourcestring"
 constexpr size_t kSlots = 512;   // a power of two, over three times the words
 
@@ -164,7 +168,8 @@ struct WordSlots {
   uint8_t Slot[kSlots] = {};
   constexpr WordSlots() {
     for (uint8_t w = 1; w < kWordCount; ++w) {
-      uint32_t at = HashOf(kWords[w].Text.data(), kWords[w].Text.size()) & (kSlots - 1);
+      uint32_t at =
+          HashOf(kWordInfos[w].Text.data(), kWordInfos[w].Text.size()) & (kSlots - 1);
       while (Slot[at] != kNotAWord) at = (at + 1) & (kSlots - 1);
       Slot[at] = w;
     }
@@ -177,7 +182,7 @@ struct StartTable {
   uint32_t Bits[26] = {};
   constexpr StartTable() {
     for (uint8_t w = 1; w < kWordCount; ++w)
-      Bits[kWords[w].Text[0] - 'a'] |= 1u << (kWords[w].Text[1] - 'a');
+      Bits[kWordInfos[w].Text[0] - 'a'] |= 1u << (kWordInfos[w].Text[1] - 'a');
   }
 };
 
@@ -194,18 +199,13 @@ const uint32_t kWordStarts[26] = {
     kStarts.Bits[20], kStarts.Bits[21], kStarts.Bits[22], kStarts.Bits[23],
     kStarts.Bits[24], kStarts.Bits[25]};
 
-const WordInfo& InfoOf(Word word) {
-  assert(word < kWordCount);
-  return kWords[word];
-}
-
 Word LookupWord(const char* text, size_t length) {
   if (length < 2 || length > kLongest) return kNotAWord;
   uint32_t at = HashOf(text, length) & (kSlots - 1);
   for (;;) {
     const uint8_t w = kSlotTable.Slot[at];
     if (w == kNotAWord) return kNotAWord;
-    const std::string_view candidate = kWords[w].Text;
+    const std::string_view candidate = kWordInfos[w].Text;
     // The texts hold only lower-case letters, which "| 0x20" gives for
     // either case and no other byte matches.
     if (candidate.size() == length) {

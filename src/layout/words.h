@@ -9,6 +9,7 @@
 #ifndef ZOL_LAYOUT_WORDS_H_
 #define ZOL_LAYOUT_WORDS_H_
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -169,7 +170,13 @@ struct WordInfo {
   uint16_t Acts;          // the contexts a directive word acts in; 0 for the others
 };
 
-const WordInfo& InfoOf(Word word);
+// In the order of Word (words.cpp).
+extern const WordInfo kWordInfos[kWordCount];
+
+inline const WordInfo& InfoOf(Word word) {
+  assert(word < kWordCount);
+  return kWordInfos[word];
+}
 Word LookupWord(const char* text, size_t length);
 
 // Bit s of entry f: some word starts with the letters 'a' + f, 'a' + s.
