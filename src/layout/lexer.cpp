@@ -51,26 +51,28 @@ class Lexer {
         out_(tokens) {}
 
   void Run() {
+    const uint8_t* const p = p_;  // kept in registers across the token stores
+    const size_t n = n_;
     size_t at = 0;
     bool line_start = true;
     bool at_margin = true;
-    while (at < n_) {
-      const uint8_t c = p_[at];
+    while (at < n) {
+      const uint8_t c = p[at];
       if (kChars.Class[c] == kGap) {
         ++at;
         if (c == '\r' || c == '\n') {
-          if (c == '\r' && at < n_ && p_[at] == '\n') ++at;
+          if (c == '\r' && at < n && p[at] == '\n') ++at;
           line_start = true;
           at_margin = true;
           continue;
         }
         at_margin = false;
-        if (at < n_ && p_[at] == ' ') {  // an indent: eight spaces at a time
-          for (uint64_t eight; at + 8 <= n_; at += 8) {
-            std::memcpy(&eight, p_ + at, 8);
+        if (at < n && p[at] == ' ') {  // an indent: eight spaces at a time
+          for (uint64_t eight; at + 8 <= n; at += 8) {
+            std::memcpy(&eight, p + at, 8);
             if (eight != kEightSpaces) break;
           }
-          while (at < n_ && p_[at] == ' ') ++at;
+          while (at < n && p[at] == ' ') ++at;
         }
         continue;
       }
@@ -78,7 +80,7 @@ class Lexer {
       t.Start = static_cast<uint32_t>(at);
       t.Flags = line_start ? (at_margin ? kLineStart | kAtMargin : kLineStart) : 0;
       const size_t end = Scan(at, &t);
-      assert(end > at && end <= n_);
+      assert(end > at && end <= n);
       t.Length = static_cast<uint32_t>(end - at);
       line_start = false;
       at_margin = false;

@@ -124,7 +124,8 @@ class Pass {
     before_prev_ = UINT32_MAX;
     cond_depth_ = 0;
     if (round_++ > 0) {
-      for (uint32_t k = 0; k < count_; ++k) t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
+      for (uint32_t k = 0; k < count_; ++k)
+        t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
     }
     const uint32_t count = count_;
     for (uint32_t i = 0; i < count; ++i) {
@@ -195,12 +196,11 @@ class Pass {
     return i;
   }
   uint8_t SymAt(uint32_t i) const {
-    return i < count_ && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol
-                                                            : uint8_t{kNoSym};
+    return i < count_ && t_[i].Kind == TokenKind::Symbol ? t_[i].Symbol : uint8_t{kNoSym};
   }
   uint8_t WordAt(uint32_t i) const {
     return i < count_ && t_[i].Kind == TokenKind::Word ? t_[i].Symbol
-                                                          : uint8_t{kNotAWord};
+                                                       : uint8_t{kNotAWord};
   }
   bool IsRoutineWord(uint8_t w) const {
     return w == kProcedure || w == kFunction || w == kConstructor || w == kDestructor ||

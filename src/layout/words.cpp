@@ -178,26 +178,19 @@ struct WordSlots {
 
 constexpr WordSlots kSlotTable;
 
-struct StartTable {
-  uint32_t Bits[26] = {};
-  constexpr StartTable() {
-    for (uint8_t w = 1; w < kWordCount; ++w)
-      Bits[kWordInfos[w].Text[0] - 'a'] |= 1u << (kWordInfos[w].Text[1] - 'a');
+constexpr WordShapes MakeShapes() {
+  WordShapes shapes{};
+  for (uint8_t w = 1; w < kWordCount; ++w) {
+    const std::string_view text = kWordInfos[w].Text;
+    shapes.Bits[(text[0] - 'a') * 26 + (text[1] - 'a')] |=
+        static_cast<uint16_t>(1u << text.size());
   }
-};
-
-constexpr StartTable kStarts;
+  return shapes;
+}
 
 }  // namespace
 
-const uint32_t kWordStarts[26] = {
-    kStarts.Bits[0],  kStarts.Bits[1],  kStarts.Bits[2],  kStarts.Bits[3],
-    kStarts.Bits[4],  kStarts.Bits[5],  kStarts.Bits[6],  kStarts.Bits[7],
-    kStarts.Bits[8],  kStarts.Bits[9],  kStarts.Bits[10], kStarts.Bits[11],
-    kStarts.Bits[12], kStarts.Bits[13], kStarts.Bits[14], kStarts.Bits[15],
-    kStarts.Bits[16], kStarts.Bits[17], kStarts.Bits[18], kStarts.Bits[19],
-    kStarts.Bits[20], kStarts.Bits[21], kStarts.Bits[22], kStarts.Bits[23],
-    kStarts.Bits[24], kStarts.Bits[25]};
+constinit const WordShapes kWordShapes = MakeShapes();
 
 Word LookupWord(const char* text, size_t length) {
   if (length < 2 || length > kLongest) return kNotAWord;
