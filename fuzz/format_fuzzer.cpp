@@ -1,10 +1,15 @@
 // libFuzzer target: one in-process run of the engine per input.
 //
 // Layout of a fuzz input:
-//   byte 0        the options: bit 0 -b, bit 1 -p, bit 2 -m, bit 3 -s,
-//                 bit 4 a failing run-memory allocation, bit 5 the Free
-//                 Pascal dialect, bit 7 LF line ends (bit 6 unused, so "@"
-//                 is the default options, "C" is -b -p and "`" Free Pascal);
+//   byte 0        the options. With bit 6 set, the classic layout: bit 0
+//                 -b, bit 1 -p, bit 2 -m, bit 3 -s, bit 4 a failing
+//                 run-memory allocation, bit 5 the Free Pascal dialect,
+//                 bit 7 LF line ends ("@" is the default options, "C" is
+//                 -b -p and "`" Free Pascal). With bit 6 clear, the Object
+//                 Pascal layout: bits 0 and 1 its keyword case (lower,
+//                 upper, keep, lower), bits 2 to 4 its indent width less
+//                 one, bit 7 LF line ends ("\x04" is its defaults with CR LF
+//                 line ends, "\x0d" upper case and an indent of 4);
 //   with -s       the word to replace up to the next LF, then the
 //                 replacement up to the next LF;
 //   with bit 4    two bytes, the number of the allocation that fails;
@@ -13,7 +18,13 @@
 // The fuzz build makes the engine's blocks 61 bytes long (ZOL_BLOCK_SIZE),
 // so every input crosses seams of the input window and the output buffer.
 //
-// Checks beyond the sanitizers' own:
+// Checks of the Object Pascal layout beyond the sanitizers' own: a run ends
+// normally, two runs and a run in short reads give the same output, the LF
+// output is the CR LF one with every CR LF pair made LF (as below), and the
+// output keeps the input's tokens (support/pascal_tokens.h: only whitespace
+// and the letter case of reserved words change).
+//
+// Checks of the classic layout beyond the sanitizers' own:
 //   - a run ends normally, and two runs give the same output;
 //   - a run that reads the input from a file descriptor in short reads of
 //     changing sizes (packets of a socket pair) gives the same output;
@@ -47,6 +58,7 @@
 #include "engine/engine.h"
 #include "support/content_oracle.h"
 #include "support/line_end_oracle.h"
+#include "support/pascal_tokens.h"
 #include "zol/zol.h"
 
 namespace {
@@ -98,6 +110,46 @@ std::string TakeLine(std::string_view& rest) {
   return word;
 }
 
+// The LF output of `input` must be its CR LF output with every CR LF pair
+// made LF.
+void CheckLfOutput(std::string_view input, const zol::Options& options,
+                   const std::string& output) {
+  zol::Options crlf = options;
+  crlf.LineEnds = zol::LineEndStyle::CrLf;
+  std::string through_crlf;
+  zol::Format(zol_test::LoneLfsAsCrLf(input), crlf, &through_crlf);
+  const std::string want = zol_test::CrLfPairsAsLf(through_crlf);
+  if (output != want) Fail("LF output differs from the CR LF output", output, want);
+}
+
+// One run of the Object Pascal layout on `input`, with the settings of the
+// flag byte and its checks.
+void CheckObjectPascalLayout(std::string_view input, uint8_t flags) {
+  static constexpr zol::KeywordCase kCases[] = {
+      zol::KeywordCase::Lower, zol::KeywordCase::Upper, zol::KeywordCase::Keep,
+      zol::KeywordCase::Lower};
+  zol::Options options;
+  options.Style = zol::LayoutStyle::ObjectPascal;
+  options.Dialect = zol::PascalDialect::FreePascal;
+  options.Keywords = kCases[flags & 3];
+  options.IndentWidth = 1 + ((flags >> 2) & 7);
+  options.LineEnds = (flags & 128) ? zol::LineEndStyle::Lf : zol::LineEndStyle::CrLf;
+  std::string first;
+  const zol::Outcome outcome = zol::Format(input, options, &first);
+  if (outcome.Status != 0 || !outcome.Message.empty())
+    Fail("the layout's run did not end normally", outcome.Message, "");
+  std::string second;
+  zol::Format(input, options, &second);
+  if (second != first) Fail("a second run of the layout differs", second, first);
+  if (flags & 128) CheckLfOutput(input, options, first);
+  const std::string in_short_reads = FormatInShortReads(input, options);
+  if (in_short_reads != first)
+    Fail("a run of the layout in short reads differs", in_short_reads, first);
+  const std::string difference =
+      zol_test::FirstTokenDifference(input, first, options.Keywords);
+  if (!difference.empty()) Fail(difference.c_str(), first, input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const uint8_t flags = static_cast<uint8_t>(rest[0]);
   rest.remove_prefix(1);
+  if ((flags & 64) == 0) {
+    CheckObjectPascalLayout(rest, flags);
+    return 0;
+  }
 
   zol::Options options;
   options.EmitBraceComments = (flags & 1) == 0;
@@ -135,14 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zol::Outcome again = zol::Format(input, options, &second);
   if (again.Status != 0 || second != first) Fail("a second run differs", second, first);
 
-  if (flags & 128) {
-    zol::Options crlf = options;
-    crlf.LineEnds = zol::LineEndStyle::CrLf;
-    std::string through_crlf;
-    zol::Format(zol_test::LoneLfsAsCrLf(input), crlf, &through_crlf);
-    const std::string want = zol_test::CrLfPairsAsLf(through_crlf);
-    if (first != want) Fail("LF output differs from the CR LF output", first, want);
-  }
+  if (flags & 128) CheckLfOutput(input, options, first);
 
   const bool fixed_point_due =
       (flags & (1 | 2 | 8 | 32 | 128)) == 0 && input.find("//") == std::string_view::npos;

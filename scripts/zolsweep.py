@@ -3,7 +3,8 @@ unit with Debian's Free Pascal compiler in a folder of its own, comparing
 what two compiles produced as far as a linker can tell them apart, and the
 content oracle (what a zol run must keep of its input).
 
-Used by scripts/sweep, scripts/compile-list and scripts/compile-sweep; plain
+Used by scripts/sweep, scripts/compile-list, scripts/compile-sweep,
+scripts/zolfmt-stability and scripts/layout-sweep; plain
 functions, no state between calls, safe to call from pool workers.
 """
 
@@ -74,6 +75,12 @@ def find_sources(root, extensions):
                     and not os.path.islink(path)):
                 found.append(os.path.relpath(path, root))
     return sorted(found)
+
+
+def sample(entries, size):
+    """A fixed sample of about `size` entries: every k-th, from the first."""
+    step = max(1, len(entries) // size)
+    return entries[::step]
 
 
 def read_list(path):

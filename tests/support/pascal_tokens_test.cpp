@@ -1,0 +1,185 @@
+#include "support/pascal_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zol/zol.h"
+
+namespace zol_test {
+namespace {
+
+// The tokens of `text` as "kind:text" pieces.
+std::vector<std::string> Pieces(std::string_view text) {
+  static const char* const kNames[] = {"w", "n", "s", "c", "/", "$", "o", "asm", "?"};
+  std::vector<std::string> pieces;
+  for (const PascalToken& token : Tokenize(text).List) {
+    pieces.push_back(std::string(kNames[static_cast<int>(token.Kind)]) + ":" +
+                     std::string(token.Text));
+  }
+  return pieces;
+}
+
+using Cut = std::vector<std::string>;
+
+TEST(PascalTokens, CutsEachKindOfToken) {
+  struct Case {
+    std::string_view text;
+    Cut tokens;
+  } cases[] = {
+      {"x:=&begin+_a1", {"w:x", "o::=", "w:&begin", "o:+", "w:_a1"}},
+      {"1..10 1.5e-3 $FF %101 &17 2e",
+       {"n:1", "o:..", "n:10", "n:1.5e-3", "n:$FF", "n:%101", "n:&17", "n:2", "w:e"}},
+      {"'it''s'#13#$0A'b'", {"s:'it''s'", "c:#13", "c:#$0A", "s:'b'"}},
+      {"{a}(*b*)(*)c*)//d\r\ne", {"/:{a}", "/:(*b*)", "/:(*)c*)", "/://d", "w:e"}},
+      {"{$H+}(*$I x*){ $no}", {"$:{$H+}", "$:(*$I x*)", "/:{ $no}"}},
+      {"a<>b><c<<d**e+=f(.g.)",
+       {"w:a", "o:<>", "w:b", "o:><", "w:c", "o:<<", "w:d", "o:**", "w:e", "o:+=", "w:f",
+        "o:(.", "w:g", "o:.)"}},
+      {"P^.N@x#$!\xc3\xa9\xc3\xa9`",
+       {"w:P", "o:^", "o:.", "w:N", "o:@", "w:x", "o:#", "o:$", "?:!",
+        "?:\xc3\xa9\xc3\xa9", "?:`"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.tokens) << c.text;
+}
+
+// The lines between the asm line and the line of its end are one token, byte
+// for byte; the code before and after them on those two lines is tokens.
+TEST(PascalTokens, AnAsmBlockKeepsItsLinesAsOneToken) {
+  EXPECT_EQ(Pieces("asm // x\n  mov eax, 1  \n  {end} 'end' @end: x.end\n  end;"),
+            (Cut{"w:asm", "/:// x", "asm:  mov eax, 1  \n  {end} 'end' @end: x.end\n",
+                 "w:end", "o:;"}));
+  EXPECT_EQ(Pieces("asm nop End;"), (Cut{"w:asm", "w:nop", "w:End", "o:;"}));
+  EXPECT_EQ(Pieces("asm\r\n nop\r\n nop end"),
+            (Cut{"w:asm", "asm: nop\r\n", "w:nop", "w:end"}));
+  EXPECT_EQ(Pieces("asm\r nop\rend"), (Cut{"w:asm", "asm: nop\r", "w:end"}));
+  EXPECT_EQ(Pieces("&asm x end"), (Cut{"w:&asm", "w:x", "w:end"}));
+}
+
+TEST(PascalTokens, WhatRunsUnclosedMakesTheTextUnclean) {
+  for (std::string_view text : {"{a", "(*a*", "(*$a", "'a\nb'", "asm\nnop"}) {
+    EXPECT_FALSE(Tokenize(text).Clean) << text;
+  }
+  EXPECT_EQ(Pieces("'a\n'b"), (Cut{"s:'a", "s:'b"}));
+  EXPECT_EQ(Pieces("{ a\n b"), (Cut{"/:{ a\n b"}));
+  EXPECT_EQ(Pieces("asm\n a\n b;"), (Cut{"w:asm", "asm: a\n b;"}));
+  EXPECT_TRUE(Tokenize("{a}'b'(*c*)asm\nx\nend").Clean);
+}
+
+TEST(PascalTokens, TokensKnowTheirLinesAndColumns) {
+  const PascalTokens tokens = Tokenize("a {x\ny} b\r\n  c");
+  ASSERT_EQ(tokens.List.size(), 4u);
+  EXPECT_EQ(tokens.List[1].Line, 1u);
+  EXPECT_EQ(tokens.List[2].Line, 2u);
+  EXPECT_EQ(tokens.List[2].Column, 3u);
+  EXPECT_FALSE(tokens.List[2].FirstOnLine);
+  EXPECT_EQ(tokens.List[3].Line, 3u);
+  EXPECT_EQ(tokens.List[3].Column, 2u);
+  EXPECT_TRUE(tokens.List[3].FirstOnLine);
+  EXPECT_TRUE(tokens.List[0].FirstOnLine);
+}
+
+TEST(PascalTokens, WhitespaceAndLineEndsBetweenTokensMayChange) {
+  EXPECT_EQ(FirstTokenDifference("a:=b ;\r\n{x\r\ny\rz\n}",
+                                 "a := b;\n\n  {x\ny\r\nz\r\n}", zol::KeywordCase::Keep),
+            "");
+}
+
+// A generic's closing bracket before a declaration's "=" is one ">=" token
+// as written and two as spaced; a comparison ">=" may not be split.
+TEST(PascalTokens, AGenericsClosingBracketMayLeaveTheEquals) {
+  using zol::KeywordCase;
+  EXPECT_EQ(FirstTokenDifference("TBox<T>=class", "TBox<T> = class", KeywordCase::Keep),
+            "");
+  EXPECT_EQ(FirstTokenDifference("TMap<K,TList<V>>=class", "TMap<K, TList<V>> = class",
+                                 KeywordCase::Keep),
+            "");
+  EXPECT_EQ(FirstTokenDifference("TA<B.C>=record", "TA<B.C> = record", KeywordCase::Keep),
+            "");
+  EXPECT_EQ(FirstTokenDifference("TA<T:class;U>=class", "TA<T: class; U> = class",
+                                 KeywordCase::Keep),
+            "");
+  std::vector<size_t> matches;
+  EXPECT_EQ(FirstTokenDifference(Tokenize("T<A>=B;"), Tokenize("T<A> = B;"),
+                                 KeywordCase::Keep, &matches),
+            "");
+  EXPECT_EQ(matches, (std::vector<size_t>{0, 1, 2, 3, 5, 6}));
+  EXPECT_NE(FirstTokenDifference("if a<b then x; if c>=d then",
+                                 "if a<b then x; if c> =d then", KeywordCase::Keep),
+            "");
+  EXPECT_NE(FirstTokenDifference("if a>=b then", "if a > = b then", KeywordCase::Keep),
+            "");
+  EXPECT_NE(FirstTokenDifference("x:=f(a)>=b", "x:=f(a)> =b", KeywordCase::Keep), "");
+}
+
+// Every change of a token's text, a joined or split token, a lost or added
+// one is found, and named with its line.
+TEST(PascalTokens, FindsEveryOtherChange) {
+  struct Case {
+    std::string_view input, output, difference;
+  } cases[] = {
+      {"a<>b", "a< >b",
+       "token 2: the input's symbol '<>' on line 1 came out as symbol '<' on line 1"},
+      {"a < > b", "a <> b",
+       "token 2: the input's symbol '<' on line 1 came out as symbol '<>' on line 1"},
+      {"x\n'a b'", "x\n'a  b'",
+       "token 2: the input's string ''a b'' on line 2 came out as string ''a  b'' on "
+       "line 2"},
+      {"{a  b}", "{a b}",
+       "token 1: the input's comment '{a  b}' on line 1 came out as comment '{a b}' on "
+       "line 1"},
+      {"Foo", "foo",
+       "token 1: the input's word 'Foo' on line 1 came out as word 'foo' on line 1"},
+      {"a;", "a", "token 2: the input's symbol ';' on line 1 is missing from the output"},
+      {"a", "a;", "token 2: the output adds symbol ';' on line 1"},
+      {"asm\n mov\nend", "asm\nmov\nend",
+       "token 2: the input's asm body ' mov\n' on line 2 came out as asm body 'mov\n' on "
+       "line 2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstTokenDifference(c.input, c.output, zol::KeywordCase::Lower),
+              c.difference)
+        << c.input;
+  }
+}
+
+// Reserved words take the keyword case; directive and section words take it
+// or stay as written; &words and other words stay as written; Keep keeps all.
+TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
+  using zol::KeywordCase;
+  struct Case {
+    std::string_view input, output;
+    KeywordCase keywords;
+    bool same;
+  } cases[] = {
+      {"BEGIN String", "begin string", KeywordCase::Lower, true},
+      {"Begin", "Begin", KeywordCase::Lower, false},
+      {"begin", "BEGIN", KeywordCase::Upper, true},
+      {"begin", "Begin", KeywordCase::Upper, false},
+      {"Override Read", "override Read", KeywordCase::Lower, true},
+      {"read", "READ", KeywordCase::Upper, true},
+      {"read", "Read", KeywordCase::Upper, false},
+      {"&Begin Self WriteLn", "&begin self WRITELN", KeywordCase::Lower, false},
+      {"WriteLn", "writeln", KeywordCase::Lower, false},
+      {"F^.generic.Type", "F^.generic.TYPE", KeywordCase::Upper, true},
+      {"F^.Type", "F^.Tipe", KeywordCase::Upper, false},
+      {"p := @@Procedure", "p := @@Procedure", KeywordCase::Lower, true},
+      {"F.{x}Type", "F.{x}Type", KeywordCase::Upper, true},
+      {"asm jmp @End\n nop\n @Begin: end", "ASM jmp @End\n nop\n @Begin: END",
+       KeywordCase::Upper, true},
+      {"Begin Override", "Begin Override", KeywordCase::Keep, true},
+      {"Begin", "begin", KeywordCase::Keep, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstTokenDifference(c.input, c.output, c.keywords).empty(), c.same)
+        << c.input << " -> " << c.output;
+  }
+  EXPECT_TRUE(IsLayoutKeyword("Implementation"));
+  EXPECT_TRUE(IsLayoutKeyword("WRITEONLY"));
+  EXPECT_FALSE(IsLayoutKeyword("WriteLn"));
+}
+
+}  // namespace
+}  // namespace zol_test
