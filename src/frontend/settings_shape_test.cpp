@@ -73,7 +73,8 @@ TEST(CheckSettingsShape, DeepKeysAndNestingAreRefusedAtTheirLine) {
       // The levels of keys and brackets add up.
       {std::string("[") + Key(40) + std::string("]\n") + Key(30) + " = 1\n", 2, kDeep},
       {Key(40) + std::string(" = ") + Repeat("[", 30) + "\n", 1, kDeep},
-      {std::string("x = ") + Repeat(std::string("{") + Key(10) + " = ", 7) + "1\n", 1, kDeep},
+      {std::string("x = ") + Repeat(std::string("{") + Key(10) + " = ", 7) + "1\n", 1,
+       kDeep},
       // Lines are counted inside multi-line strings and after escaped line ends.
       {std::string("m = \"\"\"\n\n\\\n\"\"\"\n") + Key(65) + " = 1\n", 5, kKey},
       {std::string("m = '''\n\n'''\nx = ") + Repeat("[", 65) + "\n", 4, kDeep},

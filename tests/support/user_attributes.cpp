@@ -14,7 +14,8 @@ AttributeMap UserAttributes(const std::string& path) {
     at += static_cast<ssize_t>(name.size()) + 1;
     if (name.rfind("user.", 0) != 0) continue;
     std::string value(65536, '\0');
-    const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    const ssize_t got =
+        ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
     if (got >= 0) found[name] = value.substr(0, static_cast<size_t>(got));
   }
   return found;
