@@ -16,10 +16,10 @@ struct CharTable {
   uint8_t Class[256] = {};
   bool Word[256] = {};  // letters, digits and _
   constexpr CharTable() {
-    Class[' '] = Class['\t'] = Class['\r'] = Class['\n'] = kGap;
+    for (const uint8_t c : {' ', '\t', '\r', '\n'}) Class[c] = kGap;
     for (int c = 'a'; c <= 'z'; ++c) Class[c] = kLetter;
     for (int c = 'A'; c <= 'Z'; ++c) Class[c] = kLetter;
-    Class['_'] = kLetter;
+    Class[uint8_t('_')] = kLetter;
     for (int c = '0'; c <= '9'; ++c) Class[c] = kDigit;
     for (const char c : std::string_view("()[],;:.+-*/=<>@^{}'#$%&"))
       Class[uint8_t(c)] = kPunct;
