@@ -15,21 +15,29 @@ const char kOutOfMemory[] = "zol:  out of memory";
 const char kNotEnoughMemory[] =
     "zol: There is not enough free conventional memory for zol to run.";
 
-}  // namespace
-
-Outcome RunGuarded(Run& run, const std::function<void()>& body) {
+// Runs `body` and turns a Stop or memory the C++ run-time cannot allocate
+// into its Outcome; a body that returns is the normal end.
+Outcome Guarded(const std::function<void()>& body) {
   try {
-    try {
-      body();
-    } catch (const EndOfInput&) {
-      FinishRun(run);
-    }
+    body();
   } catch (const Stop& stop) {
     return Outcome{stop.Status, stop.Message};
   } catch (const std::bad_alloc&) {
     return Outcome{kFailureStatus, kOutOfMemory};
   }
   return Outcome{};
+}
+
+}  // namespace
+
+Outcome RunGuarded(Run& run, const std::function<void()>& body) {
+  return Guarded([&] {
+    try {
+      body();
+    } catch (const EndOfInput&) {
+      FinishRun(run);
+    }
+  });
 }
 
 void BuildRunDictionaries(Run& run) {
@@ -93,25 +101,19 @@ Outcome RunInProcess(const Options& options, std::string* output, uint64_t fail_
   });
 }
 
-// The Object Pascal layout: the same guard, for a body that ends by returning.
-Outcome RunLayout(const std::function<void()>& body) {
-  auto run = std::make_unique<Run>();
-  return RunGuarded(*run, body);
-}
-
 }  // namespace
 
 Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
                                     std::string* output, uint64_t fail_at) {
   if (options.Style == LayoutStyle::ObjectPascal)
-    return RunLayout([&] { FormatObjectPascal(input, options, output); });
+    return Guarded([&] { FormatObjectPascal(input, options, output); });
   return RunInProcess(options, output, fail_at,
                       [&](Run& run) { run.In.ReadFrom(input); });
 }
 
 Outcome FormatDescriptor(int fd, const Options& options, std::string* output) {
   if (options.Style == LayoutStyle::ObjectPascal)
-    return RunLayout([&] { FormatObjectPascalDescriptor(fd, options, output); });
+    return Guarded([&] { FormatObjectPascalDescriptor(fd, options, output); });
   return RunInProcess(options, output, 0,
                       [&](Run& run) { run.In.ReadFrom(fd, run.InputStorage); });
 }

@@ -1,10 +1,12 @@
 #include "engine/engine.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -162,18 +164,41 @@ TEST(Run, DescriptorWithShortReadsGivesTheSameOutput) {
                                            "teln('x",       "y') e",      "nd."};
   std::string input;
   for (const std::string& piece : pieces) input += piece;
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
-  for (const std::string& piece : pieces) {
-    ASSERT_EQ(::write(pair[1], piece.data(), piece.size()),
-              static_cast<ssize_t>(piece.size()));
+  Options layout;
+  layout.Style = LayoutStyle::ObjectPascal;
+  for (const Options& options : {Options{}, layout}) {
+    SCOPED_TRACE(options.Style == LayoutStyle::Classic ? "classic" : "object pascal");
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    for (const std::string& piece : pieces) {
+      ASSERT_EQ(::write(pair[1], piece.data(), piece.size()),
+                static_cast<ssize_t>(piece.size()));
+    }
+    ::close(pair[1]);
+    std::string output;
+    const Outcome outcome = FormatDescriptor(pair[0], options, &output);
+    ::close(pair[0]);
+    EXPECT_EQ(outcome.Status, 0) << outcome.Message;
+    EXPECT_EQ(output, Formatted(input, options));
   }
-  ::close(pair[1]);
+}
+
+// The Object Pascal layout through the engine: Format writes its text, and a
+// read that fails ends the run with the system's message for standard input.
+TEST(Run, ObjectPascalLayoutIsDispatchedAndGuarded) {
+  Options layout;
+  layout.Style = LayoutStyle::ObjectPascal;
+  layout.LineEnds = LineEndStyle::Lf;
+  EXPECT_EQ(Formatted("begin X:=1 END.\n", layout), "begin X := 1 end.\n");
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
   std::string output;
-  const Outcome outcome = FormatDescriptor(pair[0], {}, &output);
-  ::close(pair[0]);
-  EXPECT_EQ(outcome.Status, 0) << outcome.Message;
-  EXPECT_EQ(output, Formatted(input));
+  const Outcome outcome = FormatDescriptor(folder, layout, &output);
+  ::close(folder);
+  EXPECT_EQ(outcome.Status, EISDIR);
+  EXPECT_EQ(outcome.Message.rfind("zol:  cannot read standard input: ", 0), 0u)
+      << outcome.Message;
+  EXPECT_EQ(output, "");
 }
 
 TEST(MemoryPolicy, EveryFailingAllocationEndsTheRunWithItsMessage) {

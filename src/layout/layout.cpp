@@ -37,10 +37,6 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   PrintTokens(input, tokens, settings, output);
 }
 
-}  // namespace zol
-
-namespace zol {
-
 void FormatObjectPascalDescriptor(int fd, const Options& options, std::string* output) {
   std::string input;
   constexpr size_t kChunk = 1 << 16;
