@@ -1,9 +1,7 @@
 #include "layout/printer.h"
 
-#include <cassert>
 #include <cstring>
 
-#include "layout/lexer.h"
 #include "layout/spacing_table.h"
 
 namespace zol {

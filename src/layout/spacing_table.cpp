@@ -1,7 +1,5 @@
 #include "layout/spacing_table.h"
 
-#include <cassert>
-
 namespace zol {
 
 namespace {

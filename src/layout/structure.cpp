@@ -1,8 +1,6 @@
 #include "layout/structure.h"
 
-#include <cassert>
 #include <cstdint>
-#include <cstring>
 
 #include "layout/spacing_table.h"
 #include "layout/words.h"

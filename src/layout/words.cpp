@@ -1,8 +1,5 @@
 #include "layout/words.h"
 
-#include <cassert>
-#include <cstring>
-
 namespace zol {
 
 namespace {
