@@ -49,10 +49,11 @@ struct Options {
   PascalDialect Dialect = PascalDialect::TurboPascal;
   LineEndStyle LineEnds = LineEndStyle::CrLf;
   // The layout and the settings of the Object Pascal layout; the classic
-  // layout reads none of the three.
+  // layout reads none of the three. The Object Pascal layout reads only
+  // these and LineEnds.
   LayoutStyle Style = LayoutStyle::Classic;
   KeywordCase Keywords = KeywordCase::Lower;
-  int IndentWidth = 2;  // spaces a level, 1 to 8
+  int IndentWidth = 2;  // spaces a level, 1 to 8; one outside is taken as the nearest
 };
 
 // How a run ended. Status 0 with an empty Message is the normal end of the

@@ -798,5 +798,24 @@ TEST(ObjectPascalLayout, IndentOfFour) {
   };
   ExpectCases(cases, LayoutOptions(KeywordCase::Lower, 4));
 }
+
+// The narrowest and widest indents, a level past eight spaces, and widths
+// outside 1 to 8 taken as the nearest.
+TEST(ObjectPascalLayout, IndentWidthsAtAndPastTheEnds) {
+  const std::string_view input =
+      "begin\nif A then\nB;\nwhile C do begin\nD;\nend;\nend.\n";
+  const struct {
+    int asked;
+    size_t spaces;
+  } widths[] = {{1, 1}, {3, 3}, {8, 8}, {0, 1}, {-4, 1}, {9, 8}, {100, 8}};
+  for (const auto& width : widths) {
+    SCOPED_TRACE(testing::Message() << "indent " << width.asked);
+    const std::string one(width.spaces, ' ');
+    const std::string two = one + one;
+    EXPECT_EQ(Laid(input, LayoutOptions(KeywordCase::Lower, width.asked)),
+              "begin\n" + one + "if A then\n" + two + "B;\n" + one +
+                  "while C do begin\n" + two + "D;\n" + one + "end;\nend.\n");
+  }
+}
 }  // namespace
 }  // namespace zol
