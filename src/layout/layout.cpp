@@ -33,7 +33,6 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
-  output->reserve(output->size() + input.size() + input.size() / 8 + 64);
   PrintTokens(input, tokens, settings, output);
 }
 
