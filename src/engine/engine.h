@@ -63,11 +63,12 @@ void FinishRun(Run& run);
 
 // Format reading the file descriptor `fd` to its end through the input
 // window (one read per block, each read taking what the descriptor gives),
-// as the programs read their input.
+// as the programs read their input. The Object Pascal layout reads all of it
+// first (layout/layout.h).
 Outcome FormatDescriptor(int fd, const Options& options, std::string* output);
 
 // Format with a test hook: the allocation of run memory numbered `fail_at`
-// (1-based) fails.
+// (1-based) fails. The Object Pascal layout takes no run memory.
 Outcome FormatWithFailingAllocation(std::string_view input, const Options& options,
                                     std::string* output, uint64_t fail_at);
 
