@@ -90,7 +90,8 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path) {
   SettingsFile file;
   file.Path = path;
   if (text.size() > kMaxSettingsBytes) {
-    file.Error = ShownName(path) + ": larger than 64 KiB";
+    file.Error = ShownName(path) + ": larger than " +
+                 std::to_string(kMaxSettingsBytes / 1024) + " KiB";
     return file;
   }
   if (const ShapeTrouble shape = CheckSettingsShape(text); shape.Line != 0) {
