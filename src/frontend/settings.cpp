@@ -168,8 +168,7 @@ std::string ClassicSettingError(const SettingsFile& file, const Options& options
   const Setting* classic = ClassicSettingInUse(file.Settings, options);
   if (classic == nullptr) return "";
   return ShownName(file.Path) + ":" + std::to_string(file.Settings[classic->Id]->Line) +
-         ": " + classic->Name +
-         " is a setting of the classic layout; add style = \"classic\" to use it";
+         ": " + ClassicSettingMessage(*classic, "style = \"classic\"");
 }
 
 LoadedSettings LoadSettingsFor(const std::string& source_path,
