@@ -188,7 +188,8 @@ EMSCRIPTEN_KEEPALIVE int zol_setting_layout(int i) {
 
 // The choice's word `k`, or null past the last.
 EMSCRIPTEN_KEEPALIVE const char* zol_setting_choice(int i, int k) {
-  return k < 4 ? zol::frontend::kSettingTable[i].Choices[k] : nullptr;
+  const auto& choices = zol::frontend::kSettingTable[i].Choices;
+  return k >= 0 && static_cast<size_t>(k) < choices.size() ? choices[k] : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE int zol_setting_low(int i) {

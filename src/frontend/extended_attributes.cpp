@@ -19,19 +19,19 @@ bool NothingKept(int error) {
   return error == ENOTSUP || error == ENOSYS;
 }
 
-// The source's list of names (each ends with a NUL); its errno when it
-// cannot be had.
-int ListNames(int fd, const char* name, std::string* list) {
+// Fills `*bytes` by `get(buffer, size)`, which answers as the attribute
+// calls do: asked with no buffer, the size it needs; else what it wrote, or
+// -1 and errno. Returns 0, or the errno of the call that failed.
+template <typename Get>
+int Fill(const Get& get, std::string* bytes) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    ssize_t size =
-        fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(name, nullptr, 0);
+    ssize_t size = get(nullptr, 0);
     if (size < 0) return errno;
-    list->resize(static_cast<size_t>(size));
+    bytes->resize(static_cast<size_t>(size));
     if (size == 0) return 0;
-    size = fd >= 0 ? ::flistxattr(fd, list->data(), list->size())
-                   : ::llistxattr(name, list->data(), list->size());
+    size = get(bytes->data(), bytes->size());
     if (size >= 0) {
-      list->resize(static_cast<size_t>(size));
+      bytes->resize(static_cast<size_t>(size));
       return 0;
     }
     if (errno != ERANGE) return errno;
@@ -39,21 +39,23 @@ int ListNames(int fd, const char* name, std::string* list) {
   return ERANGE;
 }
 
+// The source's list of names (each ends with a NUL).
+int ListNames(int fd, const char* name, std::string* list) {
+  return Fill(
+      [&](char* buffer, size_t size) {
+        return fd >= 0 ? ::flistxattr(fd, buffer, size)
+                       : ::llistxattr(name, buffer, size);
+      },
+      list);
+}
+
 int GetValue(int fd, const char* name, const char* key, std::string* value) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    ssize_t size =
-        fd >= 0 ? ::fgetxattr(fd, key, nullptr, 0) : ::lgetxattr(name, key, nullptr, 0);
-    if (size < 0) return errno;
-    value->resize(static_cast<size_t>(size));
-    size = fd >= 0 ? ::fgetxattr(fd, key, value->data(), value->size())
-                   : ::lgetxattr(name, key, value->data(), value->size());
-    if (size >= 0) {
-      value->resize(static_cast<size_t>(size));
-      return 0;
-    }
-    if (errno != ERANGE) return errno;
-  }
-  return ERANGE;
+  return Fill(
+      [&](char* buffer, size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, key, buffer, size)
+                       : ::lgetxattr(name, key, buffer, size);
+      },
+      value);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/retry_interrupted.h"
+#include "base/write_all.h"
 #include "frontend/extended_attributes.h"
 #include "frontend/signal_cleanup.h"
 
@@ -170,15 +171,9 @@ SafeWriteError WriteFileSafely(const std::string& path, std::string_view bytes,
     return {error, SafeWriteStep::Create};
   }
   const int attributes = exists ? CopyExtendedAttributes(-1, target.c_str(), file.Fd) : 0;
-  while (!bytes.empty()) {
-    const ssize_t put =
-        RetryInterrupted([&] { return ::write(file.Fd, bytes.data(), bytes.size()); });
-    if (put <= 0) {
-      const int error = put == 0 ? ENOSPC : errno;
-      AbandonSafeWrite(file);
-      return {error, SafeWriteStep::Write};
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
+  if (const int error = WriteAll(file.Fd, bytes); error != 0) {
+    AbandonSafeWrite(file);
+    return {error, SafeWriteStep::Write};
   }
   if (read_as != nullptr) {
     // The new file reaches the disk first (Commit's fsync then finds

@@ -208,4 +208,9 @@ std::string ClassicOptionMessage(const Setting& setting) {
          ") is an option of the classic layout; add --style=classic to use it";
 }
 
+std::string ClassicSettingMessage(const Setting& setting, std::string_view style) {
+  return std::string(setting.Name) + " is a setting of the classic layout; add " +
+         std::string(style) + " to use it";
+}
+
 }  // namespace zol::frontend

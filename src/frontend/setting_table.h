@@ -126,6 +126,11 @@ const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& o
 // option of the classic layout; add --style=classic to use it".
 std::string ClassicOptionMessage(const Setting& setting);
 
+// How a settings file or a client's settings refuse one, `style` being how
+// they write the classic style: "mixed-case is a setting of the classic
+// layout; add style = \"classic\" to use it".
+std::string ClassicSettingMessage(const Setting& setting, std::string_view style);
+
 }  // namespace zol::frontend
 
 #endif  // ZOL_FRONTEND_SETTING_TABLE_H_

@@ -90,7 +90,8 @@ SettingsFile ParseSettings(std::string_view text, const std::string& path) {
   SettingsFile file;
   file.Path = path;
   if (text.size() > kMaxSettingsBytes) {
-    file.Error = ShownName(path) + ": larger than 64 KiB";
+    file.Error = ShownName(path) + ": larger than " +
+                 std::to_string(kMaxSettingsBytes / 1024) + " KiB";
     return file;
   }
   if (const ShapeTrouble shape = CheckSettingsShape(text); shape.Line != 0) {
@@ -167,8 +168,7 @@ std::string ClassicSettingError(const SettingsFile& file, const Options& options
   const Setting* classic = ClassicSettingInUse(file.Settings, options);
   if (classic == nullptr) return "";
   return ShownName(file.Path) + ":" + std::to_string(file.Settings[classic->Id]->Line) +
-         ": " + classic->Name +
-         " is a setting of the classic layout; add style = \"classic\" to use it";
+         ": " + ClassicSettingMessage(*classic, "style = \"classic\"");
 }
 
 LoadedSettings LoadSettingsFor(const std::string& source_path,

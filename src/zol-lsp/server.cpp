@@ -298,9 +298,8 @@ Server::Reply Server::Formatting(const json& params, bool range) {
   if (const frontend::Setting* classic =
           frontend::ClassicSettingInUse(overrides, options))
     return Reply{nullptr, kRequestFailed,
-                 std::string("zol-lsp: settings: ") + classic->Name +
-                     " is a setting of the classic layout; add \"style\": \"classic\" to "
-                     "use it"};
+                 "zol-lsp: settings: " +
+                     frontend::ClassicSettingMessage(*classic, "\"style\": \"classic\"")};
   std::string formatted;
   const Outcome outcome =
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);

@@ -1,8 +1,7 @@
 // The client's settings: a JSON object with the keys of the settings file
-// (style, keyword-case, indent, line-ends, mixed-case, drop-brace-comments,
-// drop-paren-comments, substitute, dialect), as sent in initializationOptions or in the
-// "zol" section of workspace/didChangeConfiguration. They make a layer over the settings
-// file's.
+// (the names of frontend/setting_table.h), as sent in initializationOptions
+// or in the "zol" section of workspace/didChangeConfiguration. They make a
+// layer over the settings file's.
 //
 // Calling rules: the keys are read and checked by the settings file's own
 // reader, with its messages. "line-ends" is checked but left out of the

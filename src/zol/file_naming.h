@@ -69,15 +69,15 @@ struct InPlace {
   PendingFile Result;    // the result, until CommitInPlace
 };
 
-// Locks the input, renames it to BackupName, replacing an earlier backup,
-// and swaps the names so that InputName is the backup's (the original is
-// read through LockFd) and the run writes under the input's own name, or
-// under the output's name when that is another name of the same file. Stops with "zol:
-// cannot rename original file, IN, to BAK." (status 1, nothing changed) when the input
-// cannot be opened or BackupName names the input itself, and with "zol:  IN is being
-// formatted by another run of zol." (status 1, nothing changed) when another run holds
-// its lock; a failed erase or rename is the system error stop. A file system without
-// locks is formatted without one.
+// Locks the input, renames it to BackupName, replacing an earlier backup, and
+// swaps the names so that InputName is the backup's (the original is read
+// through LockFd) and the run writes under the input's own name, or under the
+// output's name when that is another name of the same file. Stops with "zol:
+// cannot rename original file, IN, to BAK." (status 1, nothing changed) when
+// the input cannot be opened or BackupName names the input itself, and with
+// "zol:  IN is being formatted by another run of zol." (status 1, nothing
+// changed) when another run holds its lock; a failed erase or rename is the
+// system error stop. A file system without locks is formatted without one.
 void MakeBackup(FileNames& names, InPlace& in_place);
 
 struct OpenedFiles {

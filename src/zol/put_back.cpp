@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/retry_interrupted.h"
 #include "base/write_all.h"
 
 namespace zol {
@@ -57,8 +58,8 @@ int CopyBack(PutBackPlan& plan, const struct stat& held) {
   int error = ::lseek(plan.HeldFd, 0, SEEK_SET) < 0 ? errno : 0;
   char block[8192];
   while (error == 0) {
-    const ssize_t got = ::read(plan.HeldFd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        RetryInterrupted([&] { return ::read(plan.HeldFd, block, sizeof block); });
     if (got <= 0) {
       if (got < 0) error = errno;
       break;
