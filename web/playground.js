@@ -47,11 +47,7 @@
   }
 
   function base64url(bytes) {
-    let binary = "";
-    for (let i = 0; i < bytes.length; i += 8192) {
-      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+    return btoa(latin1Decode(bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
   }
 
   function fromBase64url(text) {
@@ -167,15 +163,20 @@
 
   const $ = (id) => document.getElementById(id);
 
-  function sourceBytes() {
-    return state.bytes;
-  }
-
   // The text box's text as the source's bytes.
   function takeText() {
     let text = $("source").value;
     if (state.crlf) text = text.replace(/\r?\n/g, "\r\n");
     state.bytes = state.latin1 ? latin1Encode(text) : utf8.encode(text);
+  }
+
+  // The engine's result, or the error it threw as zolfmt would report it.
+  function formatOrError(bytes, settings) {
+    try {
+      return state.engine.formatBytes(bytes, settings);
+    } catch (e) {
+      return { bytes: new Uint8Array(0), status: 2, message: "zolfmt: -: " + e.message };
+    }
   }
 
   function style() {
@@ -208,14 +209,9 @@
   function render() {
     if (!state.engine) return;
     const settings = effectiveSettings();
-    const bytes = sourceBytes();
-    let result;
+    const bytes = state.bytes;
     const started = performance.now();
-    try {
-      result = state.engine.formatBytes(bytes, settings);
-    } catch (e) {
-      result = { bytes: new Uint8Array(0), status: 2, message: "zolfmt: -: " + e.message };
-    }
+    const result = formatOrError(bytes, settings);
     const took = performance.now() - started;
     $("timing").textContent = `formatted ${bytes.length.toLocaleString("en")} bytes in ${took.toFixed(1)} ms`;
     showMessage(result.message);
@@ -327,7 +323,7 @@
   function shareLink() {
     const params = new URLSearchParams();
     params.set("settings", base64url(utf8.encode(JSON.stringify(state.settings))));
-    const bytes = sourceBytes();
+    const bytes = state.bytes;
     if (bytes.length <= SHARED_SOURCE_LIMIT) params.set("source", base64url(bytes));
     if (state.name) params.set("name", state.name);
     return location.href.replace(/#.*$/, "") + "#" + params.toString();
@@ -397,12 +393,7 @@
       format(source, settings) {
         const isBytes = source instanceof Uint8Array;
         const bytes = isBytes ? source : utf8.encode(String(source));
-        let result;
-        try {
-          result = state.engine.formatBytes(bytes, settings);
-        } catch (e) {
-          result = { bytes: new Uint8Array(0), status: 2, message: "zolfmt: -: " + e.message };
-        }
+        const result = formatOrError(bytes, settings);
         return {
           output: isBytes ? result.bytes : new TextDecoder().decode(result.bytes),
           status: result.status,

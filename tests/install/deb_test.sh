@@ -20,6 +20,8 @@ command -v dpkg-deb >/dev/null || { echo "SKIP: not a Debian system"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# lintian leaves files of its own in the temporary folder; they go with $work.
+export TMPDIR=$work
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }

@@ -23,12 +23,8 @@ ln -s "$zol_lsp" "$work/bin/zol-lsp"
 export PATH=$work/bin:$PATH HOME=$work XDG_CONFIG_HOME=$work/config \
   XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
 
-# The README's first lua block after its Neovim heading.
-awk '
-  index($0, "**Neovim** (the built-in client") { found = 1 }
-  found && !inside && $0 == "```lua" { inside = 1; next }
-  inside && $0 == "```" { exit }
-  inside { print }' "$source/README.md" >"$work/init.lua"
+. "$source/tests/tools/readme_block.sh"
+readme_block lua '**Neovim** (the built-in client' >"$work/init.lua"
 grep -q zol-lsp "$work/init.lua" || fail "no Neovim set-up in the README"
 
 mkdir -p "$work/project/src"

@@ -23,15 +23,7 @@ mkdir "$work/bin"
 ln -s "$zolfmt" "$work/bin/zolfmt"
 export PATH=$work/bin:$PATH HOME=$work
 
-# block LANGUAGE MARKER: the first ```LANGUAGE block of the README after
-# the first line that holds MARKER.
-block() {
-  awk -v fence="\`\`\`$1" -v marker="$2" '
-    index($0, marker) { found = 1 }
-    found && !inside && $0 == fence { inside = 1; next }
-    inside && $0 == "```" { exit }
-    inside { print }' "$source/README.md"
-}
+. "$source/tests/tools/readme_block.sh"
 
 # A project with its settings (the classic layout, whose mixed case shows
 # that they apply), and a file in CR LF that is not formatted.
@@ -64,7 +56,7 @@ formatted_lf() {
 
 # --- Vim, from another folder, on a name with a blank.
 if command -v vim >/dev/null; then
-  block vim '**Vim.**' >"$work/zolfmt.vim"
+  readme_block vim '**Vim.**' >"$work/zolfmt.vim"
   [ -s "$work/zolfmt.vim" ] || fail "no Vim recipe in the README"
   fresh "vim file.pas"
   (cd / && vim -Nu NONE -i NONE -es -c "source $work/zolfmt.vim" -c Zolfmt -c wq \
@@ -77,7 +69,7 @@ if command -v vim >/dev/null; then
   # The YouCompleteMe set-up opens every Pascal extension as Pascal, which
   # is what starts the server; .pp and .inc hold text Vim would take for
   # Puppet and PHP.
-  block vim 'with YouCompleteMe' >"$work/ycm.vim"
+  readme_block vim 'with YouCompleteMe' >"$work/ycm.vim"
   grep -q zol-lsp "$work/ycm.vim" || fail "no YouCompleteMe set-up in the README"
   printf 'include stdlib\n' >"$work/puppet.pp"
   printf '<?php echo 1; ?>\n' >"$work/php.inc"
@@ -93,7 +85,7 @@ fi
 
 # --- Emacs.
 if command -v emacs >/dev/null; then
-  block elisp '**Emacs.**' >"$work/zolfmt.el"
+  readme_block elisp '**Emacs.**' >"$work/zolfmt.el"
   [ -s "$work/zolfmt.el" ] || fail "no Emacs recipe in the README"
   fresh "emacs file.pas"
   (cd / && emacs --batch -Q -l "$work/zolfmt.el" --eval \
@@ -121,7 +113,7 @@ fi
 # --- VS Code: the task's command and Run on Save's, as the shell runs them
 # with ${file} replaced by the file's path.
 vscode_command() {
-  block json "$1" | python3 -c '
+  readme_block json "$1" | python3 -c '
 import json, sys
 data = json.load(sys.stdin)
 if "tasks" in data:
@@ -153,7 +145,7 @@ formatted "save file.pas" "the Run on Save command"
 # check-format passes.
 rm -f "$project/src/"*.pas
 fresh "make.pas"
-block make '**Makefile.**' >"$project/Makefile"
+readme_block make '**Makefile.**' >"$project/Makefile"
 status=0
 make -s -C "$project" check-format >"$work/make.out" 2>&1 || status=$?
 [ $status -ne 0 ] || fail "make check-format passes on an unformatted file"
@@ -168,7 +160,7 @@ repo=$work/repo
 git init -q "$repo"
 git -C "$repo" config user.email zol@example.invalid
 git -C "$repo" config user.name zol
-block bash '**git pre-commit hook.**' >"$repo/.git/hooks/pre-commit"
+readme_block bash '**git pre-commit hook.**' >"$repo/.git/hooks/pre-commit"
 chmod +x "$repo/.git/hooks/pre-commit"
 cp "$project/.zolfmt.toml" "$repo/"
 mkdir "$repo/units"
