@@ -429,6 +429,9 @@ TEST(ObjectPascalLayout, Statements) {
        "type\n  T = class\n    function F: Integer; virtual; abstract;\n    property P: "
        "Integer read F; default;\n"
        "  end;\nvar A: Integer; B: Integer;\n"},
+      {"an asm block's end after text on its line keeps the blanks before it",
+       "begin\nasm\n  mov eax, 1   end;\nasm  nop  end;\nend.\n",
+       "begin\n  asm\n  mov eax, 1   end;\n  asm  nop  end;\nend.\n"},
       {"quotes in an asm block hide an end and a comment's start, a comment hides a "
        "quote",
        "begin\nasm\ndb 'end', \"{\", '(*'\nnop // don't\nend;\nA;\nend.\n",

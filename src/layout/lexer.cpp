@@ -324,8 +324,10 @@ class Lexer {
       --stop;
       if (p_[stop] == '\n' && stop > from && p_[stop - 1] == '\r') --stop;
     } else {
-      stop = end_word;
-      while (stop > from && IsGapByte(p_[stop - 1])) --stop;
+      // An end after text on its line: that text, and the blanks before the
+      // end, are the body's, copied as they stand (nothing but blanks since
+      // the asm makes no body).
+      if (stop > from) stop = end_word;
     }
     if (stop == from) return from;
     Token t{static_cast<uint32_t>(from), static_cast<uint32_t>(stop - from),

@@ -91,7 +91,7 @@ TEST(LayoutLexer, CutsTrickyTokens) {
       {std::string_view("a\0\x1a", 3), {"Wa", std::string("O\0", 2), "O\x1a"}},
       {"asm\n mov ax, 1 ; nop\nend;", {"Wasm", "A\n mov ax, 1 ; nop", "Wend", "Y;"}},
       {"asm { end } nop\nEND", {"Wasm", "A { end } nop", "WEND"}},
-      {"asm nop end;", {"Wasm", "A nop", "Wend", "Y;"}},
+      {"asm nop end;", {"Wasm", "A nop ", "Wend", "Y;"}},
       {"asm\n  lea eax, [@end]\n  end", {"Wasm", "A\n  lea eax, [@end]", "Wend"}},
   };
   for (const Case& c : cases) {
