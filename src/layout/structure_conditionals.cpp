@@ -1,0 +1,68 @@
+#include "layout/structure_pass.h"
+
+namespace zol {
+namespace structure {
+
+void Pass::Conditional(const Token& t) {
+  const char* p = in_.data() + t.Start + (in_[t.Start] == '{' ? 2 : 3);
+  const size_t room = t.Length - (in_[t.Start] == '{' ? 2 : 3);
+  char word[8] = {};
+  size_t n = 0;
+  while (n < room && n < sizeof(word) && ((p[n] | 0x20) >= 'a' && (p[n] | 0x20) <= 'z'))
+    word[n] = static_cast<char>(p[n] | 0x20), ++n;
+  const std::string_view w(word, n);
+  if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
+    if (conds_.size() < kMaxConditionals) {
+      conds_.push_back(
+          {st_, {}, false, static_cast<uint32_t>(&t - t_), nodes_.Size(), 0, frozen_});
+      frozen_ = nodes_.Size();
+    }
+    ++cond_depth_;
+  } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
+    if (cond_depth_ <= conds_.size()) {
+      struct Conditional& c = conds_.back();
+      if (!c.SeenElse) {
+        c.FirstEnd = st_;
+        c.ElseNodes = frozen_ = nodes_.Size();
+      }
+      c.SeenElse = true;
+      st_ = c.AtIf;
+    }
+  } else if ((w == "endif" || w == "ifend") && cond_depth_ > 0) {
+    if (cond_depth_ <= conds_.size()) {
+      struct Conditional& c = conds_.back();
+      // A heading left waiting for its body by one branch but not by the
+      // last (or by a branch with no {$ELSE}) is a declaration alone: the
+      // code compiled without that branch has no heading for the body.
+      if (!c.SeenElse || WaitingHeading(st_, c.If, c.IfNodes) == UINT32_MAX) {
+        const uint32_t h = WaitingHeading(c.SeenElse ? c.FirstEnd : st_, c.If, c.IfNodes);
+        if (h != UINT32_MAX && !(t_[h].Flags & kNoBody)) {
+          t_[h].Flags |= kNoBody;
+          marked_ = true;
+        }
+      }
+      if (c.SeenElse) st_ = c.FirstEnd;
+      frozen_ = c.OuterFrozen;  // no state kept holds the nodes made since
+      conds_.pop_back();
+    }
+    --cond_depth_;
+  }
+}
+
+// A heading after token `after` still waiting for its body in `st`, or
+// UINT32_MAX; the frames of nodes older than `nodes` (the count at the
+// token `after`) are as they were then, so they cannot hold one.
+uint32_t Pass::WaitingHeading(const State& st, uint32_t after, uint32_t nodes) const {
+  uint32_t found = UINT32_MAX;  // the one lowest on the stack
+  for (uint32_t n = st.Top; n != kNoNode && n >= nodes; n = nodes_[n].Under) {
+    const Frame& f = nodes_[n].F;
+    if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) && f.Routine > after)
+      found = f.Routine;
+    else if (f.Tail == kHeadingTail && (f.ItemFlags & kHasBody) && f.Heading > after)
+      found = f.Heading;
+  }
+  return found;
+}
+
+}  // namespace structure
+}  // namespace zol

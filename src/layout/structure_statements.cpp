@@ -1,0 +1,147 @@
+// Statements: blocks, repeat and try, case, then and do, and the ";" that
+// ends a statement or a declaration.
+#include "layout/structure_pass.h"
+
+namespace zol {
+namespace structure {
+
+// A block's start: begin or asm.
+bool Pass::BlockStart(Token& t, uint8_t w, bool line_start) {
+  if (w != kBegin && w != kAsm) return false;
+  Frame* f = &Top();
+  const bool item_start = f->Item == kNoItem;
+  // A heading that lacks its ";" ends at a begin that starts a line.
+  if (line_start && f->Item == kHeadingItem && (f->ItemFlags & kHasBody)) {
+    f->Item = kNoItem;
+    f->Tail = kHeadingTail;
+    EndTail();
+    f = &Top();
+  }
+  if ((f->Kind == kSectionFrame || f->Kind == kUsesFrame) && item_start) {
+    PopSections();
+    f = &Top();
+  }
+  if (f->Kind == kTopFrame && item_start) Terminate();
+  Frame b{kBlockFrame};
+  if (f->Kind == kRoutineFrame && !(f->Flags & kBodyBegun)) {
+    if (line_start) SetLevel(t, f->Level);
+    f->Flags |= kBodyBegun;
+    b.Level = f->Level;
+    b.Flags = kRoutineBody;
+  } else if (f->Kind == kHangFrame && item_start) {
+    if (line_start) SetLevel(t, f->Level - 1);
+    b.Level = static_cast<int16_t>(f->Level - 1);
+  } else {
+    if (line_start) SetLevel(t, PlainLineLevel());
+    b.Level = static_cast<int16_t>(st_.LineLevel);
+  }
+  if (b.Level < 0) b.Level = 0;
+  Frame& g = Top();
+  if (g.Item == kNoItem) StartItem(g, kPlainItem);
+  Push(b);
+  Keyword(t, kKeywordRole);
+  return true;
+}
+
+// What a reserved word that took no rule of its own opens or ends.
+void Pass::ReservedWordEffect(uint32_t i, uint8_t w, bool starts_item) {
+  Frame& f = Top();
+  switch (w) {
+    case kRepeat:
+    case kTry: {
+      Frame b{kBlockFrame};
+      b.Level = static_cast<int16_t>(st_.LineLevel);
+      b.Flags = w == kRepeat ? kRepeatBlock : kTryBlock;
+      Push(b);
+      return;
+    }
+    case kCase:
+      OpenCase(starts_item);
+      return;
+    case kOf:
+      if ((f.Kind == kCaseFrame || f.Kind == kVariantFrame) && f.Item != kNoItem)
+        f.Item = kNoItem;
+      return;
+    case kThen:
+    case kDo: {
+      while (Top().Kind == kParenFrame) Pop();  // tolerance: an unclosed parenthesis
+      Frame h{kHangFrame};
+      h.Level = static_cast<int16_t>(Top().ItemLevel + 1);
+      if (w == kThen) h.Flags = kIfThen;
+      Push(h);
+      return;
+    }
+    case kProperty:
+      if (starts_item || PrevWord() == kClass) f.Item = kPropertyItem;
+      return;
+    case kClass:
+    case kObject:
+    case kRecord:
+    case kInterface:
+    case kDispinterface:
+      TypeWord(i, w, starts_item);
+      return;
+    default:
+      return;
+  }
+}
+
+// In a record: the variant part; in statements: a case statement.
+void Pass::OpenCase(bool starts_item) {
+  const Frame& f = Top();
+  const FrameKind around = FrameOf(Find(kCaseSearch)).Kind;
+  const bool in_record = around == kTypeBodyFrame || around == kVariantFrame;
+  Frame c{in_record ? kVariantFrame : kCaseFrame};
+  c.Level = static_cast<int16_t>(starts_item || f.Kind == kParenFrame ? st_.LineLevel
+                                                                      : f.ItemLevel);
+  if (in_record && f.Kind == kTypeBodyFrame) c.Level = static_cast<int16_t>(f.ItemLevel);
+  c.Item = kPlainItem;
+  c.ItemLevel = c.Level;
+  Push(c);
+}
+
+void Pass::Semicolon(uint32_t i) {
+  Frame& f = Top();
+  if (f.Kind == kParenFrame) {
+    f.Flags |= kParamStart;
+    return;
+  }
+  if (f.Kind == kHangFrame || f.Kind == kBlockFrame || f.Kind == kCaseFrame) {
+    while (Top().Kind == kHangFrame) Pop();
+    Frame& g = Top();
+    g.Item = kNoItem;
+    if (g.Kind != kBlockFrame && g.Kind != kCaseFrame) return;
+    // A statement after a ";" on the same line starts a line of its own.
+    const uint32_t n = NextCode(i);
+    if (n >= count_) return;
+    for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
+      if (t_[j].Flags & kLineStart) return;
+    const uint8_t w =
+        t_[n].Kind == TokenKind::Word && SymAt(n - 1) != kDot ? t_[n].Symbol : 0;
+    const uint8_t s = SymAt(n);
+    if (w == kEnd || w == kUntil || w == kExcept || w == kFinally || w == kElse ||
+        w == kOtherwise || s == kSemicolon || t_[n].Kind == TokenKind::Other)
+      return;
+    t_[i + 1].Flags |= kBreakBefore;  // with the comments before the statement
+    return;
+  }
+  if (f.Kind == kUsesFrame) {
+    Pop();
+    Top().Item = kNoItem;
+    return;
+  }
+  const uint8_t item = f.Item;
+  if (item == kHeadingItem) {
+    f.Tail = kHeadingTail;
+  } else if (item == kPropertyItem) {
+    f.Tail = kPropertyTail;
+  } else if (item != kTailItem) {
+    f.Tail = kDeclTail;
+  }
+  if (f.Kind == kTypeBodyFrame) f.Flags &= ~kHead;
+  f.Item = kNoItem;
+  f.ItemFlags &= kHasBody;
+}
+
+}  // namespace structure
+}  // namespace zol
