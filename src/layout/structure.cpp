@@ -158,7 +158,8 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
          WordAt(NextCode(i)) == kProperty))
       PopSections();
   }
-  if (line_start) SetLevel(t, PlainLineLevel());
+  if (line_start)
+    SetLevel(t, w == kThen || w == kDo ? LeadingThenLevel() : PlainLineLevel());
   Frame& f = Top();
   const bool starts_item = f.Item == kNoItem;
   if (starts_item && f.Kind != kParenFrame) StartItem(f, kPlainItem);
@@ -171,6 +172,13 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
     return;
   }
   DirectiveWord(i, t, w, acts, starts_item);
+}
+
+// A then or do that starts a line stands at the level of the line its if,
+// while, for, with or on began: only the condition's lines continue.
+int Pass::LeadingThenLevel() {
+  const Frame& f = FrameOf(Find(kCaseSearch));  // past the condition's parentheses
+  return f.Item == kNoItem ? PlainLineLevel() : f.ItemLevel;
 }
 
 }  // namespace structure

@@ -450,6 +450,7 @@ class Pass {
   uint8_t ReadWord(Token& t, bool line_start);
   void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
+  int LeadingThenLevel();
   // structure_declarations.cpp
   bool DirectiveAfterTail(uint32_t i, Token& t, uint8_t w, uint16_t acts,
                           bool line_start);
