@@ -158,8 +158,11 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
          WordAt(NextCode(i)) == kProperty))
       PopSections();
   }
-  if (line_start)
-    SetLevel(t, w == kThen || w == kDo ? LeadingThenLevel() : PlainLineLevel());
+  if (line_start) {
+    SetLevel(t, w == kThen || w == kDo ? LeadingThenLevel()
+                : w == kIf             ? ChainedIfLevel(t)
+                                       : PlainLineLevel());
+  }
   Frame& f = Top();
   const bool starts_item = f.Item == kNoItem;
   if (starts_item && f.Kind != kParenFrame) StartItem(f, kPlainItem);
@@ -179,6 +182,26 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
 int Pass::LeadingThenLevel() {
   const Frame& f = FrameOf(Find(kCaseSearch));  // past the condition's parentheses
   return f.Item == kNoItem ? PlainLineLevel() : f.ItemLevel;
+}
+
+// An if on the line after an else that ended its line stands at that
+// else's if's level (a chain, as "else if" on one line), unless the input
+// has it right of the else's line (nested on purpose).
+int Pass::ChainedIfLevel(const Token& t) {
+  const Frame& f = FrameOf(st_.Top);
+  if (f.Kind == kHangFrame && (f.Flags & kAfterElse) && f.Item == kNoItem &&
+      InputIndent(t.Start) <= f.ElseIndent)
+    return f.Level - 1;
+  return PlainLineLevel();
+}
+
+// The blanks before the first text of the input line holding `offset`.
+uint32_t Pass::InputIndent(uint32_t offset) const {
+  uint32_t start = offset;
+  while (start > 0 && in_[start - 1] != '\n' && in_[start - 1] != '\r') --start;
+  uint32_t end = start;
+  while (end < offset && (in_[end] == ' ' || in_[end] == '\t')) ++end;
+  return end - start;
 }
 
 }  // namespace structure

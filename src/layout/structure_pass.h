@@ -45,7 +45,7 @@ constexpr uint8_t kElsePart = 1;     // kCaseFrame
 constexpr uint8_t kHead = 1;         // kTypeBodyFrame: on the line of class, record, ...
 constexpr uint8_t kBodyBegun = 1;    // kRoutineFrame: its begin or asm seen
 constexpr uint8_t kDeclParen = 1, kParamStart = 2;  // kParenFrame
-constexpr uint8_t kIfThen = 1;                      // kHangFrame
+constexpr uint8_t kIfThen = 1, kAfterElse = 2;      // kHangFrame
 constexpr uint8_t kInType = 1;                      // kSectionFrame
 
 // Frame::Item: what the frame's current item is.
@@ -74,11 +74,12 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;      // the level of the line that opened it
-  int16_t ItemLevel = 0;  // the level of the line its current item began on
-  uint32_t Heading = 0;   // of a heading item: the heading's first token
-  uint32_t Routine = 0;   // kRoutineFrame: its heading's first token
-  uint32_t First = 0;     // the current item's first token
+  int16_t Level = 0;        // the level of the line that opened it
+  int16_t ItemLevel = 0;    // the level of the line its current item began on
+  uint32_t Heading = 0;     // of a heading item: the heading's first token
+  uint32_t Routine = 0;     // kRoutineFrame: its heading's first token
+  uint32_t First = 0;       // the current item's first token
+  uint32_t ElseIndent = 0;  // kAfterElse: the input column a chained if may not pass
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -451,6 +452,8 @@ class Pass {
   void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
+  int ChainedIfLevel(const Token& t);
+  uint32_t InputIndent(uint32_t offset) const;
   // structure_declarations.cpp
   bool DirectiveAfterTail(uint32_t i, Token& t, uint8_t w, uint16_t acts,
                           bool line_start);
