@@ -44,9 +44,9 @@ constexpr uint8_t kTryBlock = 1, kRepeatBlock = 2, kExceptPart = 4,
 constexpr uint8_t kElsePart = 1;     // kCaseFrame
 constexpr uint8_t kHead = 1;         // kTypeBodyFrame: on the line of class, record, ...
 constexpr uint8_t kBodyBegun = 1;    // kRoutineFrame: its begin or asm seen
-constexpr uint8_t kDeclParen = 1, kParamStart = 2;  // kParenFrame
-constexpr uint8_t kIfThen = 1, kAfterElse = 2;      // kHangFrame
-constexpr uint8_t kInType = 1;                      // kSectionFrame
+constexpr uint8_t kDeclParen = 1, kParamStart = 2;              // kParenFrame
+constexpr uint8_t kIfThen = 1, kAfterElse = 2, kCaseLabel = 4;  // kHangFrame
+constexpr uint8_t kInType = 1;                                  // kSectionFrame
 
 // Frame::Item: what the frame's current item is.
 enum ItemKind : uint8_t {
@@ -471,6 +471,7 @@ class Pass {
   bool CloseElse(uint8_t w, Token& t, bool line_start, int inner);
   // structure_statements.cpp
   bool BlockStart(Token& t, uint8_t w, bool line_start);
+  int HangingBeginLevel(const Frame& hang, bool line_start) const;
   void ReservedWordEffect(uint32_t i, uint8_t w, bool starts_item);
   void OpenCase(bool starts_item);
   void Semicolon(uint32_t i);

@@ -29,8 +29,8 @@ bool Pass::BlockStart(Token& t, uint8_t w, bool line_start) {
     b.Level = f->Level;
     b.Flags = kRoutineBody;
   } else if (f->Kind == kHangFrame && item_start) {
-    if (line_start) SetLevel(t, f->Level - 1);
-    b.Level = static_cast<int16_t>(f->Level - 1);
+    b.Level = static_cast<int16_t>(HangingBeginLevel(*f, line_start));
+    if (line_start) SetLevel(t, b.Level);
   } else {
     if (line_start) SetLevel(t, PlainLineLevel());
     b.Level = static_cast<int16_t>(st_.LineLevel);
@@ -41,6 +41,14 @@ bool Pass::BlockStart(Token& t, uint8_t w, bool line_start) {
   Push(b);
   Keyword(t, kKeywordRole);
   return true;
+}
+
+// A begin that is the statement after then, do or else stands at their
+// line's level; on the line after a case label it stands one level in from
+// the label, as the label's statements do.
+int Pass::HangingBeginLevel(const Frame& hang, bool line_start) const {
+  if (line_start && (hang.Flags & kCaseLabel)) return hang.Level;
+  return hang.Level - 1;
 }
 
 // What a reserved word that took no rule of its own opens or ends.

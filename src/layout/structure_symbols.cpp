@@ -133,6 +133,7 @@ void Pass::Colon(Token& t) {
   if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && f.Item == kPlainItem) {
     Frame h{kHangFrame};
     h.Level = static_cast<int16_t>(f.ItemLevel + 1);
+    h.Flags = kCaseLabel;
     Push(h);
   }
 }
