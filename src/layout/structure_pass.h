@@ -42,8 +42,10 @@ enum FrameKind : uint8_t {
 constexpr uint8_t kTryBlock = 1, kRepeatBlock = 2, kExceptPart = 4,
                   kRoutineBody = 8;  // kBlockFrame
 constexpr uint8_t kElsePart = 1;     // kCaseFrame
-constexpr uint8_t kHead = 1;         // kTypeBodyFrame: on the line of class, record, ...
-constexpr uint8_t kBodyBegun = 1;    // kRoutineFrame: its begin or asm seen
+constexpr uint8_t kOneLine =
+    16;                       // kBlockFrame, kCaseFrame: it closes on the line it opens
+constexpr uint8_t kHead = 1;  // kTypeBodyFrame: on the line of class, record, ...
+constexpr uint8_t kBodyBegun = 1;  // kRoutineFrame: its begin or asm seen
 constexpr uint8_t kDeclParen = 1, kParamStart = 2;              // kParenFrame
 constexpr uint8_t kIfThen = 1, kAfterElse = 2, kCaseLabel = 4;  // kHangFrame
 constexpr uint8_t kInType = 1;                                  // kSectionFrame
@@ -475,6 +477,8 @@ class Pass {
   void ReservedWordEffect(uint32_t i, uint8_t w, bool starts_item);
   void OpenCase(bool starts_item);
   void Semicolon(uint32_t i);
+  void BreakAfter(uint32_t i);
+  bool ClosesOnItsLine(uint32_t i) const;
   // structure_types.cpp
   void TypeWord(uint32_t i, uint8_t w, bool starts_item);
   void OpenTypeBody(int level);

@@ -23,11 +23,12 @@ bool Pass::BlockStart(Token& t, uint8_t w, bool line_start) {
   }
   if (f->Kind == kTopFrame && item_start) Terminate();
   Frame b{kBlockFrame};
+  if (ClosesOnItsLine(current_)) b.Flags = kOneLine;
   if (f->Kind == kRoutineFrame && !(f->Flags & kBodyBegun)) {
     if (line_start) SetLevel(t, f->Level);
     f->Flags |= kBodyBegun;
     b.Level = f->Level;
-    b.Flags = kRoutineBody;
+    b.Flags |= kRoutineBody;
   } else if (f->Kind == kHangFrame && item_start) {
     b.Level = static_cast<int16_t>(HangingBeginLevel(*f, line_start));
     if (line_start) SetLevel(t, b.Level);
@@ -60,6 +61,7 @@ void Pass::ReservedWordEffect(uint32_t i, uint8_t w, bool starts_item) {
       Frame b{kBlockFrame};
       b.Level = static_cast<int16_t>(st_.LineLevel);
       b.Flags = w == kRepeat ? kRepeatBlock : kTryBlock;
+      if (ClosesOnItsLine(i)) b.Flags |= kOneLine;
       Push(b);
       return;
     }
@@ -105,7 +107,41 @@ void Pass::OpenCase(bool starts_item) {
   if (in_record && f.Kind == kTypeBodyFrame) c.Level = static_cast<int16_t>(f.ItemLevel);
   c.Item = kPlainItem;
   c.ItemLevel = c.Level;
+  if (!in_record && ClosesOnItsLine(current_)) c.Flags = kOneLine;
   Push(c);
+}
+
+// A statement after a ";" on the same line starts a line of its own
+// (not inside a construct that opens and closes on that line).
+void Pass::BreakAfter(uint32_t i) {
+  const uint32_t n = NextCode(i);
+  if (n >= count_) return;
+  for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
+    if (t_[j].Flags & kLineStart) return;
+  const uint8_t w =
+      t_[n].Kind == TokenKind::Word && SymAt(n - 1) != kDot ? t_[n].Symbol : 0;
+  const uint8_t s = SymAt(n);
+  if (w == kEnd || w == kUntil || w == kExcept || w == kFinally || w == kElse ||
+      w == kOtherwise || s == kSemicolon || t_[n].Kind == TokenKind::Other)
+    return;
+  t_[i + 1].Flags |= kBreakBefore;  // with the comments before the statement
+}
+
+// Does the begin, asm, try, repeat or case at i close on its input line?
+// (Looked for over a bounded number of tokens: a longer line is split.)
+bool Pass::ClosesOnItsLine(uint32_t i) const {
+  int depth = 0;
+  for (uint32_t j = i, seen = 0; j < count_ && seen < 256; ++j, ++seen) {
+    if (j > i && (t_[j].Flags & kLineStart)) return false;
+    if (t_[j].Kind != TokenKind::Word || SymAt(j - 1) == kDot) continue;
+    const uint8_t w = t_[j].Symbol;
+    if (w == kBegin || w == kAsm || w == kTry || w == kRepeat || w == kCase ||
+        w == kRecord)
+      ++depth;
+    else if ((w == kEnd || w == kUntil) && --depth == 0)
+      return true;
+  }
+  return false;
 }
 
 void Pass::Semicolon(uint32_t i) {
@@ -118,19 +154,8 @@ void Pass::Semicolon(uint32_t i) {
     while (Top().Kind == kHangFrame) Pop();
     Frame& g = Top();
     g.Item = kNoItem;
-    if (g.Kind != kBlockFrame && g.Kind != kCaseFrame) return;
-    // A statement after a ";" on the same line starts a line of its own.
-    const uint32_t n = NextCode(i);
-    if (n >= count_) return;
-    for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
-      if (t_[j].Flags & kLineStart) return;
-    const uint8_t w =
-        t_[n].Kind == TokenKind::Word && SymAt(n - 1) != kDot ? t_[n].Symbol : 0;
-    const uint8_t s = SymAt(n);
-    if (w == kEnd || w == kUntil || w == kExcept || w == kFinally || w == kElse ||
-        w == kOtherwise || s == kSemicolon || t_[n].Kind == TokenKind::Other)
-      return;
-    t_[i + 1].Flags |= kBreakBefore;  // with the comments before the statement
+    if ((g.Kind == kBlockFrame || g.Kind == kCaseFrame) && !(g.Flags & kOneLine))
+      BreakAfter(i);
     return;
   }
   if (f.Kind == kUsesFrame) {
