@@ -950,6 +950,11 @@ TEST(ObjectPascalLayout, Attributes) {
        "type\n  TA = class\n  public\n    [Test]\n    procedure A;\n    [GET, "
        "Produces('x')]\n    function B: Integer;\n  protected\n    // the field\n    "
        "[Weak]\n    F: TObject;\n    [Weak] G: TObject;\n  end;\n"},
+      {"after a method heading and its directives",
+       "type\nTA=class\nprocedure A;virtual;\n[Test]\nprocedure B;\nfunction "
+       "C:Integer;\n[Weak]\nF:TObject;\nend;\n",
+       "type\n  TA = class\n    procedure A; virtual;\n    [Test]\n    procedure B;\n    "
+       "function C: Integer;\n    [Weak]\n    F: TObject;\n  end;\n"},
       {"in a record, after strict private",
        "type\nTR=record\nprivate\n[JSONName('id')]\nId:Integer;\nend;\nTB=class\nstrict "
        "private\n[Weak]\nF:TObject;\nend;\n",

@@ -147,7 +147,10 @@ bool Pass::UsesClause(Token& t, uint8_t w, bool line_start) {
 bool Pass::Visibility(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start) {
   const Frame& f = Top();
   const bool item_start = f.Item == kNoItem;
-  if (!((acts & kInClassBody) && FollowedLikeDirective(i) &&
+  const uint32_t next = NextCode(i);
+  // public / [Test]: an attribute on the next line follows a visibility word.
+  const bool attribute_next = SymAt(next) == kLBracket && (t_[next].Flags & kLineStart);
+  if (!((acts & kInClassBody) && (FollowedLikeDirective(i) || attribute_next) &&
         ((item_start && (f.Kind == kTypeBodyFrame ||
                          (f.Kind == kSectionFrame && (f.Flags & kInType)))) ||
          (w != kStrict && PrevWord() == kStrict))))

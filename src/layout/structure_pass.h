@@ -485,6 +485,7 @@ class Pass {
   // structure_symbols.cpp
   void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
   void SymbolEffect(uint32_t i, Token& t);
+  bool StartsAttributeLine(const Token& t, const Frame& f) const;
   void OpenParen(Token& t);
   void CloseParen(Token& t);
   void Colon(Token& t);

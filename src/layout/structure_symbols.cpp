@@ -10,7 +10,7 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end) 
   {
     Frame& f = Top();
     if (f.Item == kNoItem && f.Tail != kNoTail) {
-      if (s == kLBracket && f.Tail == kHeadingTail) {
+      if (s == kLBracket && f.Tail == kHeadingTail && !StartsAttributeLine(t, f)) {
         f.Item = kTailItem;  // [public, alias: 'x'] after a heading
         if (BracketNamesExternal(i)) f.ItemFlags &= ~kHasBody;
       } else {
@@ -35,6 +35,13 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end) 
               s == kLBracket && IsDeclarationFrame(f.Kind) ? kBracketItem : kPlainItem);
   }
   SymbolEffect(i, t);
+}
+
+// A [ that starts a line in a class or record body begins an attribute of
+// the next member ([Test], [Weak]), not the directives of the heading before.
+bool Pass::StartsAttributeLine(const Token& t, const Frame& f) const {
+  return (t.Flags & kLineStart) &&
+         (f.Kind == kTypeBodyFrame || (f.Kind == kSectionFrame && (f.Flags & kInType)));
 }
 
 // The symbol's role, and what it opens or ends.
