@@ -95,14 +95,16 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     return;
   }
   const uint16_t acts = InfoOf(static_cast<Word>(w)).Acts;
+  EndAnonymousHeading(w);
   if (DirectiveAfterTail(i, t, w, acts, line_start)) return;
   if (IsClosingWord(w) && CloseWith(w, t, line_start)) {
     Keyword(t, kKeywordRole);
     return;
   }
-  if (FilePart(t, w, line_start) || Heading(i, t, w, line_start) ||
-      SectionWord(t, w, line_start) || UsesClause(t, w, line_start) ||
-      Visibility(i, t, w, acts, line_start) || BlockStart(t, w, line_start))
+  if (FilePart(t, w, line_start) || AnonymousHeading(i, t, w, line_start) ||
+      Heading(i, t, w, line_start) || SectionWord(t, w, line_start) ||
+      UsesClause(t, w, line_start) || Visibility(i, t, w, acts, line_start) ||
+      BlockStart(t, w, line_start))
     return;
   OtherWord(i, t, w, acts, line_start);
 }

@@ -56,7 +56,8 @@ uint32_t Pass::WaitingHeading(const State& st, uint32_t after, uint32_t nodes) c
   uint32_t found = UINT32_MAX;  // the one lowest on the stack
   for (uint32_t n = st.Top; n != kNoNode && n >= nodes; n = nodes_[n].Under) {
     const Frame& f = nodes_[n].F;
-    if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) && f.Routine > after)
+    if (f.Kind == kRoutineFrame && !(f.Flags & (kBodyBegun | kAnonymous)) &&
+        f.Routine > after)
       found = f.Routine;
     else if (f.Tail == kHeadingTail && (f.ItemFlags & kHasBody) && f.Heading > after)
       found = f.Heading;

@@ -100,6 +100,54 @@ bool Pass::Heading(uint32_t i, Token& t, uint8_t w, bool line_start) {
   return true;
 }
 
+// A procedure or function written as a value (passed, assigned, returned)
+// among statements: its heading is spaced as a named one's, and its
+// sections, begin and end stand at its level, its declarations and
+// statements one in; a ";" inside it ends nothing outside.
+bool Pass::AnonymousHeading(uint32_t i, Token& t, uint8_t w, bool line_start) {
+  if (w != kProcedure && w != kFunction) return false;
+  const Frame& f = Top();
+  const FrameKind around = FrameOf(Find(kCaseSearch)).Kind;  // past parentheses
+  if (around != kBlockFrame && around != kHangFrame && around != kCaseFrame) return false;
+  if (PrevSym() == kColon ||
+      !(f.Kind == kParenFrame || (f.Item != kNoItem && AfterOperand())))
+    return false;
+  Frame r{kRoutineFrame};
+  r.Level = static_cast<int16_t>(AnonymousLevel(i, t, line_start));
+  if (line_start) SetLevel(t, r.Level);
+  r.Flags = kAnonymous;
+  r.Item = kHeadingItem;
+  r.ItemLevel = r.Level;
+  r.Routine = r.Heading = r.First = i;
+  Push(r);
+  Keyword(t, kValue);
+  return true;
+}
+
+// An anonymous routine's level: that of the line its heading starts, or,
+// for a heading inside a line, that line's continuation level, unless the
+// routine's begin stands at that line's column in the input
+// (TTask.Run(procedure / begin / end);): then the line's own level.
+int Pass::AnonymousLevel(uint32_t i, const Token& t, bool line_start) {
+  if (line_start) return PlainLineLevel();
+  for (uint32_t j = i + 1, seen = 0; j < count_ && seen < 512; ++j, ++seen) {
+    if (t_[j].Kind != TokenKind::Word || SymAt(j - 1) == kDot) continue;
+    if (t_[j].Symbol != kBegin && t_[j].Symbol != kAsm) continue;
+    if ((t_[j].Flags & kLineStart) && InputIndent(t_[j].Start) == InputIndent(t.Start))
+      return st_.LineLevel;
+    break;
+  }
+  return st_.LineLevel + 2;
+}
+
+// A section word, begin or asm ends an anonymous routine's heading.
+void Pass::EndAnonymousHeading(uint8_t w) {
+  const Frame& f = FrameOf(st_.Top);
+  if (f.Kind == kRoutineFrame && (f.Flags & kAnonymous) && f.Item == kHeadingItem &&
+      (IsSectionWord(w) || w == kBegin || w == kAsm))
+    Top().Item = kNoItem;
+}
+
 // Section words; an inline var or const among statements is none.
 bool Pass::SectionWord(Token& t, uint8_t w, bool line_start) {
   const bool item_start = Top().Item == kNoItem;

@@ -46,6 +46,7 @@ constexpr uint8_t kOneLine =
     16;                       // kBlockFrame, kCaseFrame: it closes on the line it opens
 constexpr uint8_t kHead = 1;  // kTypeBodyFrame: on the line of class, record, ...
 constexpr uint8_t kBodyBegun = 1;  // kRoutineFrame: its begin or asm seen
+constexpr uint8_t kAnonymous = 2;  // kRoutineFrame: a routine written as a value
 constexpr uint8_t kDeclParen = 1, kParamStart = 2;              // kParenFrame
 constexpr uint8_t kIfThen = 1, kAfterElse = 2, kCaseLabel = 4;  // kHangFrame
 constexpr uint8_t kInType = 1;                                  // kSectionFrame
@@ -332,7 +333,7 @@ class Pass {
          n = nodes_[n].Nearest[kRoutineSearch]) {
       nodes_[n].Terminated = true;
       const Frame& f = nodes_[n].F;
-      if (!(f.Flags & kBodyBegun) && !(t_[f.Routine].Flags & kNoBody)) {
+      if (!(f.Flags & (kBodyBegun | kAnonymous)) && !(t_[f.Routine].Flags & kNoBody)) {
         t_[f.Routine].Flags |= kNoBody;
         marked_ = true;
       }
@@ -461,6 +462,9 @@ class Pass {
                           bool line_start);
   bool FilePart(Token& t, uint8_t w, bool line_start);
   bool Heading(uint32_t i, Token& t, uint8_t w, bool line_start);
+  bool AnonymousHeading(uint32_t i, Token& t, uint8_t w, bool line_start);
+  int AnonymousLevel(uint32_t i, const Token& t, bool line_start);
+  void EndAnonymousHeading(uint8_t w);
   bool SectionWord(Token& t, uint8_t w, bool line_start);
   bool UsesClause(Token& t, uint8_t w, bool line_start);
   bool Visibility(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
