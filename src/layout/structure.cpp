@@ -18,6 +18,8 @@ bool Pass::Run() {
   has_prev_ = false;
   prev_ = UINT32_MAX;
   before_prev_ = UINT32_MAX;
+  line_offset_ = 0;
+  names_first_ = UINT32_MAX;
   cond_depth_ = 0;
   if (round_++ > 0) {
     for (uint32_t k = 0; k < count_; ++k)
@@ -138,7 +140,7 @@ uint8_t Pass::ReadWord(Token& t, bool line_start) {
 
 void Pass::Name(Token& t, bool line_start) {
   if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
-  if (line_start) SetLevel(t, PlainLineLevel());
+  if (line_start) SetLevel(t, NameListLevel(current_, PlainLineLevel()));
   Frame& f = Top();
   if (f.Kind == kParenFrame) {
     f.Flags &= ~kParamStart;
@@ -163,7 +165,8 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
   if (line_start) {
     SetLevel(t, w == kThen || w == kDo ? LeadingThenLevel()
                 : w == kIf             ? ChainedIfLevel(t)
-                                       : PlainLineLevel());
+                : IsReserved(w)        ? PlainLineLevel()
+                                       : NameListLevel(i, PlainLineLevel()));
   }
   Frame& f = Top();
   const bool starts_item = f.Item == kNoItem;

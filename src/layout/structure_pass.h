@@ -39,17 +39,22 @@ enum FrameKind : uint8_t {
 };
 
 // Frame::Flags, by kind.
-constexpr uint8_t kTryBlock = 1, kRepeatBlock = 2, kExceptPart = 4,
-                  kRoutineBody = 8;  // kBlockFrame
-constexpr uint8_t kElsePart = 1;     // kCaseFrame
-constexpr uint8_t kOneLine =
-    16;                       // kBlockFrame, kCaseFrame: it closes on the line it opens
-constexpr uint8_t kHead = 1;  // kTypeBodyFrame: on the line of class, record, ...
-constexpr uint8_t kBodyBegun = 1;  // kRoutineFrame: its begin or asm seen
-constexpr uint8_t kAnonymous = 2;  // kRoutineFrame: a routine written as a value
-constexpr uint8_t kDeclParen = 1, kParamStart = 2;              // kParenFrame
-constexpr uint8_t kIfThen = 1, kAfterElse = 2, kCaseLabel = 4;  // kHangFrame
-constexpr uint8_t kInType = 1;                                  // kSectionFrame
+// kBlockFrame:
+constexpr uint8_t kTryBlock = 1, kRepeatBlock = 2, kExceptPart = 4, kRoutineBody = 8;
+// kCaseFrame:
+constexpr uint8_t kElsePart = 1;
+// kBlockFrame and kCaseFrame: it closes on the line it opens.
+constexpr uint8_t kOneLine = 16;
+// kTypeBodyFrame: on the line of class, record, ...
+constexpr uint8_t kHead = 1;
+// kRoutineFrame: its begin or asm seen; a routine written as a value.
+constexpr uint8_t kBodyBegun = 1, kAnonymous = 2;
+// kParenFrame: of a declaration; at a parameter's start; a list that opened its line.
+constexpr uint8_t kDeclParen = 1, kParamStart = 2, kColumnList = 4;
+// kHangFrame: after then; after an else that ended its line; after a case label.
+constexpr uint8_t kIfThen = 1, kAfterElse = 2, kCaseLabel = 4;
+// kSectionFrame: inside a type.
+constexpr uint8_t kInType = 1;
 
 // Frame::Item: what the frame's current item is.
 enum ItemKind : uint8_t {
@@ -77,12 +82,13 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;        // the level of the line that opened it
-  int16_t ItemLevel = 0;    // the level of the line its current item began on
-  uint32_t Heading = 0;     // of a heading item: the heading's first token
-  uint32_t Routine = 0;     // kRoutineFrame: its heading's first token
-  uint32_t First = 0;       // the current item's first token
-  uint32_t ElseIndent = 0;  // kAfterElse: the input column a chained if may not pass
+  int16_t Level = 0;         // the level of the line that opened it
+  int16_t ItemLevel = 0;     // the level of the line its current item began on
+  uint32_t Heading = 0;      // of a heading item: the heading's first token
+  uint32_t Routine = 0;      // kRoutineFrame: its heading's first token
+  uint32_t First = 0;        // the current item's first token
+  int16_t ColumnOffset = 0;  // kColumnList: the column of its elements' lines
+  uint32_t ElseIndent = 0;   // kAfterElse: the input column a chained if may not pass
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -419,6 +425,8 @@ class Pass {
     if (level < 0) level = 0;
     if (level > 4000) level = 4000;
     t.Level = static_cast<int16_t>(level);
+    t.Offset = static_cast<int16_t>(line_offset_);
+    line_offset_ = 0;
     st_.LineLevel = level;
     FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level);
   }
@@ -426,7 +434,11 @@ class Pass {
   // The level of a line that starts with an ordinary token in the top frame.
   int PlainLineLevel() {
     Frame& f = Top();
-    if (f.Kind == kParenFrame) return f.Level + 2;
+    if (f.Kind == kParenFrame) {
+      if (!(f.Flags & kColumnList)) return f.Level + 2;
+      line_offset_ = f.ColumnOffset;  // a list that opened its line
+      return f.Level;
+    }
     if (f.Kind == kTypeBodyFrame && (f.Flags & kHead)) {
       f.Flags &= ~kHead;
       f.Item = kNoItem;
@@ -455,6 +467,13 @@ class Pass {
   void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
+  // structure_columns.cpp
+  int NameListLevel(uint32_t i, int level);
+  bool NameListFirst(uint32_t i, uint32_t* first) const;
+  bool PlainName(uint32_t i) const;
+  uint32_t PrevCode(uint32_t i) const;
+  int ColumnInLine(uint32_t i, int* level) const;
+  void MarkColumnList(Token& t, Frame& paren);
   int ChainedIfLevel(const Token& t);
   uint32_t InputIndent(uint32_t offset) const;
   // structure_declarations.cpp
@@ -516,6 +535,9 @@ class Pass {
   bool glue_next_ = false;
   bool ended_ = false;    // the last code token was a final end
   uint32_t current_ = 0;  // the token being read
+  int line_offset_ = 0;   // columns beyond its level for the next line SetLevel places
+  uint32_t names_first_ = UINT32_MAX;       // the first name of the list last aligned
+  int names_level_ = 0, names_offset_ = 0;  // and where it stands
   int round_ = 0;
 };
 

@@ -110,6 +110,7 @@ void Pass::OpenParen(Token& t) {
                     (g.Kind == kParenFrame && (g.Flags & kDeclParen)) ||
                     PrevWord() == kProcedure || PrevWord() == kFunction;
   if (decl) p.Flags = kDeclParen | kParamStart;
+  MarkColumnList(t, p);
   Push(p);
 }
 
