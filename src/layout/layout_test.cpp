@@ -1017,6 +1017,9 @@ TEST(ObjectPascalLayout, CommentedOutCodeConditionalGroupsAndLeadingComments) {
       {"a // comment at the margin stays there when the next code is indented",
        "begin\n  A;\n// B;\n  C;\nif X then\n// D;\n    E;\n{ F; }\n  G;\nend.\n",
        "begin\n  A;\n// B;\n  C;\n  if X then\n// D;\n    E;\n  { F; }\n  G;\nend.\n"},
+      {"unless that code comes out at the margin: then like any comment",
+       "  procedure P;\n  begin\n// X;\n  end;\n",
+       "procedure P;\nbegin\n  // X;\nend;\n"},
       {"the middle and closing directives of a group with their opening",
        "begin\n  {$IFDEF A}\n  A;\n{$ELSE}\n  B;\n    {$ENDIF}\n{$IFDEF C}\n  C;\n  "
        "{$ENDIF}\n  {$IFDEF A}\n    {$IFDEF B}\n  X;\n{$ENDIF}\n{$ENDIF}\nend.\n",

@@ -12,6 +12,9 @@ bool Pass::Run() {
   Push(Frame{kTopFrame});
   conds_.clear();
   pending_.clear();
+  pending_group_.clear();
+  groups_.clear();
+  led_by_comment_ = false;
   marked_ = false;
   glue_next_ = false;
   ended_ = false;
@@ -30,11 +33,15 @@ bool Pass::Run() {
     Token& t = t_[i];
     switch (t.Kind) {
       case TokenKind::Directive:
-        Conditional(t);
-        [[fallthrough]];
       case TokenKind::Comment:
-        t.Role = kCommentRole;
-        if (t.Flags & (kLineStart | kBreakBefore)) pending_.push_back(i);
+        group_link_ = UINT32_MAX;
+        if (t.Kind == TokenKind::Directive) Conditional(t);
+        t.Role = t.Kind == TokenKind::Directive ? kDirectiveRole : kCommentRole;
+        if (t.Flags & (kLineStart | kBreakBefore)) {
+          pending_.push_back(i);
+          pending_group_.push_back(group_link_);
+          led_by_comment_ = true;
+        }
         continue;
       case TokenKind::AsmBody:
         t.Role = kAsmRole;
@@ -48,14 +55,51 @@ bool Pass::Run() {
     has_prev_ = true;
   }
   Terminate();
-  FlushPending(BodyLevel(Top()), BodyLevel(Top()));
+  FlushPending(BodyLevel(Top()), BodyLevel(Top()), true);
   return marked_;
+}
+
+// A comment or directive alone on its line, or before code on its line,
+// stands where that code's line does, with three exceptions: a directive at
+// the margin with no code after it stays there; a // comment at the margin
+// stays there when the code after it is not at the margin, in the input
+// nor in the output (code commented out by an editor); and the {$ELSE}, {$ELSEIF},
+// {$ENDIF} or {$IFEND} of a group whose {$IF...} is alone on its line stands where that
+// one does.
+void Pass::FlushPending(int level, int closing_body_level, bool code_at_margin) {
+  const int here = closing_body_level >= 0 ? closing_body_level : level;
+  for (size_t k = 0; k < pending_.size(); ++k) {
+    const uint32_t c = pending_[k];
+    Token& t = t_[c];
+    t.Offset = 0;
+    const uint32_t opening = pending_group_[k];
+    const bool margin = (t.Flags & kAtMargin) != 0;
+    const bool code_after = c + 1 < count_ && !(t_[c + 1].Flags & kLineStart) &&
+                            t_[c + 1].Kind != TokenKind::Comment &&
+                            t_[c + 1].Kind != TokenKind::Directive;
+    if (opening != UINT32_MAX) {
+      t.Level = t_[opening].Level;
+      t.Offset = t_[opening].Offset;
+    } else if (t.Kind == TokenKind::Directive && margin && !code_after) {
+      t.Level = -1;
+    } else if (t.Kind == TokenKind::Comment && margin && !code_at_margin &&
+               in_[t.Start] == '/') {
+      t.Level = -1;
+    } else {
+      t.Level = static_cast<int16_t>(here);
+    }
+  }
+  pending_.clear();
+  pending_group_.clear();
 }
 
 void Pass::Process(uint32_t i) {
   Token& t = t_[i];
   current_ = i;
-  const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0;
+  // A line that begins with a comment or a directive is laid out as if its
+  // first code token began it.
+  const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0 || led_by_comment_;
+  led_by_comment_ = false;
   const bool after_end = ended_;
   ended_ = false;
   if (glue_next_ && (t.Flags & kJoined)) {

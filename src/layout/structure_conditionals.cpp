@@ -11,6 +11,7 @@ void Pass::Conditional(const Token& t) {
   while (n < room && n < sizeof(word) && ((p[n] | 0x20) >= 'a' && (p[n] | 0x20) <= 'z'))
     word[n] = static_cast<char>(p[n] | 0x20), ++n;
   const std::string_view w(word, n);
+  LineUpGroup(static_cast<uint32_t>(&t - t_), w);
   if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
     if (conds_.size() < kMaxConditionals) {
       conds_.push_back(
@@ -52,6 +53,19 @@ void Pass::Conditional(const Token& t) {
 // A heading after token `after` still waiting for its body in `st`, or
 // UINT32_MAX; the frames of nodes older than `nodes` (the count at the
 // token `after`) are as they were then, so they cannot hold one.
+// A conditional group lines up: a middle or closing directive alone on its
+// line stands where its {$IF...} does when that one is alone on its line.
+void Pass::LineUpGroup(uint32_t i, std::string_view w) {
+  if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
+    groups_.push_back(AloneOnItsLine(i) ? i : UINT32_MAX);
+    return;
+  }
+  const bool middle = w == "else" || w == "elseif";
+  if ((!middle && w != "endif" && w != "ifend") || groups_.empty()) return;
+  if (AloneOnItsLine(i)) group_link_ = groups_.back();
+  if (!middle) groups_.pop_back();
+}
+
 uint32_t Pass::WaitingHeading(const State& st, uint32_t after, uint32_t nodes) const {
   uint32_t found = UINT32_MAX;  // the one lowest on the stack
   for (uint32_t n = st.Top; n != kNoNode && n >= nodes; n = nodes_[n].Under) {

@@ -318,17 +318,12 @@ class Pass {
            s != kEqual && s != kLBracket && s != kLess && s != kCaret;
   }
 
-  void FlushPending(int level, int closing_body_level) {
-    for (const uint32_t c : pending_) {
-      Token& t = t_[c];
-      if (t.Kind == TokenKind::Directive && (t.Flags & kAtMargin)) {
-        t.Level = -1;
-      } else {
-        t.Level =
-            static_cast<int16_t>(closing_body_level >= 0 ? closing_body_level : level);
-      }
-    }
-    pending_.clear();
+  // Places the comments and directives that start the lines before a code
+  // line at `level` (FlushPending in structure.cpp).
+  void FlushPending(int level, int closing_body_level, bool code_at_margin);
+  bool AloneOnItsLine(uint32_t i) const {
+    return (t_[i].Flags & (kLineStart | kBreakBefore)) &&
+           (i + 1 >= count_ || (t_[i + 1].Flags & kLineStart));
   }
 
   // Routines still waiting for their body at a point where none can come had none.
@@ -358,6 +353,7 @@ class Pass {
   uint32_t WaitingHeading(const State& st, uint32_t after, uint32_t nodes) const;
 
   void Conditional(const Token& t);
+  void LineUpGroup(uint32_t i, std::string_view w);
 
   // Ends a heading's tail: a heading with a body opens its routine.
   void EndTail() {
@@ -428,7 +424,8 @@ class Pass {
     t.Offset = static_cast<int16_t>(line_offset_);
     line_offset_ = 0;
     st_.LineLevel = level;
-    FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level);
+    FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
+                 (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
   }
 
   // The level of a line that starts with an ordinary token in the top frame.
@@ -527,8 +524,13 @@ class Pass {
   std::vector<struct Conditional> conds_;
   size_t cond_depth_ = 0;
   std::vector<uint32_t>
-      pending_;        // comments and directives that start lines, not yet placed
-  uint32_t prev_ = 0;  // the last code token
+      pending_;  // comments and directives that start lines, not yet placed
+  std::vector<uint32_t> pending_group_;  // for each, the opening it lines up with
+  std::vector<uint32_t>
+      groups_;  // the open {$IF...}s alone on their lines, or UINT32_MAX
+  uint32_t group_link_ = UINT32_MAX;  // the opening the directive just read lines up with
+  bool led_by_comment_ = false;  // a comment or directive started the line being read
+  uint32_t prev_ = 0;            // the last code token
   uint32_t before_prev_ = UINT32_MAX;  // the one before it
   bool has_prev_ = false;
   bool marked_ = false;
