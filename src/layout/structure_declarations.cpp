@@ -155,22 +155,28 @@ bool Pass::SectionWord(Token& t, uint8_t w, bool line_start) {
   if (!IsSectionWord(w) || !(item_start || PrevWord() == kClass)) return false;
   if (!in_decl && (w == kVar || w == kConst)) return false;
   if (!in_decl) PopToDeclarations();
+  // In a type, a section word with its declaration on its line (class var
+  // Count: Integer;) leaves the members after it at the member level.
+  const uint32_t next = NextCode(current_);
+  const bool with_declaration = next < count_ && !(t_[next].Flags & kLineStart);
   if (PrevWord() == kClass && !item_start) {
     // class var: the section stands where the class word started it.
     Frame& g = Top();
     g.Item = kNoItem;
     Frame s{kSectionFrame};
-    s.Level = g.ItemLevel;
+    s.Level = static_cast<int16_t>(g.ItemLevel - (with_declaration ? 1 : 0));
     s.Flags = kInType;
     Push(s);
   } else {
     PopSections();
     Frame& g = Top();
-    const int level = g.Kind == kTypeBodyFrame ? g.Level + 1 : BodyLevel(g);
+    const bool in_type = g.Kind == kTypeBodyFrame;
+    const int level = in_type ? g.Level + 1 : BodyLevel(g);
     if (line_start) SetLevel(t, level);
     Frame s{kSectionFrame};
     s.Level = static_cast<int16_t>(line_start ? level : st_.LineLevel);
-    if (g.Kind == kTypeBodyFrame) s.Flags = kInType;
+    if (in_type && with_declaration) s.Level = static_cast<int16_t>(level - 1);
+    if (in_type) s.Flags = kInType;
     Push(s);
   }
   Keyword(t, kKeywordRole);

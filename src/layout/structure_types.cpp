@@ -6,7 +6,7 @@ namespace structure {
 
 // class, object, record, interface, dispinterface: a body opens where the
 // word starts a type, unless the type has none (class; class of T;
-// class(TBase); interface;).
+// class(TBase); interface;) or the word is a generic's constraint.
 void Pass::TypeWord(uint32_t i, uint8_t w, bool starts_item) {
   const Frame& f = Top();
   const uint8_t before = PrevSym();
@@ -16,6 +16,7 @@ void Pass::TypeWord(uint32_t i, uint8_t w, bool starts_item) {
                    : (before == kEqual || before_word == kPacked ||
                       before_word == kBitpacked || (w == kObject && before == kColon));
   if (!opener || (starts_item && f.Kind != kParenFrame)) return;
+  if (st_.GenericDepth > 0) return;  // a constraint: <T: record>, <T: class>
   uint32_t j = NextCode(i);
   if (WordAt(j) == kOf) return;
   if (SymAt(j) == kLParen) {
