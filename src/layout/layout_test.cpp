@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -543,6 +544,21 @@ TEST(ObjectPascalLayout, TypeBodies) {
   ExpectCases(cases);
 }
 
+// Words that close a body find it past parentheses left open.
+TEST(ObjectPascalLayout, ClosingWordsPastOpenParentheses) {
+  const LayoutCase cases[] = {
+      {"until and finally",
+       "begin\nrepeat\nX := (F(\nuntil B;\ntry\nY := [(1,\nfinally\nZ;\nend;\nend.\n",
+       "begin\n  repeat\n    X := (F(\n  until B;\n  try\n    Y := [(1,\n  finally\n    "
+       "Z;\n  end;\nend.\n"},
+      {"else of an if and of a case",
+       "begin\nif A then\nX := (1 +\nelse\ncase K of\n1: Y := (2\nelse\nZ;\nend;\nend.\n",
+       "begin\n  if A then\n    X := (1 +\n  else\n    case K of\n      1: Y := (2\n    "
+       "else\n      Z;\n    end;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
 // Continuation lines: two levels beyond the line where the construct began.
 TEST(ObjectPascalLayout, ContinuationLines) {
   const LayoutCase cases[] = {
@@ -612,6 +628,11 @@ TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
        "{$IF DEFINED(A)}\nfunction F(X: Integer): Integer;\n{$ELSEIF "
        "DEFINED(B)}\nfunction F(X: Int64): Integer;\n"
        "{$ELSE}\nfunction F: Integer;\n{$IFEND}\nbegin\n  Result := 0;\nend;\n"},
+      {"a branch that closes frames under its {$IF}, and the state at it kept",
+       "procedure P;\nbegin\nif A then\nbegin\n{$IFDEF X}\nend;\nend;\nprocedure "
+       "Q;\nbegin\n{$ELSE}\nB;\n{$ENDIF}\nC;\nend;\n",
+       "procedure P;\nbegin\n  if A then\n  begin\n{$IFDEF X}\n  end;\nend;\nprocedure "
+       "Q;\nbegin\n{$ELSE}\n    B;\n{$ENDIF}\n  C;\nend;\n"},
       {"directives between declarations and in a uses clause",
        "uses\n{$IFDEF UNIX}\ncthreads,\n{$ENDIF}\nClasses;\n",
        "uses\n{$IFDEF UNIX}\n  cthreads,\n{$ENDIF}\n  Classes;\n"},
@@ -633,6 +654,10 @@ TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
        "procedure P;virtual;\nproperty X:Integer read F;\n",
        "procedure P; virtual;\nproperty X: Integer read F;\n"},
       {"too many ends never go below the margin", "end;\nend;\nA;\n", "end;\nend;\nA;\n"},
+      {"the levels start again after a final end", "begin\nA;\nend.\nbegin\nB;\nend.\n",
+       "begin\n  A;\nend.\nbegin\n  B;\nend.\n"},
+      {"text after a final end stands at the margin", "begin\nend.\nk\n",
+       "begin\nend.\nk\n"},
       {"blank lines kept, blanks at the ends of lines dropped",
        "begin  \n\n   \t\nA;   \n\n\nend.   \n", "begin\n\n\n  A;\n\n\nend.\n"},
       {"an asm block open at the end keeps its last blanks", "begin\nasm\n  mov ",
@@ -818,6 +843,30 @@ TEST(ObjectPascalLayout, IndentWidthsAtAndPastTheEnds) {
     EXPECT_EQ(Laid(input, LayoutOptions(KeywordCase::Lower, width.asked)),
               "begin\n" + one + "if A then\n" + two + "B;\n" + one +
                   "while C do begin\n" + two + "D;\n" + one + "end;\nend.\n");
+  }
+}
+
+// However deep the nesting, a line is indented at most 160 columns, with
+// every width, comments alone on their lines included; the output is stable.
+TEST(ObjectPascalLayout, IndentStopsAtOneHundredSixtyColumns) {
+  constexpr int kDepth = 120;
+  std::string input;
+  for (int k = 0; k < kDepth; ++k) input += "begin\n";
+  input += "{ deep }\nA;\n";
+  for (int k = kDepth; k-- > 0;) input += k == 0 ? "end.\n" : "end;\n";
+  for (const int width : {2, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << "indent " << width);
+    std::string expected;
+    auto line = [&](int level, std::string_view text) {
+      expected.append(std::min<size_t>(static_cast<size_t>(level * width), 160), ' ');
+      expected.append(text);
+      expected += '\n';
+    };
+    for (int k = 0; k < kDepth; ++k) line(k, "begin");
+    line(kDepth, "{ deep }");
+    line(kDepth, "A;");
+    for (int k = kDepth; k-- > 0;) line(k, k == 0 ? "end." : "end;");
+    ExpectLaidOut(input, expected, LayoutOptions(KeywordCase::Lower, width));
   }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "layout/printer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "layout/spacing_table.h"
@@ -203,7 +204,8 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
-      const size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
+      const size_t indent =
+          t.Level > 0 ? std::min(static_cast<size_t>(t.Level) * width, kMaxIndent) : 0;
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {

@@ -3,10 +3,11 @@
 //
 // Line breaks are the input's (each CR LF, LF or lone CR one break), plus one
 // before every token marked kBreakBefore; a line starts with its level's
-// indent. Between tokens on one line stands what SpacingBetween says, except
-// that the blanks before a comment that ends its line are kept as written.
-// Comments, strings, directives and asm bodies are copied with their line
-// breaks written as `line_end`. No line ends in blanks outside them.
+// indent, at most kMaxIndent columns (deeper levels stand at that column, so
+// the output grows by a bounded number of bytes a line). Between tokens on one line
+// stands what SpacingBetween says, except that the blanks before a comment that ends its
+// line are kept as written. Comments, strings, directives and asm bodies are copied with
+// their line breaks written as `line_end`. No line ends in blanks outside them.
 #ifndef ZOL_LAYOUT_PRINTER_H_
 #define ZOL_LAYOUT_PRINTER_H_
 
@@ -18,6 +19,8 @@
 #include "zol/zol.h"
 
 namespace zol {
+
+constexpr size_t kMaxIndent = 160;
 
 struct PrintSettings {
   std::string_view LineEnd = "\n";

@@ -1,6 +1,7 @@
 #include "layout/structure.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "layout/spacing_table.h"
 #include "layout/words.h"
@@ -83,13 +84,97 @@ int BodyLevel(const Frame& f) {
   }
 }
 
+// The searches a closing word makes down the stack. For each, a frame
+// remembers the nearest frame under it where the search stops, so that a
+// word finds its frame at once however many parentheses or hanging
+// statements are open above it. A search stops on what a frame's kind and
+// its fixed flags (those set when it was pushed) say.
+enum Search : uint8_t {
+  kEndSearch,        // end: the block, case or type body it closes
+  kRepeatSearch,     // until: its repeat
+  kTrySearch,        // except, finally: their try
+  kElseSearch,       // else: its if-then, case or except part
+  kOtherwiseSearch,  // otherwise: its case
+  kCloseSearch,      // ) and ]: their parenthesis
+  kCaseSearch,       // case: the frame it stands in, past parentheses
+  kRoutineSearch,    // routine frames, for the headings left without a body
+  kFileSearch,       // the file's frame
+  kSearchCount,
+};
+
+bool Stops(Search s, const Frame& f) {
+  const FrameKind k = f.Kind;
+  switch (s) {
+    case kEndSearch:
+      return k == kBlockFrame || k == kCaseFrame || k == kTypeBodyFrame ||
+             k == kRoutineFrame || k == kUsesFrame || k == kTopFrame ||
+             (k == kSectionFrame && !(f.Flags & kInType));
+    case kRepeatSearch:
+    case kTrySearch: {
+      const uint8_t want = s == kRepeatSearch ? kRepeatBlock : kTryBlock;
+      return (k == kBlockFrame && (f.Flags & want)) ||
+             (k != kHangFrame && k != kParenFrame && k != kBlockFrame && k != kCaseFrame);
+    }
+    case kElseSearch:
+      return (k == kHangFrame && (f.Flags & kIfThen)) ||
+             (k != kHangFrame && k != kParenFrame);
+    case kOtherwiseSearch:
+      return k != kHangFrame && k != kParenFrame;
+    case kCloseSearch:
+      return k != kHangFrame && k != kVariantFrame && k != kCaseFrame && k != kBlockFrame;
+    case kCaseSearch:
+      return k != kParenFrame;
+    case kRoutineSearch:
+      return k == kRoutineFrame;
+    default:
+      return k == kTopFrame;
+  }
+}
+
+constexpr uint32_t kNoNode = UINT32_MAX;
+
+// A frame on the stack. The stack is a chain of nodes, each naming the one
+// under it, so that a conditional keeps the state at its {$IF...} by keeping
+// its top node: nodes that existed then are never changed afterwards (a
+// change to one makes a copy first), so the branches share what lies under
+// them.
+struct Node {
+  Frame F;
+  uint32_t Under = kNoNode;
+  uint32_t Nearest[kSearchCount];  // per search, the nearest node under it that stops it
+  bool Terminated = false;  // it and the routine frames under it were checked for a body
+};
+
+// The nodes of one pass, in chunks that stay where they are as others are
+// added: a reference to a node holds while the stack grows. A node is
+// always added after the node under it.
+class NodeStore {
+ public:
+  Node& operator[](uint32_t n) { return chunks_[n >> kShift][n & kMask]; }
+  const Node& operator[](uint32_t n) const { return chunks_[n >> kShift][n & kMask]; }
+  uint32_t Size() const { return size_; }
+  uint32_t Add(const Node& node) {
+    if ((size_ >> kShift) == chunks_.size())
+      chunks_.push_back(std::make_unique<Node[]>(size_t{1} << kShift));
+    (*this)[size_] = node;
+    return size_++;
+  }
+  void DropLast() { --size_; }
+  void Clear() { size_ = 0; }  // the chunks stay for the next round
+
+ private:
+  static constexpr uint32_t kShift = 8, kMask = (1u << kShift) - 1;
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  uint32_t size_ = 0;
+};
+
 bool IsDeclarationFrame(FrameKind k) {
   return k == kTopFrame || k == kSectionFrame || k == kUsesFrame || k == kRoutineFrame ||
          k == kTypeBodyFrame || k == kVariantFrame;
 }
 
 struct State {
-  std::vector<Frame> Frames;
+  uint32_t Top = kNoNode;  // the top node of the frame stack
   bool InInterface = false;
   int GenericDepth = 0;
   int LineLevel = 0;  // the level of the line being read
@@ -100,7 +185,10 @@ struct Conditional {
   State AtIf;
   State FirstEnd;
   bool SeenElse = false;
-  uint32_t If = 0;  // the {$IF...}'s token
+  uint32_t If = 0;           // the {$IF...}'s token
+  uint32_t IfNodes = 0;      // how many nodes there were at the {$IF...}
+  uint32_t ElseNodes = 0;    // and at its first {$ELSE}
+  uint32_t OuterFrozen = 0;  // the nodes frozen before it
 };
 
 class Pass {
@@ -112,11 +200,14 @@ class Pass {
   // pass again, the heading marked).
   bool Run() {
     st_ = State{};
-    st_.Frames.push_back(Frame{kTopFrame});
+    nodes_.Clear();
+    frozen_ = 0;
+    Push(Frame{kTopFrame});
     conds_.clear();
     pending_.clear();
     marked_ = false;
     glue_next_ = false;
+    ended_ = false;
     has_prev_ = false;
     prev_ = UINT32_MAX;
     before_prev_ = UINT32_MAX;
@@ -153,10 +244,44 @@ class Pass {
   }
 
  private:
-  Frame& Top() { return st_.Frames.back(); }
-  void Push(Frame f) { st_.Frames.push_back(f); }
+  // The top frame, to read or change: a frozen node is copied first.
+  Frame& Top() {
+    if (st_.Top < frozen_) {
+      const Node copy = nodes_[st_.Top];
+      st_.Top = nodes_.Add(copy);
+    }
+    return nodes_[st_.Top].F;
+  }
+  const Frame& FrameOf(uint32_t n) const { return nodes_[n].F; }
+  uint32_t Under(uint32_t n) const { return nodes_[n].Under; }
+  // The nearest node from the top down where search `s` stops.
+  uint32_t Find(Search s) const {
+    const uint32_t top = st_.Top;
+    return Stops(s, nodes_[top].F) ? top : nodes_[top].Nearest[s];
+  }
+  void Push(Frame f) {
+    Node node;
+    node.F = f;
+    node.Under = st_.Top;
+    for (int s = 0; s < kSearchCount; ++s) {
+      node.Nearest[s] = st_.Top == kNoNode ? kNoNode : Find(static_cast<Search>(s));
+    }
+    st_.Top = nodes_.Add(node);
+  }
+  // Pops the frames above node `n`, giving back the nodes no state holds.
+  void PopTo(uint32_t n) {
+    while (st_.Top != n) {
+      if (st_.Top + 1 != nodes_.Size() || st_.Top < frozen_) {
+        st_.Top = n;  // the nodes under the top are older still
+        return;
+      }
+      const uint32_t under = nodes_[st_.Top].Under;
+      nodes_.DropLast();
+      st_.Top = under;
+    }
+  }
   void Pop() {
-    if (st_.Frames.size() > 1) st_.Frames.pop_back();
+    if (FrameOf(st_.Top).Kind != kTopFrame) PopTo(Under(st_.Top));
   }
 
   uint8_t PrevSym() const {
@@ -227,10 +352,14 @@ class Pass {
   }
 
   // Routines still waiting for their body at a point where none can come had none.
+  // A routine frame's body-begun flag is only ever set, so a node once
+  // checked needs no second look, nor do those under it.
   void Terminate() {
-    for (const Frame& f : st_.Frames) {
-      if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) &&
-          !(t_[f.Routine].Flags & kNoBody)) {
+    for (uint32_t n = Find(kRoutineSearch); n != kNoNode && !nodes_[n].Terminated;
+         n = nodes_[n].Nearest[kRoutineSearch]) {
+      nodes_[n].Terminated = true;
+      const Frame& f = nodes_[n].F;
+      if (!(f.Flags & kBodyBegun) && !(t_[f.Routine].Flags & kNoBody)) {
         t_[f.Routine].Flags |= kNoBody;
         marked_ = true;
       }
@@ -238,22 +367,25 @@ class Pass {
   }
   void PopToTop() {
     Terminate();
-    st_.Frames.resize(1);
-    st_.Frames[0].Item = kNoItem;
-    st_.Frames[0].Tail = kNoTail;
+    PopTo(Find(kFileSearch));
+    Top().Item = kNoItem;
+    Top().Tail = kNoTail;
     st_.GenericDepth = 0;
   }
 
   // A heading after token `after` still waiting for its body in `st`, or
-  // UINT32_MAX.
-  static uint32_t WaitingHeading(const State& st, uint32_t after) {
-    for (const Frame& f : st.Frames) {
+  // UINT32_MAX; the frames of nodes older than `nodes` (the count at the
+  // token `after`) are as they were then, so they cannot hold one.
+  uint32_t WaitingHeading(const State& st, uint32_t after, uint32_t nodes) const {
+    uint32_t found = UINT32_MAX;  // the one lowest on the stack
+    for (uint32_t n = st.Top; n != kNoNode && n >= nodes; n = nodes_[n].Under) {
+      const Frame& f = nodes_[n].F;
       if (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun) && f.Routine > after)
-        return f.Routine;
-      if (f.Tail == kHeadingTail && (f.ItemFlags & kHasBody) && f.Heading > after)
-        return f.Heading;
+        found = f.Routine;
+      else if (f.Tail == kHeadingTail && (f.ItemFlags & kHasBody) && f.Heading > after)
+        found = f.Heading;
     }
-    return UINT32_MAX;
+    return found;
   }
 
   void Conditional(const Token& t) {
@@ -265,13 +397,19 @@ class Pass {
       word[n] = static_cast<char>(p[n] | 0x20), ++n;
     const std::string_view w(word, n);
     if (w == "if" || w == "ifdef" || w == "ifndef" || w == "ifopt") {
-      if (conds_.size() < kMaxConditionals)
-        conds_.push_back({st_, {}, false, static_cast<uint32_t>(&t - t_)});
+      if (conds_.size() < kMaxConditionals) {
+        conds_.push_back(
+            {st_, {}, false, static_cast<uint32_t>(&t - t_), nodes_.Size(), 0, frozen_});
+        frozen_ = nodes_.Size();
+      }
       ++cond_depth_;
     } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
       if (cond_depth_ <= conds_.size()) {
         struct Conditional& c = conds_.back();
-        if (!c.SeenElse) c.FirstEnd = st_;
+        if (!c.SeenElse) {
+          c.FirstEnd = st_;
+          c.ElseNodes = frozen_ = nodes_.Size();
+        }
         c.SeenElse = true;
         st_ = c.AtIf;
       }
@@ -281,14 +419,16 @@ class Pass {
         // A heading left waiting for its body by one branch but not by the
         // last (or by a branch with no {$ELSE}) is a declaration alone: the
         // code compiled without that branch has no heading for the body.
-        if (!c.SeenElse || WaitingHeading(st_, c.If) == UINT32_MAX) {
-          const uint32_t h = WaitingHeading(c.SeenElse ? c.FirstEnd : st_, c.If);
+        if (!c.SeenElse || WaitingHeading(st_, c.If, c.IfNodes) == UINT32_MAX) {
+          const uint32_t h =
+              WaitingHeading(c.SeenElse ? c.FirstEnd : st_, c.If, c.IfNodes);
           if (h != UINT32_MAX && !(t_[h].Flags & kNoBody)) {
             t_[h].Flags |= kNoBody;
             marked_ = true;
           }
         }
         if (c.SeenElse) st_ = c.FirstEnd;
+        frozen_ = c.OuterFrozen;  // no state kept holds the nodes made since
         conds_.pop_back();
       }
       --cond_depth_;
@@ -334,7 +474,7 @@ class Pass {
     for (;;) {
       const Frame& f = Top();
       if (f.Kind == kTopFrame || f.Kind == kTypeBodyFrame ||
-          (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun)) || st_.Frames.size() == 1)
+          (f.Kind == kRoutineFrame && !(f.Flags & kBodyBegun)))
         return;
       if (f.Kind == kRoutineFrame) {
         Pop();
@@ -429,7 +569,7 @@ class Pass {
 
   void Process(uint32_t i);
   void ProcessWord(uint32_t i, Token& t, bool line_start);
-  void ProcessSymbol(uint32_t i, Token& t, bool line_start);
+  void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
   bool CloseWith(uint8_t w, Token& t, bool line_start);
   void Semicolon(uint32_t i);
 
@@ -439,6 +579,9 @@ class Pass {
   Token* const t_;        // the tokens, which the pass never adds to
   const uint32_t count_;  // how many
   State st_;
+  NodeStore nodes_;
+  uint32_t frozen_ =
+      0;  // nodes below this number belong to a kept state: copy, don't change
   std::vector<struct Conditional> conds_;
   size_t cond_depth_ = 0;
   std::vector<uint32_t>
@@ -448,6 +591,7 @@ class Pass {
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
+  bool ended_ = false;    // the last code token was a final end
   uint32_t current_ = 0;  // the token being read
   int round_ = 0;
 };
@@ -456,6 +600,8 @@ void Pass::Process(uint32_t i) {
   Token& t = t_[i];
   current_ = i;
   const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0;
+  const bool after_end = ended_;
+  ended_ = false;
   if (glue_next_ && (t.Flags & kJoined)) {
     glue_next_ = false;
     t.Role = kGlued;
@@ -472,7 +618,7 @@ void Pass::Process(uint32_t i) {
       ProcessWord(i, t, line_start);
       return;
     case TokenKind::Symbol:
-      ProcessSymbol(i, t, line_start);
+      ProcessSymbol(i, t, line_start, after_end);
       return;
     default:
       break;
@@ -488,7 +634,6 @@ void Pass::Process(uint32_t i) {
 
 // end until except finally else otherwise: the words that close a body.
 bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
-  auto& fr = st_.Frames;
   const int inner = BodyLevel(Top());
   auto level_at = [&](int level) {
     if (line_start) SetLevel(t, level, inner);
@@ -499,72 +644,63 @@ bool Pass::CloseWith(uint8_t w, Token& t, bool line_start) {
     if (s == kDot) {
       PopToTop();
       level_at(0);
+      ended_ = true;
       return true;
     }
-    for (size_t k = fr.size(); k-- > 1;) {
-      const FrameKind kind = fr[k].Kind;
-      if (kind == kBlockFrame || kind == kCaseFrame || kind == kTypeBodyFrame) {
-        const Frame closed = fr[k];
-        level_at(closed.Level);
-        fr.resize(k);
-        if (closed.Flags & kRoutineBody) {
-          if (Top().Kind == kRoutineFrame) Pop();
-        }
-        if (Top().Item == kNoItem) StartItem(Top(), kPlainItem);
-        return true;
+    const uint32_t k = Find(kEndSearch);
+    const Frame closed = FrameOf(k);
+    if (closed.Kind == kBlockFrame || closed.Kind == kCaseFrame ||
+        closed.Kind == kTypeBodyFrame) {
+      level_at(closed.Level);
+      PopTo(Under(k));
+      if (closed.Flags & kRoutineBody) {
+        if (Top().Kind == kRoutineFrame) Pop();
       }
-      if (kind == kRoutineFrame || kind == kUsesFrame) break;
-      if (kind == kSectionFrame && !(fr[k].Flags & kInType)) break;
+      if (Top().Item == kNoItem) StartItem(Top(), kPlainItem);
+      return true;
     }
     level_at(inner - 1);
     return true;
   }
   if (w == kUntil || w == kExcept || w == kFinally) {
-    const uint8_t want = w == kUntil ? kRepeatBlock : kTryBlock;
-    for (size_t k = fr.size(); k-- > 1;) {
-      const FrameKind kind = fr[k].Kind;
-      if (kind == kBlockFrame && (fr[k].Flags & want)) {
-        level_at(fr[k].Level);
-        if (w == kUntil) {
-          fr.resize(k);
-          if (Top().Item == kNoItem) StartItem(Top(), kPlainItem);
-          Top().ItemLevel = static_cast<int16_t>(st_.LineLevel);
-        } else {
-          fr.resize(k + 1);
-          Top().Item = kNoItem;
-          if (w == kExcept) Top().Flags |= kExceptPart;
-        }
-        return true;
+    const uint32_t k = Find(w == kUntil ? kRepeatSearch : kTrySearch);
+    const Frame found = FrameOf(k);
+    if (found.Kind == kBlockFrame &&
+        (found.Flags & (w == kUntil ? kRepeatBlock : kTryBlock))) {
+      level_at(found.Level);
+      if (w == kUntil) {
+        PopTo(Under(k));
+        if (Top().Item == kNoItem) StartItem(Top(), kPlainItem);
+        Top().ItemLevel = static_cast<int16_t>(st_.LineLevel);
+      } else {
+        PopTo(k);
+        Top().Item = kNoItem;
+        if (w == kExcept) Top().Flags |= kExceptPart;
       }
-      if (kind != kHangFrame && kind != kParenFrame && kind != kBlockFrame &&
-          kind != kCaseFrame)
-        break;
+      return true;
     }
     level_at(inner - 1);
     return true;
   }
   // else and otherwise.
-  for (size_t k = fr.size(); k-- > 1;) {
-    Frame& f = fr[k];
-    if (f.Kind == kHangFrame && (f.Flags & kIfThen) && w == kElse) {
-      const int level = f.Level - 1;
-      level_at(level);
-      fr.resize(k);
-      Frame h{kHangFrame};
-      h.Level = static_cast<int16_t>(st_.LineLevel + 1);
-      if (!line_start) h.Level = static_cast<int16_t>(level + 1);
-      Push(h);
-      return true;
-    }
-    if (f.Kind == kHangFrame || f.Kind == kParenFrame) continue;
-    if (f.Kind == kCaseFrame || (f.Kind == kBlockFrame && (f.Flags & kExceptPart))) {
-      level_at(f.Level);
-      fr.resize(k + 1);
-      Top().Item = kNoItem;
-      if (f.Kind == kCaseFrame) Top().Flags |= kElsePart;
-      return true;
-    }
-    break;
+  const uint32_t k = Find(w == kElse ? kElseSearch : kOtherwiseSearch);
+  const Frame f = FrameOf(k);
+  if (f.Kind == kHangFrame && (f.Flags & kIfThen) && w == kElse) {
+    const int level = f.Level - 1;
+    level_at(level);
+    PopTo(Under(k));
+    Frame h{kHangFrame};
+    h.Level = static_cast<int16_t>(st_.LineLevel + 1);
+    if (!line_start) h.Level = static_cast<int16_t>(level + 1);
+    Push(h);
+    return true;
+  }
+  if (f.Kind == kCaseFrame || (f.Kind == kBlockFrame && (f.Flags & kExceptPart))) {
+    level_at(f.Level);
+    PopTo(k);
+    Top().Item = kNoItem;
+    if (f.Kind == kCaseFrame) Top().Flags |= kElsePart;
+    return true;
   }
   if (w == kOtherwise) return false;
   level_at(inner);
@@ -841,13 +977,8 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     }
     case kCase: {
       // In a record: the variant part; in statements: a case statement.
-      bool in_record = false;
-      for (size_t k = st_.Frames.size(); k-- > 0;) {
-        const FrameKind kind = st_.Frames[k].Kind;
-        if (kind == kParenFrame) continue;
-        in_record = kind == kTypeBodyFrame || kind == kVariantFrame;
-        break;
-      }
+      const FrameKind around = FrameOf(Find(kCaseSearch)).Kind;
+      const bool in_record = around == kTypeBodyFrame || around == kVariantFrame;
       Frame c{in_record ? kVariantFrame : kCaseFrame};
       c.Level = static_cast<int16_t>(
           starts_item || f->Kind == kParenFrame ? st_.LineLevel : f->ItemLevel);
@@ -995,7 +1126,7 @@ void Pass::Semicolon(uint32_t i) {
   f.ItemFlags &= kHasBody;
 }
 
-void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
+void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end) {
   const uint8_t s = t.Symbol;
   {
     Frame& f = Top();
@@ -1018,7 +1149,9 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
   }
   Frame& f = Top();
   const bool item_start = f.Item == kNoItem;
-  if (item_start && f.Kind != kParenFrame && s != kSemicolon) {
+  // The "." of a final end starts nothing: what follows starts afresh.
+  if (item_start && f.Kind != kParenFrame && s != kSemicolon &&
+      !(after_end && s == kDot)) {
     StartItem(f,
               s == kLBracket && IsDeclarationFrame(f.Kind) ? kBracketItem : kPlainItem);
   }
@@ -1040,17 +1173,10 @@ void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start) {
     case kRParen:
     case kRBracket: {
       t.Role = kClose;
-      auto& fr = st_.Frames;
-      for (size_t k = fr.size(); k-- > 1;) {
-        const FrameKind kind = fr[k].Kind;
-        if (kind == kParenFrame) {
-          fr.resize(k);
-          if (s == kRBracket && Top().Item == kBracketItem) Top().Item = kNoItem;
-          return;
-        }
-        if (kind != kHangFrame && kind != kVariantFrame && kind != kCaseFrame &&
-            kind != kBlockFrame)
-          return;
+      const uint32_t k = Find(kCloseSearch);
+      if (FrameOf(k).Kind == kParenFrame) {
+        PopTo(Under(k));
+        if (s == kRBracket && Top().Item == kBracketItem) Top().Item = kNoItem;
       }
       return;
     }
