@@ -603,6 +603,63 @@ TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
   EXPECT_EQ(dir.Read("a.pas"), kFirst);
 }
 
+// A UTF-16 or UTF-32 file, or one holding a NUL byte, is not Pascal text: it
+// is named, left as it is, and the run ends with status 2, in every mode.
+TEST(ZolfmtTrouble, FilesThatAreNotPascalTextAreNamedAndKept) {
+  using namespace std::string_literals;
+  const std::string u16le = "\xFF\xFE"s + "b\0e\0g\0i\0n\0 \0e\0n\0d\0.\0\r\0\n\0"s;
+  const std::string u16be = "\xFE\xFF"s + "\0b\0e\0g\0i\0n\0 \0e\0n\0d\0."s;
+  const std::string u32le = "\xFF\xFE\0\0"s + "b\0\0\0e\0\0\0"s;
+  const std::string nul = "begin x:=1;\0 end.\n"s;
+  const std::string failed =
+      "zolfmt: t/a16.pas: not Pascal text: UTF-16 LE\n"
+      "zolfmt: t/b16.pas: not Pascal text: UTF-16 BE\n"
+      "zolfmt: t/c32.inc: not Pascal text: UTF-32 LE\n"
+      "zolfmt: t/d.pas: not Pascal text: a NUL byte at offset 11\n";
+  const struct {
+    const char* Mode;
+    std::string Stdout;
+  } cases[] = {
+      {"-w", ""},
+      {"-l", "t/e.pas\n"},
+      {"-d", "+++ t/e.pas"},  // a diff of it alone
+      {"--no-config", Formatted(kFirst, Classic())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    ScratchDir dir;
+    dir.Write("t/a16.pas", u16le);
+    dir.Write("t/b16.pas", u16be);
+    dir.Write("t/c32.inc", u32le);
+    dir.Write("t/d.pas", nul);
+    dir.Write("t/e.pas", kFirst);
+    // Each named, so that the walk's choice of .inc files plays no part.
+    const ZolfmtResult result =
+        Zolfmt(dir, {"--style=classic", c.Mode, "t/a16.pas", "t/b16.pas", "t/c32.inc",
+                     "t/d.pas", "t/e.pas"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Stderr, failed);
+    if (std::string(c.Mode) == "-d") {
+      EXPECT_NE(result.Stdout.find(c.Stdout), std::string::npos) << result.Stdout;
+      EXPECT_EQ(result.Stdout.find("a16"), std::string::npos) << result.Stdout;
+    } else {
+      EXPECT_EQ(result.Stdout, c.Stdout);
+    }
+    EXPECT_EQ(dir.Read("t/a16.pas"), u16le);
+    EXPECT_EQ(dir.Read("t/b16.pas"), u16be);
+    EXPECT_EQ(dir.Read("t/c32.inc"), u32le);
+    EXPECT_EQ(dir.Read("t/d.pas"), nul);
+    EXPECT_EQ(dir.Read("t/e.pas"),
+              std::string(c.Mode) == "-w" ? Formatted(kFirst, Classic()) : kFirst);
+  }
+  // Standard input, in the default layout.
+  ScratchDir dir;
+  const ZolfmtResult piped = Zolfmt(dir, {"--no-config"}, u16le);
+  EXPECT_EQ(piped.Status, 2);
+  EXPECT_EQ(piped.Stdout, "");
+  EXPECT_EQ(piped.Stderr, "zolfmt: -: not Pascal text: UTF-16 LE\n");
+}
+
 // Output that cannot be written ends the run with status 2 and a message;
 // with -w the files are still all written.
 TEST(ZolfmtTrouble, StandardOutputThatCannotBeWritten) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "frontend/pascal_text.h"
 #include "zol-lsp/file_uri.h"
 #include "zol-lsp/formatting_edits.h"
 #include "zol-lsp/json_nesting.h"
@@ -276,6 +277,9 @@ Server::Reply Server::Formatting(const json& params, bool range) {
   const Document* document = documents_.Find(uri);
   if (document == nullptr)
     return Reply{nullptr, kInvalidParams, "zol-lsp: no open document " + uri};
+  if (const std::string not_text = frontend::NotPascalText(document->Text);
+      !not_text.empty())
+    return Reply{nullptr, kRequestFailed, "zol-lsp: " + not_text};
   if (!initial_error_.empty())
     return Reply{nullptr, kRequestFailed,
                  "zol-lsp: initializationOptions: " + initial_error_};

@@ -426,6 +426,28 @@ TEST(Server, AnEngineStopAnswersWithItsMessage) {
   EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
 }
 
+// A document holding a NUL is not Pascal text: both requests refuse it by
+// name, in either layout, and the session goes on.
+TEST(Server, ADocumentThatIsNotPascalTextIsRefused) {
+  using namespace std::string_literals;
+  for (const json& settings : {json(nullptr), kClassic}) {
+    Session session;
+    const std::string shown =
+        session.Run({Initialize({{"capabilities", json::object()},
+                                 {"initializationOptions", settings}}),
+                     Open(kUri, "begin\n  x := 1\0;\nend.\n"s), Formatting(2, kUri),
+                     RangeFormatting(3, kUri, 0, 1), kShutdown});
+    EXPECT_EQ(shown, "1:ok 2:" + std::to_string(kRequestFailed) +
+                         " 3:" + std::to_string(kRequestFailed) + " 90:ok")
+        << settings;
+    for (size_t i : {1, 2}) {
+      EXPECT_EQ(session.Replies[i]["error"]["message"],
+                "zol-lsp: not Pascal text: a NUL byte at offset 14")
+          << settings;
+    }
+  }
+}
+
 // `depth` levels of `open` around `inner`, each closed by `close`.
 std::string Nested(size_t depth, const std::string& open, const std::string& inner,
                    const std::string& close) {
