@@ -567,6 +567,54 @@ TEST(ZolfmtStyle, ClassicOptionsNeedTheClassicLayout) {
   }
 }
 
+// The same rule the other way round: an Object Pascal option at a value
+// other than its default, where a file would get the classic layout, is a
+// usage error; in a settings file it is that file's error.
+TEST(ZolfmtStyle, ObjectPascalOptionsNeedTheObjectPascalLayout) {
+  ScratchDir dir;
+  dir.Write("op/a.pas", kComments);
+  dir.Write("classic/.zolfmt.toml", "style = \"classic\"\n");
+  dir.Write("classic/a.pas", kComments);
+  dir.Write("wide/.zolfmt.toml", "indent = 4\n");
+  dir.Write("wide/a.pas", kComments);
+  const Files before = dir.Files();
+  const std::string usage =
+      " is an option of the Object Pascal layout; add "
+      "--style=object-pascal to use it\nTry 'zolfmt --help'.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string stderr_text;
+  } cases[] = {
+      {{"--style=classic", "--indent=4", "op/a.pas"}, "zolfmt: --indent" + usage},
+      {{"--keyword-case=upper", "classic"}, "zolfmt: --keyword-case" + usage},
+      {{"--indent=3", "op", "classic"}, "zolfmt: --indent" + usage},
+      {{"--style=classic", "wide"},
+       "zolfmt: " + dir.At("wide/.zolfmt.toml") +
+           ":1: indent is a setting of the Object Pascal layout; add style = "
+           "\"object-pascal\" to use it\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"-w", "-l"}) {
+      std::vector<std::string> args = {mode};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const ZolfmtResult result = Zolfmt(dir, args);
+      EXPECT_EQ(result.Status, 2) << c.args[1];
+      EXPECT_EQ(result.Stdout, "") << c.args[1];
+      EXPECT_EQ(result.Stderr, c.stderr_text) << c.args[1];
+      EXPECT_EQ(dir.Files(), before) << c.args[1];
+    }
+  }
+  // At their defaults they are taken, and so are the dialect and line ends.
+  const ZolfmtResult taken =
+      Zolfmt(dir, {"--style=classic", "--indent=2", "--keyword-case=lower",
+                   "--dialect=tp", "--line-ends=lf", "op/a.pas"});
+  EXPECT_EQ(taken.Status, 0) << taken.Stderr;
+  zol::Options options = Classic();
+  options.Dialect = zol::PascalDialect::TurboPascal;
+  options.LineEnds = zol::LineEndStyle::Lf;
+  EXPECT_EQ(taken.Stdout, Formatted(kComments, options));
+}
+
 // Trouble with one file is reported by name; the others are still done, and
 // status 2 wins over 1.
 TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {

@@ -299,11 +299,13 @@ Server::Reply Server::Formatting(const json& params, bool range) {
     options = frontend::DefaultFormatOptions();
     frontend::ApplySettings(overrides, &options);
   }
-  if (const frontend::Setting* classic =
-          frontend::ClassicSettingInUse(overrides, options))
-    return Reply{nullptr, kRequestFailed,
-                 "zol-lsp: settings: " +
-                     frontend::ClassicSettingMessage(*classic, "\"style\": \"classic\"")};
+  if (const frontend::Setting* other =
+          frontend::OtherLayoutSettingInUse(overrides, options))
+    return Reply{
+        nullptr, kRequestFailed,
+        "zol-lsp: settings: " +
+            frontend::OtherLayoutSettingMessage(
+                *other, "\"style\": \"" + std::string(frontend::StyleOf(*other)) + "\"")};
   std::string formatted;
   const Outcome outcome =
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);

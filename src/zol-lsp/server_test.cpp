@@ -367,6 +367,23 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
        kUri,
        "zol-lsp: settings: mixed-case is a setting of the classic layout; add \"style\": "
        "\"classic\" to use it"},
+      {"an Object Pascal setting with the classic layout",
+       {{"style", "classic"}, {"indent", 4}},
+       nullptr,
+       kUri,
+       "zol-lsp: settings: indent is a setting of the Object Pascal layout; add "
+       "\"style\": \"object-pascal\" to use it"},
+      {"the settings file's classic layout with an Object Pascal setting",
+       {{"keyword-case", "upper"}},
+       nullptr,
+       uri,
+       "zol-lsp: settings: keyword-case is a setting of the Object Pascal layout; add "
+       "\"style\": \"object-pascal\" to use it"},
+      {"Object Pascal settings at their defaults with the classic layout",
+       {{"keyword-case", "lower"}, {"indent", 2}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
       {"a bad setting",
        {{"mixed-case", 1}},
        nullptr,

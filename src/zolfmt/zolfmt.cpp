@@ -31,8 +31,8 @@ class SettingsLookup {
  public:
   explicit SettingsLookup(const Command& command) : command_(command) {}
 
-  // The usage error found while settling: a classic option of the command
-  // line met a file that the Object Pascal layout formats. Empty when none.
+  // The usage error found while settling: an option of one layout on the
+  // command line met a file that the other layout formats. Empty when none.
   const std::string& UsageError() const { return usage_error_; }
 
   void Settle(const std::string& folder, FileJob* job) {
@@ -51,14 +51,14 @@ class SettingsLookup {
       }
     }
     frontend::ApplySettings(command_.Overrides, &job->Format);
-    if (job->Format.Style != LayoutStyle::ObjectPascal) return;
-    // Classic settings with the Object Pascal layout: the command line's are
-    // a usage error of the whole run, a settings file's are named once for
-    // the file.
-    if (usage_error_.empty()) usage_error_ = ClassicOptionError(command_.Overrides);
+    // Settings of the layout the file is not formatted with: the command
+    // line's are a usage error of the whole run, a settings file's are named
+    // once for the file.
+    if (usage_error_.empty())
+      usage_error_ = OtherLayoutOptionError(command_.Overrides, job->Format);
     if (!usage_error_.empty()) return;
     if (file == nullptr) return;
-    if (const std::string error = frontend::ClassicSettingError(*file, job->Format);
+    if (const std::string error = frontend::OtherLayoutSettingError(*file, job->Format);
         !error.empty()) {
       Fail(first ? error : "", job);
     }
