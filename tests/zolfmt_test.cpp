@@ -615,6 +615,61 @@ TEST(ZolfmtStyle, ObjectPascalOptionsNeedTheObjectPascalLayout) {
   EXPECT_EQ(taken.Stdout, Formatted(kComments, options));
 }
 
+// A walk formats a .inc file only when a Pascal file of the run includes it,
+// as the compiler finds it from the including file's folder; an installer
+// script or any other .inc is left alone. Named, a .inc is always taken.
+TEST(ZolfmtWalk, AnIncFileIsFormattedOnlyWhenIncluded) {
+  const std::string code = "begin\nx:=1\nend;\n";
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Included;
+  } files[] = {
+      {"proj/main.pas",
+       "program p;\n{$I+}{$i-}{$IFDEF io}{$ENDIF}\n// {$I commented.inc}\n"
+       "{$i DEFS}\n{$INCLUDE 'sub dir/more.inc'}\n(*$I ..\\shared\\common.inc*)\n" +
+           code,
+       true},
+      {"proj/defs.inc", "{$I chain}\n" + code, true},
+      {"proj/chain.inc", code, true},
+      {"proj/sub dir/more.inc", code, true},
+      {"shared/common.inc", code, true},
+      {"proj/io.inc", code, false},
+      {"proj/commented.inc", code, false},
+      {"proj/setup.inc",
+       "#ifndef SETUP\n#define SETUP\n#include \".\\String.Utils.inc\"\n#endif\n", false},
+      {"proj/String.Utils.inc", "#define  Name   \"x\"\n", false},
+  };
+  ScratchDir dir;
+  for (const auto& f : files) {
+    dir.Write(f.Name, f.Text);
+    ASSERT_NE(Formatted(f.Text, zol::frontend::DefaultFormatOptions()), f.Text) << f.Name;
+  }
+  std::string listed;
+  for (const char* name : {"proj/chain.inc", "proj/defs.inc", "proj/main.pas",
+                           "proj/sub dir/more.inc", "shared/common.inc"}) {
+    listed += "./" + std::string(name) + "\n";
+  }
+  const ZolfmtResult list = Zolfmt(dir, {"-l", "."});
+  EXPECT_EQ(list.Status, 1);
+  EXPECT_EQ(list.Stderr, "");
+  EXPECT_EQ(list.Stdout, listed);
+
+  const ZolfmtResult write = Zolfmt(dir, {"-w", "proj", "shared"});
+  EXPECT_EQ(write.Status, 0) << write.Stderr;
+  for (const auto& f : files) {
+    EXPECT_EQ(
+        dir.Read(f.Name),
+        f.Included ? Formatted(f.Text, zol::frontend::DefaultFormatOptions()) : f.Text)
+        << f.Name;
+  }
+  // Named, a .inc file is formatted whatever includes it; a walk of its
+  // folder alone finds nothing that includes it.
+  EXPECT_EQ(Zolfmt(dir, {"-l", "proj/setup.inc", "proj/io.inc"}).Stdout,
+            "proj/setup.inc\nproj/io.inc\n");
+  EXPECT_EQ(Zolfmt(dir, {"-l", "proj/sub dir"}).Stdout, "");
+}
+
 // Trouble with one file is reported by name; the others are still done, and
 // status 2 wins over 1.
 TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {

@@ -41,6 +41,9 @@ struct WalkItem {
 // True for the names the walk takes: .pas .pp .inc .lpr .dpr, any letter case.
 bool IsPascalSourceName(std::string_view name);
 
+// True for the names of include files: .inc, any letter case.
+bool IsIncludeFileName(std::string_view name);
+
 // Appends the items of `path` to `*items`, in walk order.
 void WalkPath(const std::string& path, std::vector<WalkItem>* items);
 

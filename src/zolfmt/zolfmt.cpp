@@ -18,6 +18,7 @@
 #include "frontend/settings.h"
 #include "zolfmt/command_line.h"
 #include "zolfmt/file_job.h"
+#include "zolfmt/included_files.h"
 #include "zolfmt/ordered_jobs.h"
 
 namespace zol::zolfmt {
@@ -171,12 +172,13 @@ int RunZolfmt(const std::vector<std::string>& args) {
     WriteAll(2, UsageErrorText(usage_error));
     return kTroubleStatus;
   }
-  // Printing a file twice is asked for, as cat would; rewriting, listing or
-  // diffing it twice is not.
-  if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
   unsigned threads = command.Jobs;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
+  DropUnincludedIncFiles(&jobs, threads);
+  // Printing a file twice is asked for, as cat would; rewriting, listing or
+  // diffing it twice is not.
+  if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
 
   int status = 0;
   bool output_lost = false;
