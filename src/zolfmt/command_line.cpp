@@ -14,7 +14,8 @@ namespace {
 constexpr char kDescription[] =
     "Formats Pascal source files, by default in the Object Pascal layout\n"
     "(--style=classic: the rules of zol). Folders are walked for .pas .pp .inc\n"
-    ".lpr .dpr files; no PATH, or -, formats standard input to standard output.\n"
+    ".lpr .dpr files, a .inc only when a file of the run includes it ({$I name});\n"
+    "no PATH, or -, formats standard input to standard output.\n"
     "Without -w, -l or -d the formatted text is printed. Settings come from the\n"
     "nearest .zolfmt.toml; the options given here win.\n"
     "Exit status: 0 nothing differs (or all was written), 1 a file differs\n"
