@@ -1,5 +1,9 @@
 #include "frontend/include_names.h"
 
+#include <cstdint>
+
+#include "base/ascii.h"
+
 namespace zol::frontend {
 
 namespace {
@@ -9,18 +13,13 @@ bool IsWordByte(char c) {
          c == '_';
 }
 
+// A blank as the compiler reads one: a control character or a space.
 bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+  return zol::IsBlank(static_cast<uint8_t>(c));
 }
 
 bool SameNoCase(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
+  return word.size() == upper.size() && UpperCased(word) == upper;
 }
 
 // `body` is a directive's text after its `$`, up to its closing bracket.

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "base/ascii.h"
 #include "frontend/file_walk.h"
 #include "frontend/include_names.h"
 #include "frontend/open_regular.h"
@@ -17,13 +18,6 @@ namespace zol::zolfmt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // The names the file of `job` includes; none when it cannot be read (its
 // own job reports that).
@@ -50,7 +44,7 @@ bool IsFoundIncFile(const FileJob& job) {
 }  // namespace
 
 std::string PathKey(const std::string& path) {
-  return Lowered(fs::path(path).lexically_normal().generic_string());
+  return UpperCased(fs::path(path).lexically_normal().generic_string());
 }
 
 std::vector<std::string> IncludeKeys(const std::string& including,
@@ -63,7 +57,7 @@ std::vector<std::string> IncludeKeys(const std::string& including,
                                 ? fs::path(written)
                                 : fs::path(including).parent_path() / fs::path(written);
   std::vector<std::string> keys = {PathKey(resolved.string())};
-  if (!frontend::IsIncludeFileName(written)) keys.push_back(keys[0] + ".inc");
+  if (!frontend::IsIncludeFileName(written)) keys.push_back(keys[0] + ".INC");
   return keys;
 }
 

@@ -28,7 +28,7 @@
 namespace zol::zolfmt {
 
 // The keys under which the file `name` included from the file at
-// `including` may be found: the lower-case, normalized paths it may have.
+// `including` may be found: the normalized paths it may have, in upper case.
 std::vector<std::string> IncludeKeys(const std::string& including,
                                      const std::string& name);
 

@@ -16,23 +16,23 @@ TEST(IncludeKeys, ResolvesAgainstTheIncludingFilesFolder) {
     const char* Name;
     Keys Found;
   } cases[] = {
-      {"src/main.pas", "defs.inc", {"src/defs.inc"}},
-      {"src/main.pas", "Defs.INC", {"src/defs.inc"}},
-      {"src/main.pas", "defs", {"src/defs", "src/defs.inc"}},
-      {"src/main.pas", "String.Utils", {"src/string.utils", "src/string.utils.inc"}},
-      {"./src/main.pas", "../inc/a.inc", {"inc/a.inc"}},
-      {"src/main.pas", "..\\inc\\a.inc", {"inc/a.inc"}},
-      {"src/main.pas", ".\\sub\\b.inc", {"src/sub/b.inc"}},
-      {"main.pas", "my file.inc", {"my file.inc"}},
-      {"src/main.pas", "/opt/inc/c.inc", {"/opt/inc/c.inc"}},
-      {"/home/p/src/main.pas", "c.inc", {"/home/p/src/c.inc"}},
+      {"src/main.pas", "defs.inc", {"SRC/DEFS.INC"}},
+      {"src/main.pas", "Defs.INC", {"SRC/DEFS.INC"}},
+      {"src/main.pas", "defs", {"SRC/DEFS", "SRC/DEFS.INC"}},
+      {"src/main.pas", "String.Utils", {"SRC/STRING.UTILS", "SRC/STRING.UTILS.INC"}},
+      {"./src/main.pas", "../inc/a.inc", {"INC/A.INC"}},
+      {"src/main.pas", "..\\inc\\a.inc", {"INC/A.INC"}},
+      {"src/main.pas", ".\\sub\\b.inc", {"SRC/SUB/B.INC"}},
+      {"main.pas", "my file.inc", {"MY FILE.INC"}},
+      {"src/main.pas", "/opt/inc/c.inc", {"/OPT/INC/C.INC"}},
+      {"/home/p/src/main.pas", "c.inc", {"/HOME/P/SRC/C.INC"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IncludeKeys(c.Including, c.Name), c.Found) << c.Including << " " << c.Name;
   }
   // The walk's names meet them however the folder was given.
-  EXPECT_EQ(PathKey("./src/Defs.inc"), "src/defs.inc");
-  EXPECT_EQ(PathKey("src//sub/../defs.inc"), "src/defs.inc");
+  EXPECT_EQ(PathKey("./src/Defs.inc"), "SRC/DEFS.INC");
+  EXPECT_EQ(PathKey("src//sub/../defs.inc"), "SRC/DEFS.INC");
 }
 
 }  // namespace
