@@ -114,9 +114,9 @@ EMSCRIPTEN_KEEPALIVE ZolResult* zol_format(const ZolSettings* settings,
     if (!settings->Error.empty()) return Trouble(result, settings->Error);
     zol::Options options = zol::frontend::DefaultFormatOptions();
     zol::frontend::ApplySettings(settings->Layer, &options);
-    if (const Setting* classic =
-            zol::frontend::ClassicSettingInUse(settings->Layer, options)) {
-      return Trouble(result, zol::frontend::ClassicOptionMessage(*classic));
+    if (const Setting* other =
+            zol::frontend::OtherLayoutSettingInUse(settings->Layer, options)) {
+      return Trouble(result, zol::frontend::OtherLayoutOptionMessage(*other));
     }
     const std::string_view text(reinterpret_cast<const char*>(input), size);
     result->Output.reserve(size + size / 2);

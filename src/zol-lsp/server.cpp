@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "frontend/pascal_text.h"
 #include "zol-lsp/file_uri.h"
 #include "zol-lsp/formatting_edits.h"
 #include "zol-lsp/json_nesting.h"
@@ -276,6 +277,9 @@ Server::Reply Server::Formatting(const json& params, bool range) {
   const Document* document = documents_.Find(uri);
   if (document == nullptr)
     return Reply{nullptr, kInvalidParams, "zol-lsp: no open document " + uri};
+  if (const std::string not_text = frontend::NotPascalText(document->Text);
+      !not_text.empty())
+    return Reply{nullptr, kRequestFailed, "zol-lsp: " + not_text};
   if (!initial_error_.empty())
     return Reply{nullptr, kRequestFailed,
                  "zol-lsp: initializationOptions: " + initial_error_};
@@ -295,11 +299,13 @@ Server::Reply Server::Formatting(const json& params, bool range) {
     options = frontend::DefaultFormatOptions();
     frontend::ApplySettings(overrides, &options);
   }
-  if (const frontend::Setting* classic =
-          frontend::ClassicSettingInUse(overrides, options))
-    return Reply{nullptr, kRequestFailed,
-                 "zol-lsp: settings: " +
-                     frontend::ClassicSettingMessage(*classic, "\"style\": \"classic\"")};
+  if (const frontend::Setting* other =
+          frontend::OtherLayoutSettingInUse(overrides, options))
+    return Reply{
+        nullptr, kRequestFailed,
+        "zol-lsp: settings: " +
+            frontend::OtherLayoutSettingMessage(
+                *other, "\"style\": \"" + std::string(frontend::StyleOf(*other)) + "\"")};
   std::string formatted;
   const Outcome outcome =
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);

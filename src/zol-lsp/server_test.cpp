@@ -367,6 +367,23 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
        kUri,
        "zol-lsp: settings: mixed-case is a setting of the classic layout; add \"style\": "
        "\"classic\" to use it"},
+      {"an Object Pascal setting with the classic layout",
+       {{"style", "classic"}, {"indent", 4}},
+       nullptr,
+       kUri,
+       "zol-lsp: settings: indent is a setting of the Object Pascal layout; add "
+       "\"style\": \"object-pascal\" to use it"},
+      {"the settings file's classic layout with an Object Pascal setting",
+       {{"keyword-case", "upper"}},
+       nullptr,
+       uri,
+       "zol-lsp: settings: keyword-case is a setting of the Object Pascal layout; add "
+       "\"style\": \"object-pascal\" to use it"},
+      {"Object Pascal settings at their defaults with the classic layout",
+       {{"keyword-case", "lower"}, {"indent", 2}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
       {"a bad setting",
        {{"mixed-case", 1}},
        nullptr,
@@ -424,6 +441,28 @@ TEST(Server, AnEngineStopAnswersWithItsMessage) {
   // The session goes on.
   EXPECT_FALSE(server.Exited());
   EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
+}
+
+// A document holding a NUL is not Pascal text: both requests refuse it by
+// name, in either layout, and the session goes on.
+TEST(Server, ADocumentThatIsNotPascalTextIsRefused) {
+  using namespace std::string_literals;
+  for (const json& settings : {json(nullptr), kClassic}) {
+    Session session;
+    const std::string shown =
+        session.Run({Initialize({{"capabilities", json::object()},
+                                 {"initializationOptions", settings}}),
+                     Open(kUri, "begin\n  x := 1\0;\nend.\n"s), Formatting(2, kUri),
+                     RangeFormatting(3, kUri, 0, 1), kShutdown});
+    EXPECT_EQ(shown, "1:ok 2:" + std::to_string(kRequestFailed) +
+                         " 3:" + std::to_string(kRequestFailed) + " 90:ok")
+        << settings;
+    for (size_t i : {1, 2}) {
+      EXPECT_EQ(session.Replies[i]["error"]["message"],
+                "zol-lsp: not Pascal text: a NUL byte at offset 14")
+          << settings;
+    }
+  }
 }
 
 // `depth` levels of `open` around `inner`, each closed by `close`.
