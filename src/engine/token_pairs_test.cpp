@@ -1,0 +1,11 @@
+#include "engine/token_pairs.h"
+
+#include <gtest/gtest.h>
+
+namespace zol {
+namespace {
+
+TEST(TokenPairs, Placeholder) {}
+
+}  // namespace
+}  // namespace zol
