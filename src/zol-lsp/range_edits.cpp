@@ -115,10 +115,10 @@ std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
     cutter.TakeGap(Piece{old_at, old_text.size(), new_at, new_text.size()});
   std::vector<TextEdit> edits;
   for (const Piece& p : cutter.Taken()) {
-    edits.push_back(TextEdit{
-        lsp::Range{index.PositionOf(p.OldStart, encoding),
-                   index.PositionOf(p.OldEnd, encoding)},
-        std::string(new_text.substr(p.NewStart, p.NewEnd - p.NewStart))});
+    edits.push_back(
+        TextEdit{lsp::Range{index.PositionOf(p.OldStart, encoding),
+                            index.PositionOf(p.OldEnd, encoding)},
+                 std::string(new_text.substr(p.NewStart, p.NewEnd - p.NewStart))});
   }
   return edits;
 }
