@@ -34,14 +34,26 @@ bool SameButLineEnds(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+// Equal with the bytes inside quotes compared as they are and the control
+// codes between them (#$0d) in any letter case.
+bool SameString(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  bool quoted = false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == '\'') quoted = !quoted;
+    if (quoted ? a[i] != b[i] : UpperCase(a[i]) != UpperCase(b[i])) return false;
+  }
+  return true;
+}
+
 // Could the layouts have written `old_text`, a token of `kind`, as
-// `new_text`? Strings are copied byte for byte; comments, directives and
+// `new_text`? What strings quote is copied byte for byte; comments, directives and
 // asm bodies get the output's line ends; the rest may change letter case
 // (reserved words, respelled names, hexadecimal digits written as a word).
 bool Counterparts(TokenKind kind, std::string_view old_text, std::string_view new_text) {
   switch (kind) {
     case TokenKind::String:
-      return old_text == new_text;
+      return SameString(old_text, new_text);
     case TokenKind::Comment:
     case TokenKind::Directive:
     case TokenKind::AsmBody:

@@ -40,6 +40,8 @@ TEST(TokenPairs, PairWhatTheLayoutsMayChangeAndStopAtAnythingElse) {
       {"s:='A b'", "s := 'A b'", layout, "s>s :=>:= 'A b'>'A b' |"},
       // A string is copied as it is: another case is another token.
       {"s:='A b'", "s := 'a b'", layout, "s>s :=>:= "},
+      {"#$0d'a'#$0a", "#$0D'a'#$0A", classic, "#$0d'a'#$0a>#$0D'a'#$0A |"},
+      {"#$0d'a'", "#$0d'A'", classic, ""},
       {"{a\nb}x", "{a\r\nb}\r\nx", layout, "{a\nb}>{a\r\nb} x>x |"},
       // Dropped or lost: a token the layout keeps stops the walk.
       {"{c} x y", "x y", layout, ""},
