@@ -13,6 +13,7 @@
 #include "zol-lsp/formatting_edits.h"
 #include "zol-lsp/json_nesting.h"
 #include "zol-lsp/line_ends.h"
+#include "zol-lsp/range_edits.h"
 #include "zol-lsp/settings.h"
 
 #ifndef ZOL_LSP_VERSION
@@ -311,9 +312,13 @@ Server::Reply Server::Formatting(const json& params, bool range) {
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);
   if (outcome.Status != 0) return Reply{nullptr, kRequestFailed, outcome.Message};
 
+  const std::vector<TextEdit> changes =
+      within ? RangeFormattingEdits(document->Text, formatted,
+                                    PairTokens(document->Text, formatted, options),
+                                    *within, encoding_)
+             : FormattingEdits(document->Text, formatted, encoding_);
   json edits = json::array();
-  for (const TextEdit& edit :
-       FormattingEdits(document->Text, formatted, encoding_, within)) {
+  for (const TextEdit& edit : changes) {
     edits.push_back({{"range",
                       {{"start", PositionJson(edit.Range.Start)},
                        {"end", PositionJson(edit.Range.End)}}},
