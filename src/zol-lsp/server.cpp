@@ -121,6 +121,22 @@ LineSpan LinesOf(const lsp::Range& range) {
 
 }  // namespace
 
+void Server::Preview(std::string_view body) {
+  constexpr std::string_view kCancel = "$/cancelRequest";
+  if (body.find(kCancel) == std::string_view::npos ||
+      NestsDeeperThan(body, kMaxJsonNesting))
+    return;
+  const json message = json::parse(body, nullptr, false);
+  if (!message.is_object() || message.contains("id") ||
+      message.value("method", "") != kCancel)
+    return;
+  const json& params = MemberOrNull(message, "params");
+  if (!params.is_object()) return;
+  const auto id = params.find("id");
+  if (id != params.end() && (id->is_number_integer() || id->is_string()))
+    cancelled_.insert(id->dump());
+}
+
 std::vector<std::string> Server::Handle(std::string_view body) {
   // Refused before parsing: every value the server holds nests at most
   // kMaxJsonNesting deep, so the library's recursive copies, comparisons and
@@ -154,9 +170,16 @@ std::vector<std::string> Server::Handle(std::string_view body) {
     return {ErrorBody(reply_id, kInvalidRequest, "zol-lsp: a message without a method")};
   const json& params = MemberOrNull(message, "params");
   if (id == message.end()) {
+    // A cancellation is done with once its turn comes: what it named came before it.
+    if (*method == "$/cancelRequest" && params.is_object() && params.contains("id"))
+      cancelled_.erase(params["id"].dump());
     Notify(method->get<std::string>(), params);
     return {};
   }
+  if (cancelled_.erase(id->dump()) > 0)
+    return {
+        ErrorBody(reply_id, kRequestCancelled,
+                  "zol-lsp: " + method->get<std::string>() + " cancelled before it ran")};
   const Reply reply = Request(method->get<std::string>(), params);
   if (reply.Code != 0) return {ErrorBody(reply_id, reply.Code, reply.Message)};
   return {Dump({{"jsonrpc", "2.0"}, {"id", reply_id}, {"result", reply.Result}})};

@@ -159,6 +159,50 @@ TEST(Server, AnswersEveryCornerOfTheProtocol) {
   }
 }
 
+// Messages arrive in batches; the server sees each batch (Preview) before it
+// handles the first message of it, as Serve does with what it has read. A
+// request cancelled in its batch is answered RequestCancelled without being
+// run; a cancellation that comes after its request was answered cancels
+// nothing, not even a later request that reuses the id.
+TEST(Server, RequestsCancelledBeforeTheyRun) {
+  const std::string cancel_two = Notification("$/cancelRequest", {{"id", 2}});
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::string>> batches;
+    const char* replies;
+  } cases[] = {
+      {"a waiting request cancelled, the next one answered",
+       {{InitializeClassic(), Open(kUri, "begin x:=1 end."), Formatting(2, kUri),
+         cancel_two, Formatting(3, kUri)}},
+       "1:ok 2:-32800 3:ok"},
+      {"a string id",
+       {{InitializeClassic(), Request(0, "shutdown", nullptr),
+         R"({"jsonrpc":"2.0","id":"a","method":"shutdown"})",
+         Notification("$/cancelRequest", {{"id", "a"}})}},
+       "1:ok 0:ok \"a\":-32800"},
+      {"a cancellation after the answer, then the id used again",
+       {{InitializeClassic(), Open(kUri, "begin x:=1 end."), Formatting(2, kUri)},
+        {cancel_two, Formatting(2, kUri)}},
+       "1:ok 2:ok 2:ok"},
+      {"cancellations that name nothing",
+       {{InitializeClassic(), Notification("$/cancelRequest", json::object()),
+         Notification("$/cancelRequest", {{"id", {{"x", 2}}}}),
+         Notification("$/cancelRequest", nullptr), Request(2, "shutdown", nullptr)}},
+       "1:ok 2:ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    std::string shown;
+    for (const std::vector<std::string>& batch : c.batches) {
+      for (const std::string& message : batch) session.Serving.Preview(message);
+      const std::string replies = session.Run(batch);
+      shown += (shown.empty() || replies.empty() ? "" : " ") + replies;
+    }
+    EXPECT_EQ(shown, c.replies);
+  }
+}
+
 TEST(Server, AnnouncesItsCapabilitiesAndTheEncoding) {
   struct Case {
     json Offered;
