@@ -20,6 +20,11 @@ const
   kB  = $0002;
   kC  = $0004;
   kCF = $0100;
+  {$IFDEF MSWINDOWS}
+  PathDelim = '\';
+{$ELSE}
+  PathDelim = '/';
+{$ENDIF}
 
 function PlatformFlags: Integer;
 function OpenLog(const AName: string;
@@ -36,6 +41,7 @@ begin
   Result := Result or
     {$IFDEF DEBUG}kB{$ELSE}kC{$ENDIF}
     + kCF;
+  Result := Result * {$IFDEF CPU64}8{$ELSE}4{$ENDIF}*SizeOf(Pointer);
   Result := Max(Result,
                 {$IFDEF CPU64}kCF{$ELSE}kC{$ENDIF});
 end;

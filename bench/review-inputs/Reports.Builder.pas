@@ -111,7 +111,18 @@ var
   Index,
   Width: Integer;
 begin
+  {$IFDEF DEBUG}
+  WriteLine(AStream, Format('%s: %d rows, %d columns',
+    [FTitle,
+     FRows.Count,
+     FColumns.Count]));
+  {$ELSE}
   WriteLine(AStream, FTitle);
+  {$ENDIF}
+(*
+ * One line a row, each cell padded to its column's width; numbers
+ * are right-aligned.
+ *)
   for Row in FRows do
   begin
     Line := '';
