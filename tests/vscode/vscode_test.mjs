@@ -95,6 +95,8 @@ const quiet = {
   "extensions.autoUpdate": false,
   "chat.commandCenter.enabled": false,
   "window.restoreWindows": "none",
+  "git.enabled": false,
+  "git.openRepositoryInParentFolders": "never",
 };
 mkdirSync(join(dirs["user-data"], "User"), { recursive: true });
 writeFileSync(userSettings, JSON.stringify(quiet, null, 2));
@@ -146,7 +148,7 @@ const files = {
   "palette.pas": sample,
   "key.pas": "program key;\nvar i:integer;\nbegin\nfor i:=1 to 3 do\nif i>1 then writeln(i)\nend.\n",
   "selection.pas": "program p;\nbegin\na:=1;\nb:=2;\nc:=3;\nend.\n",
-  "onsave.pas": "unit onsave;\ninterface\nprocedure p;\nimplementation\nprocedure p;\nbegin\nend;\nend.\n",
+  "onsave.pas": "unit onsave;\ninterface\nprocedure p;\nimplementation\nprocedure p;\nbegin\nx:=1\nend;\nend.\n",
   "crlf.pas": "program wide;\r\nvar s:string;\r\nbegin\r\n  s:='\u{1D11E} clef';writeln(s); { \u{1D11E} }  writeln(s,s)\r\nend.\r\n",
   "setting.pas": "program setting;\nbegin\nif true then writeln('x')\nend.\n",
   "project/.zolfmt.toml": 'keyword-case = "lower"\n',
@@ -176,6 +178,7 @@ let serverOutput = "";
 
 async function startEditor() {
   const port = 20000 + Math.floor(Math.random() * 20000);
+  serverOutput = "";
   server = spawn(process.execPath, [codeServer, ...serverArgs, "--bind-addr", `127.0.0.1:${port}`,
     "--auth", auth, "--disable-telemetry", "--disable-update-check", "--disable-workspace-trust",
     "--disable-getting-started-override", "--ignore-last-opened", ws],
@@ -234,9 +237,10 @@ async function openFile(name) {
   await page.keyboard.press("Control+P");
   await page.waitForSelector(".quick-input-widget:not([style*='display: none']) input");
   await page.keyboard.type(name);
-  await sleep(400);
-  await page.keyboard.press("Enter");
   const base = name.split("/").pop();
+  await page.waitForSelector(`.quick-input-list .monaco-list-row[aria-label*="${base}"]`);
+  await sleep(200);
+  await page.keyboard.press("Enter");
   await page.waitForSelector(`.tab.active[data-resource-name="${base}"]`, { timeout: 15000 });
   await page.click(".editor-group-container.active .monaco-editor .view-lines");
 }
