@@ -199,7 +199,8 @@ Server::Reply Server::Initialize(const json& params) {
   json settings = params.value("initializationOptions", json(nullptr));
   if (settings.is_object() && settings.contains("zol")) settings = settings["zol"];
   initial_settings_ = {};
-  if (!settings.is_null()) log_ << "zol-lsp: client settings: " << settings.dump() << '\n';
+  if (!settings.is_null())
+    log_ << "zol-lsp: client settings: " << settings.dump() << '\n';
   initial_error_ = ReadClientSettings(settings, &initial_settings_);
   if (!initial_error_.empty())
     log_ << "zol-lsp: initializationOptions: " << initial_error_ << '\n';

@@ -330,15 +330,18 @@ TEST(Server, TheSettingsFileOverClientSettings) {
   };
   const Case cases[] = {
       {"the settings file", nullptr, nullptr, uri, "Begin\n  WriteLn (x) End.\n"},
-      {"initializationOptions under a settings file", {{"mixed-case", false}}, nullptr,
-       uri, "Begin\n  WriteLn (x) End.\n"},
+      {"initializationOptions under a settings file",
+       {{"mixed-case", false}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
       {"a client's style under a settings file",
        {{"style", "object-pascal"}},
        {{"zol", {{"style", "object-pascal"}}}},
        uri,
        "Begin\n  WriteLn (x) End.\n"},
-      {"initializationOptions without a settings file", classic_upper, nullptr,
-       loose_uri, "BEGIN\n  WRITELN (x) END.\n"},
+      {"initializationOptions without a settings file", classic_upper, nullptr, loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
       {"initializationOptions with a zol section",
        {{"zol", classic_upper}},
        nullptr,
@@ -411,12 +414,12 @@ TEST(Server, TheSettingsFileOverClientSettings) {
 // sent is there as it came, so a user can see which of them the server has.
 TEST(Server, TheLogShowsTheClientSettingsAsSent) {
   Session session;
-  session.Run({Initialize({{"capabilities", json::object()},
-                           {"initializationOptions", {{"zol", {{"indent", 4}}}}}}),
-               Notification("workspace/didChangeConfiguration",
-                            {{"settings", {{"zol", {{"keyword-case", "upper"}}}}}}),
-               Notification("workspace/didChangeConfiguration",
-                            {{"settings", {{"other", 1}}}})});
+  session.Run(
+      {Initialize({{"capabilities", json::object()},
+                   {"initializationOptions", {{"zol", {{"indent", 4}}}}}}),
+       Notification("workspace/didChangeConfiguration",
+                    {{"settings", {{"zol", {{"keyword-case", "upper"}}}}}}),
+       Notification("workspace/didChangeConfiguration", {{"settings", {{"other", 1}}}})});
   const std::string log = session.Log.str();
   EXPECT_NE(log.find("zol-lsp: client settings: {\"indent\":4}\n"), std::string::npos)
       << log;
