@@ -224,6 +224,8 @@ Server::Reply Server::Initialize(const json& params) {
   json settings = params.value("initializationOptions", json(nullptr));
   if (settings.is_object() && settings.contains("zol")) settings = settings["zol"];
   initial_settings_ = {};
+  if (!settings.is_null())
+    log_ << "zol-lsp: client settings: " << settings.dump() << '\n';
   initial_error_ = ReadClientSettings(settings, &initial_settings_);
   if (!initial_error_.empty())
     log_ << "zol-lsp: initializationOptions: " << initial_error_ << '\n';
@@ -279,10 +281,11 @@ void Server::Notify(const std::string& method, const json& params) {
     if (method == "workspace/didChangeConfiguration") {
       // The client's latest settings; without a "zol" section it has none.
       const json settings = params.value("settings", json(nullptr));
+      const json section =
+          settings.is_object() ? settings.value("zol", json(nullptr)) : json(nullptr);
+      log_ << "zol-lsp: client settings: " << section.dump() << '\n';
       configured_settings_ = {};
-      configured_error_ = ReadClientSettings(
-          settings.is_object() ? settings.value("zol", json(nullptr)) : json(nullptr),
-          &configured_settings_);
+      configured_error_ = ReadClientSettings(section, &configured_settings_);
       if (!configured_error_.empty())
         log_ << "zol-lsp: settings: " << configured_error_ << '\n';
       return;
@@ -314,15 +317,17 @@ Server::Reply Server::Formatting(const json& params, bool range) {
 
   frontend::FormatSettings overrides = initial_settings_;
   frontend::MergeSettings(configured_settings_, &overrides);
-  Options options;
+  // A project's settings file decides for the documents below it, so that the
+  // editor writes what the project's own runs of zolfmt write; the client's
+  // settings apply where no settings file is found.
+  Options options = frontend::DefaultFormatOptions();
   if (const std::optional<std::string> path = FilePathOf(uri)) {
-    const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path, overrides);
+    const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path);
     if (!loaded.Error.empty()) return Reply{nullptr, kRequestFailed, loaded.Error};
     options = loaded.Format;
-  } else {
-    options = frontend::DefaultFormatOptions();
-    frontend::ApplySettings(overrides, &options);
+    if (!loaded.SettingsPath.empty()) overrides = {};
   }
+  frontend::ApplySettings(overrides, &options);
   if (const frontend::Setting* other =
           frontend::OtherLayoutSettingInUse(overrides, options))
     return Reply{

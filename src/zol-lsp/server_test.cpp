@@ -353,15 +353,18 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
             "begin\na:=1;\n  WriteLn(a, b);\n  c := 3;\nd:=4\nend.\n");
 }
 
-TEST(Server, ClientSettingsOverTheSettingsFile) {
+TEST(Server, TheSettingsFileOverClientSettings) {
   zol_test::ScratchDir folder;
   folder.Write(".zolfmt.toml",
                "style = \"classic\"\nmixed-case = true\ndialect = \"tp\"\n"
                "line-ends = \"crlf\"\n");
   folder.Write("bad/.zolfmt.toml", "mixed-case = 1\n");
+  zol_test::ScratchDir loose;  // no settings file in it or above it
   const std::string uri = "file://" + folder.At("src/main.pas");
   const std::string bad_uri = "file://" + folder.At("bad/main.pas");
+  const std::string loose_uri = "file://" + loose.At("main.pas");
   const std::string text = "begin writeln(x) end.\n";
+  const json classic_upper = {{"style", "classic"}, {"mixed-case", false}};
   struct Case {
     const char* Name;
     json InitializationOptions;
@@ -371,40 +374,42 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
   };
   const Case cases[] = {
       {"the settings file", nullptr, nullptr, uri, "Begin\n  WriteLn (x) End.\n"},
-      {"initializationOptions",
+      {"initializationOptions under a settings file",
        {{"mixed-case", false}},
-       nullptr,
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"initializationOptions with a zol section",
-       {{"zol", {{"mixed-case", false}}}},
-       nullptr,
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"the configuration over initializationOptions",
-       {{"mixed-case", false}},
-       {{"zol", {{"mixed-case", true}, {"substitute", {"x", "Y"}}}}},
-       uri,
-       "Begin\n  WriteLn (Y) End.\n"},
-      {"a configuration without a zol section",
-       {{"mixed-case", false}},
-       {{"other", {{"mixed-case", true}}}},
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"line-ends never applies",
-       {{"line-ends", "crlf"}},
        nullptr,
        uri,
        "Begin\n  WriteLn (x) End.\n"},
+      {"a client's style under a settings file",
+       {{"style", "object-pascal"}},
+       {{"zol", {{"style", "object-pascal"}}}},
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
+      {"initializationOptions without a settings file", classic_upper, nullptr, loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"initializationOptions with a zol section",
+       {{"zol", classic_upper}},
+       nullptr,
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"the configuration over initializationOptions",
+       classic_upper,
+       {{"zol", {{"mixed-case", true}, {"substitute", {"x", "Y"}}}}},
+       loose_uri,
+       "Begin\n  WriteLn (Y) End.\n"},
+      {"a configuration without a zol section",
+       classic_upper,
+       {{"other", {{"mixed-case", true}}}},
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"line-ends never applies",
+       {{"style", "classic"}, {"line-ends", "crlf"}},
+       nullptr,
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
       {"no file for another scheme: the defaults", nullptr, nullptr, kUri,
        Formatted(text, frontend::DefaultFormatOptions())},
       {"no file for another scheme, the classic layout", kClassic, nullptr, kUri,
        "BEGIN\n  WRITELN (x) END.\n"},
-      {"the Object Pascal layout over the settings file's classic settings",
-       {{"style", "object-pascal"}},
-       nullptr,
-       uri,
-       folder.At(".zolfmt.toml") + ":2: mixed-case is a setting of the classic layout"},
       {"a classic setting without the classic layout",
        {{"mixed-case", true}},
        nullptr,
@@ -464,6 +469,25 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
           << c.Name;
     }
   }
+}
+
+// An editor's client shows the server's log: each set of settings the client
+// sent is there as it came, so a user can see which of them the server has.
+TEST(Server, TheLogShowsTheClientSettingsAsSent) {
+  Session session;
+  session.Run(
+      {Initialize({{"capabilities", json::object()},
+                   {"initializationOptions", {{"zol", {{"indent", 4}}}}}}),
+       Notification("workspace/didChangeConfiguration",
+                    {{"settings", {{"zol", {{"keyword-case", "upper"}}}}}}),
+       Notification("workspace/didChangeConfiguration", {{"settings", {{"other", 1}}}})});
+  const std::string log = session.Log.str();
+  EXPECT_NE(log.find("zol-lsp: client settings: {\"indent\":4}\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("zol-lsp: client settings: {\"keyword-case\":\"upper\"}\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("zol-lsp: client settings: null\n"), std::string::npos) << log;
 }
 
 Outcome FormatOutOfMemory(std::string_view input, const Options& options,
