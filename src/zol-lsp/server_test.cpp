@@ -422,12 +422,11 @@ TEST(Server, TheSettingsFileOverClientSettings) {
        kUri,
        "zol-lsp: settings: indent is a setting of the Object Pascal layout; add "
        "\"style\": \"object-pascal\" to use it"},
-      {"the settings file's classic layout with an Object Pascal setting",
+      {"an Object Pascal setting of the client where the settings file chooses classic",
        {{"keyword-case", "upper"}},
        nullptr,
        uri,
-       "zol-lsp: settings: keyword-case is a setting of the Object Pascal layout; add "
-       "\"style\": \"object-pascal\" to use it"},
+       "Begin\n  WriteLn (x) End.\n"},
       {"Object Pascal settings at their defaults with the classic layout",
        {{"keyword-case", "lower"}, {"indent", 2}},
        nullptr,
