@@ -6,13 +6,18 @@
 //
 // 1. window.zolPlayground.format gives byte for byte what `zolfmt --no-config
 //    OPTIONS -` gives (output, exit status, first line of standard error), on
-//    real files under many option sets, with LF and CR LF line ends;
+//    real files under many option sets, with LF and CR LF line ends; settings
+//    zolfmt refuses are refused with the message zolfmt gives for the same
+//    keys in a .zolfmt.toml; text that is not Pascal is refused;
 // 2. the page as a user drives it: typing, the controls, opening a file (one
 //    that is not UTF-8 among them), saving, the diff pane, the shared link;
+//    links that cannot be used in full; edits that keep the file's bytes;
 // 3. the page makes no request to anywhere.
 // Chromium is the one on PATH, or $CHROMIUM. Exit status 0 when all passed.
 import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync, readdirSync, statSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
+import {
+  readFileSync, readdirSync, realpathSync, statSync, writeFileSync, mkdtempSync, rmSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -78,6 +83,25 @@ function native(bytes, settings, extra = []) {
   };
 }
 
+// zolfmt on standard input in a folder whose .zolfmt.toml is `toml`; the
+// folder's name is taken out of the message, which then names the file as
+// the page does (".zolfmt.toml:LINE: ...").
+function nativeWithToml(bytes, toml) {
+  const folder = realpathSync(mkdtempSync(join(tmpdir(), "zol-toml-")));
+  try {
+    writeFileSync(join(folder, ".zolfmt.toml"), toml);
+    const run = spawnSync(zolfmt, ["-"], { input: bytes, cwd: folder });
+    const stderr = run.stderr.toString("latin1");
+    return {
+      output: run.stdout,
+      status: run.status,
+      message: stderr.length ? stderr.split("\n")[0].split(folder + "/").join("") : "",
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // Real files: every Pascal file below the sources folder, a fixed sample of
 // `count` spread over the sorted list.
 function sampleFiles(dir, count) {
@@ -107,14 +131,46 @@ const OPTION_SETS = [
   { style: "object-pascal", "keyword-case": "keep", "line-ends": "crlf" },
 ];
 
-// Settings the page must refuse as zolfmt does.
+// Settings the page must refuse as zolfmt refuses the same keys in a
+// .zolfmt.toml, each with that file's text: out of range, of the wrong type,
+// cut short by a NUL, nested past what the reader takes, of the other layout.
+const deep = (n) => "[".repeat(n) + '"a"' + "]".repeat(n);
 const BAD_SETTINGS = [
-  { indent: 9 },
-  { style: "modern" },
-  { style: "object-pascal", "mixed-case": true },
-  { style: "object-pascal", substitute: ["a", "b"] },
+  [{ indent: 9 }, "indent = 9"],
+  [{ style: "modern" }, 'style = "modern"'],
+  [{ style: "object-pascal", "mixed-case": true }, 'style = "object-pascal"\nmixed-case = true'],
+  [{ style: "object-pascal", substitute: ["a", "b"] }, 'style = "object-pascal"\nsubstitute = ["a", "b"]'],
+  [{ style: "classic\u0000junk" }, 'style = "classic\\u0000junk"'],
+  [{ "sty\u0000le": "classic" }, '"sty\\u0000le" = "classic"'],
+  [{ style: "classic", "line-ends": "lf\u0000" }, 'style = "classic"\nline-ends = "lf\\u0000"'],
+  [{ indent: [3] }, "indent = [3]"],
+  [{ indent: "3" }, 'indent = "3"'],
+  [{ indent: 3.5 }, "indent = 3.5"],
+  [{ indent: 1e20 }, "indent = 100000000000000000000"],
+  [{ indent: { toString: 1 } }, 'indent = { "toString" = 1 }'],
+  [{ indent: null }, "indent = null"],
+  [{ style: "classic", "mixed-case": "true" }, 'style = "classic"\nmixed-case = "true"'],
+  [{ style: "classic", "mixed-case": [true] }, 'style = "classic"\nmixed-case = [true]'],
+  [{ style: "classic", substitute: ["a"] }, 'style = "classic"\nsubstitute = ["a"]'],
+  [{ style: "classic", substitute: ["a", "b", "c"] }, 'style = "classic"\nsubstitute = ["a", "b", "c"]'],
+  [{ style: "classic", substitute: "a b" }, 'style = "classic"\nsubstitute = "a b"'],
+  ['{"style": "classic", "substitute": ' + deep(5000) + "}", 'style = "classic"\nsubstitute = ' + "[".repeat(66) + "[]" + "]".repeat(66)],
+  [{ style: "\ud800" }, 'style = "\\ud800"'],
 ];
 
+// Text that is not Pascal, refused before it is formatted.
+const NOT_PASCAL = [
+  ["\xff\xfeb\x00e\x00", "UTF-16 LE"],
+  ["\xfe\xff\x00b\x00e", "UTF-16 BE"],
+  ["\xff\xfe\x00\x00b\x00\x00\x00", "UTF-32 LE"],
+  ["\x00\x00\xfe\xff\x00\x00\x00b", "UTF-32 BE"],
+  ["\x00begin end.\n", "a NUL byte at offset 0"],
+  ["begin x:=1\x00; end.\n", "a NUL byte at offset 10"],
+  ["b\x00e\x00g\x00i\x00n\x00", "a NUL byte at offset 1"],
+];
+
+// Settings as JSON text; a value too deep for JSON.stringify is given as its text.
+const asJson = (settings) => typeof settings === "string" ? settings : JSON.stringify(settings);
 const b64 = (bytes) => Buffer.from(bytes).toString("base64");
 
 async function formatInPage(page, cases) {
@@ -127,10 +183,10 @@ async function formatInPage(page, cases) {
       return btoa(binary);
     };
     return cases.map((c) => {
-      const result = window.zolPlayground.format(decode(c.input), c.settings);
+      const result = window.zolPlayground.format(decode(c.input), JSON.parse(c.settings));
       return { output: encode(result.output), status: result.status, message: result.message };
     });
-  }, cases);
+  }, cases.map((c) => ({ ...c, settings: asJson(c.settings) })));
 }
 
 async function openPage(browser, url) {
@@ -170,12 +226,33 @@ async function sameAsZolfmt(browser, url) {
     });
   }
   const input = Buffer.from("begin x:=1 end.\n");
-  const bad = await formatInPage(page, BAD_SETTINGS.map((settings) => ({ input: b64(input), settings })));
-  BAD_SETTINGS.forEach((settings, i) => {
-    const want = native(input, settings);
+  const bad = await formatInPage(page, BAD_SETTINGS.map(([settings]) => ({ input: b64(input), settings })));
+  // As JSON: the page's evaluate cannot carry a value thousands deep.
+  const written = await page.evaluate((all) => all.map((s) => window.zolPlayground.toml(JSON.parse(s))),
+    BAD_SETTINGS.map(([settings]) => asJson(settings)));
+  BAD_SETTINGS.forEach(([settings, toml], i) => {
+    const want = nativeWithToml(input, toml);
+    check(want.status === 2, `zolfmt takes ${toml}`);
+    check(written[i] === toml, `settings ${asJson(settings).slice(0, 80)} written as ${written[i]}, not ${toml}`);
     check(bad[i].status === want.status && bad[i].message === want.message && bad[i].output === "",
-      `bad settings ${JSON.stringify(settings)}: page ${bad[i].status} "${bad[i].message}", ` +
+      `bad settings ${asJson(settings).slice(0, 80)}: page ${bad[i].status} "${bad[i].message}", ` +
+      `zolfmt with ${JSON.stringify(toml.slice(0, 80))} ${want.status} "${want.message}"`);
+  });
+  // The page writes what it takes as zolfmt reads it.
+  for (const settings of OPTION_SETS) {
+    const toml = await page.evaluate((s) => window.zolPlayground.toml(s), settings);
+    const want = nativeWithToml(input, toml);
+    const [got] = await formatInPage(page, [{ input: b64(input), settings }]);
+    check(want.status === 0 && got.status === 0 && got.output === b64(want.output),
+      `settings ${JSON.stringify(settings)} as ${JSON.stringify(toml)}: page ${got.status} "${got.message}", ` +
       `zolfmt ${want.status} "${want.message}"`);
+  }
+  const refused = await formatInPage(page, NOT_PASCAL.map(([text]) => ({
+    input: b64(Buffer.from(text, "latin1")), settings: {} })));
+  NOT_PASCAL.forEach(([text, what], i) => {
+    check(refused[i].status === 2 && refused[i].output === "" &&
+      refused[i].message === "zolfmt: -: not Pascal text: " + what,
+      `${JSON.stringify(text)}: page ${refused[i].status} "${refused[i].message}", want "${what}"`);
   });
   // A string in, a string out; the empty input ends at once, as a run does.
   const text = await page.evaluate(() => [
@@ -188,7 +265,7 @@ async function sameAsZolfmt(browser, url) {
   check(requests.length === 0, "requests made: " + requests.join(", "));
   await context.close();
   console.log(`same as zolfmt: ${files.length} files, ${OPTION_SETS.length} option sets, LF and CR LF: ` +
-    `${compared} compared, ${BAD_SETTINGS.length} bad settings`);
+    `${compared} compared, ${BAD_SETTINGS.length} bad settings, ${NOT_PASCAL.length} texts not Pascal`);
 }
 
 async function asAUserDrivesIt(browser, url, screenshot) {
