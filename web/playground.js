@@ -229,13 +229,18 @@
     bytes: new Uint8Array(0),  // the source
     output: new Uint8Array(0),
     notice: "",       // what the page says of the link or of a refused character
+    typingKeeps: false,  // the notice stays while the user types (a refused character's)
+    refused: [],      // the characters it names
   };
 
   const $ = (id) => document.getElementById(id);
 
-  // A notice stays until the user next changes something.
-  function showNotice(text) {
+  // A notice stays until the user next changes something; one that
+  // `typingKeeps` (a refused character's) stays while the user types on.
+  function showNotice(text, typingKeeps = false) {
     state.notice = text;
+    state.typingKeeps = typingKeeps;
+    if (!typingKeeps) state.refused = [];
     $("notice").textContent = text;
     $("notice").hidden = !text;
   }
@@ -277,18 +282,20 @@
   }
 
   // Characters above U+00FF, which a text shown as Latin-1 cannot hold: the
-  // ones typed or pasted are taken out again, and the notice names them.
+  // ones typed or pasted are taken out again, and the notice names them (the
+  // first few refused since the notice began).
   function refuseWide(box) {
     const wide = /[^\u0000-\u00ff]/g;
     const text = box.value;
     if (!wide.test(text)) return;
     const caret = box.selectionStart;
-    const refused = [...new Set(text.match(wide))].slice(0, 8).join(" ");
+    state.refused = [...new Set(state.refused.concat(text.match(wide)))].slice(0, 8);
+    const refused = state.refused.join(" ");
     box.value = text.replace(wide, "");
     const before = text.slice(0, caret).replace(wide, "").length;
     box.setSelectionRange(before, before);
     showNotice(`Not added: ${refused}. This file is shown as Latin-1 (one byte a character), ` +
-      "which cannot hold it; open a UTF-8 copy of the file to write it.");
+      "which cannot hold it; open a UTF-8 copy of the file to write it.", true);
   }
 
   // The text box's text as the source's bytes.
@@ -511,7 +518,7 @@
 
   function wire() {
     $("source").addEventListener("input", () => {
-      showNotice("");
+      if (!state.typingKeeps) showNotice("");
       takeText();
       schedule();
     });

@@ -331,8 +331,10 @@ async function asAUserDrivesIt(browser, url, screenshot) {
     await page.keyboard.press("Control+End");
     await page.keyboard.type("x:=1;");
     const edited = Buffer.concat([latin1, Buffer.from("x:=1;")]);
-    await page.waitForFunction(() => /x := 1/.test(document.getElementById("output").textContent));
-    check((await output()) === native(edited, { style: "classic", "mixed-case": true }).output.toString("latin1"),
+    const editedWant = native(edited, { style: "classic", "mixed-case": true }).output.toString("latin1");
+    await page.waitForFunction((text) => document.getElementById("output").textContent === text,
+      editedWant, { timeout: 5000 }).catch(() => {});
+    check((await output()) === editedWant,
       "the edited file keeps its CR LF and Latin-1 bytes");
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Backspace");
@@ -387,6 +389,114 @@ async function asAUserDrivesIt(browser, url, screenshot) {
   console.log("as a user drives it: typing, controls, open, save, diff, link, errors");
 }
 
+// Links that cannot be used in full: the page still starts, names what it
+// could not use in a notice that stays until the user changes something,
+// and uses the source when only the settings are bad.
+const SOURCE = "program p;begin writeln(1) end.\n";
+const b64url = (bytes) => Buffer.from(bytes).toString("base64url");
+const settingsPart = (json) => b64url(Buffer.from(json));
+const BAD_LINKS = [
+  // [what, fragment, the notice, the source shown (null: the sample stays)]
+  ["an object for a number", `settings=${settingsPart('{"indent": {"toString": 1}}')}&source=${b64url(SOURCE)}`,
+    /indent must be a whole number from 1 to 8/, SOURCE],
+  ["substitute 5,000 deep",
+    `settings=${settingsPart('{"style": "classic", "substitute": ' + deep(5000) + "}")}&source=${b64url(SOURCE)}`,
+    /nested more than 64 deep/, SOURCE],
+  ["settings not base64", `settings=!!!&source=${b64url(SOURCE)}`, /its settings could not be read/, SOURCE],
+  ["a bad %", `settings=%zz%&source=${b64url(SOURCE)}`, /its settings could not be read/, SOURCE],
+  ["settings not JSON", `settings=${settingsPart("{not json")}&source=${b64url(SOURCE)}`,
+    /its settings could not be read/, SOURCE],
+  ["settings not UTF-8", `settings=${b64url([0x7b, 0x22, 0xff, 0x22, 0x3a, 0x31, 0x7d])}&source=${b64url(SOURCE)}`,
+    /its settings could not be read/, SOURCE],
+  ["settings a JSON array", `settings=${settingsPart("[1]")}&source=${b64url(SOURCE)}`,
+    /its settings are not a JSON object/, SOURCE],
+  ["unknown keys", `settings=${settingsPart('{"__proto__": {"x": 1}, "tabs\\u0000": 1, "indent": 4}')}` +
+    `&source=${b64url(SOURCE)}`, /unknown setting "__proto__"; unknown setting "tabs\?"/, SOURCE],
+  ["source not base64", `settings=${settingsPart('{"style": "classic"}')}&source=@@`,
+    /its source could not be read/, null],
+];
+
+async function linksThatCannotBeUsed(browser, url) {
+  for (const [what, fragment, notice, source] of BAD_LINKS) {
+    const { context, page } = await openPage(browser, url + "#" + fragment);
+    const text = (id) => page.locator("#" + id).textContent();
+    // A few frames on, after the page has formatted, the notice is still there.
+    await page.waitForTimeout(200);
+    check(await page.locator("#notice").isVisible() && notice.test(await text("notice")),
+      `link with ${what}: the notice is "${await text("notice")}"`);
+    check(await page.locator("#message").isHidden(), `link with ${what}: message "${await text("message")}"`);
+    check((await page.locator("#controls .control").count()) === 9, `link with ${what}: controls missing`);
+    const shown = await page.locator("#source").inputValue();
+    check(source === null ? shown.length > 0 : shown === source, `link with ${what}: source "${shown}"`);
+    // The user's next change ends the notice, and the page formats.
+    await page.locator("#source").focus();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("{}");
+    await page.waitForFunction(() => document.getElementById("output").textContent.includes("{}"),
+      null, { timeout: 5000 }).catch(() => {});
+    check(await page.locator("#notice").isHidden(), `link with ${what}: the notice stays after an edit`);
+    check(await page.locator("#message").isHidden() && (await text("output")).includes("{}"),
+      `link with ${what}, edited: message "${await text("message")}", output "${await text("output")}"`);
+    await context.close();
+  }
+  // Good settings of a link are used beside the bad ones.
+  const { context, page } = await openPage(browser, url + "#" + BAD_LINKS[7][1]);
+  check((await page.locator("#setting-indent").inputValue()) === "4", "the link's good setting is used");
+  await context.close();
+  console.log(`links that cannot be used in full: ${BAD_LINKS.length}`);
+}
+
+// Edits keep the bytes the user did not type: each line's end (CR, CR LF,
+// LF, mixed), a byte-order mark, and in a file shown as Latin-1 every byte,
+// a character Latin-1 cannot hold being refused.
+const EDITS = [
+  // [file, caret (in the text shown), keys typed (or "Backspace"), the bytes after]
+  ["program p;\rbegin\rwriteln(1)\rend.\r", 16, "\nx;", "program p;\rbegin\rx;\rwriteln(1)\rend.\r"],
+  ["program p;\r\nbegin\r\nwriteln(1)\r\nend.\r\n", 16, "\nx;",
+    "program p;\r\nbegin\r\nx;\r\nwriteln(1)\r\nend.\r\n"],
+  ["program p;\nbegin\nwriteln(1)\nend.\n", 16, "\nx;", "program p;\nbegin\nx;\nwriteln(1)\nend.\n"],
+  ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 16, "\nx;", "program p;\r\nbegin\rx;\rwriteln(1)\nend.\r\n"],
+  ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 17, "Backspace", "program p;\r\nbeginwriteln(1)\nend.\r\n"],
+  ["\xef\xbb\xbfprogram p;\nbegin end.\n", 23, "x;", "\xef\xbb\xbfprogram p;\nbegin end.\nx;"],
+  ["program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n", 41, "{\u20ac \u4e2d}",
+    "program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n{ }"],
+];
+
+async function editsKeepTheBytes(browser, url) {
+  const { context, page } = await openPage(browser, url);
+  const scratch = mkdtempSync(join(tmpdir(), "zol-web-"));
+  try {
+    for (const [file, caret, keys, after] of EDITS) {
+      const bytes = Buffer.from(file, "latin1");
+      const what = JSON.stringify(file) + " edited";
+      await page.setInputFiles("#open", { name: "edit.pas", mimeType: "text/plain", buffer: bytes });
+      await page.waitForFunction((n) => document.getElementById("timing").textContent.includes(` ${n} bytes`),
+        bytes.length, { timeout: 5000 }).catch(() => {});
+      await page.locator("#source").focus();
+      await page.evaluate((at) => document.getElementById("source").setSelectionRange(at, at), caret);
+      if (keys === "Backspace") await page.keyboard.press("Backspace");
+      else await page.keyboard.type(keys);
+      const want = native(Buffer.from(after, "latin1"), {}).output;
+      await page.waitForFunction((n) => document.getElementById("timing").textContent.includes(` ${n} bytes`),
+        Buffer.from(after, "latin1").length, { timeout: 5000 }).catch(() => {});
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
+      const saved = join(scratch, "saved.pas");
+      await download.saveAs(saved);
+      check(Buffer.compare(readFileSync(saved), want) === 0,
+        `${what}: saved ${JSON.stringify(readFileSync(saved).toString("latin1"))}, ` +
+        `want ${JSON.stringify(want.toString("latin1"))}`);
+      if (/[^\u0000-\u00ff]/.test(keys)) {
+        check(/Not added: \u20ac \u4e2d\. This file is shown as Latin-1/.test(
+          await page.locator("#notice").textContent()), `${what}: notice "${await page.locator("#notice").textContent()}"`);
+      }
+    }
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+  await context.close();
+  console.log(`edits that keep the file's bytes: ${EDITS.length}`);
+}
+
 const browser = await chromium.launch({
   executablePath: findChromium(),
   headless: true,
@@ -397,6 +507,8 @@ try {
   const url = pathToFileURL(pagePath).href;
   await sameAsZolfmt(browser, url);
   await asAUserDrivesIt(browser, url, args.screenshot);
+  await linksThatCannotBeUsed(browser, url);
+  await editsKeepTheBytes(browser, url);
 } finally {
   await browser.close();
 }
