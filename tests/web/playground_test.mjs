@@ -14,25 +14,15 @@
 //    links that cannot be used in full; edits that keep the file's bytes;
 // 3. the page makes no request to anywhere.
 // Chromium is the one on PATH, or $CHROMIUM. Exit status 0 when all passed.
-import { execFileSync, spawnSync } from "node:child_process";
-import {
-  readFileSync, readdirSync, realpathSync, statSync, writeFileSync, mkdtempSync, rmSync,
-} from "node:fs";
+import { spawnSync } from "node:child_process";
+import { readFileSync, readdirSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
-import { createRequire } from "node:module";
+import { join } from "node:path";
+import {
+  args, launchBrowser, native, nativeWithToml, openPage as openPageWith, pageUrl, zolfmt,
+} from "./page_support.mjs";
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => {
-    if (arg.startsWith("--")) pairs.push([arg.slice(2), all[i + 1]]);
-    return pairs;
-  }, []));
-const pagePath = resolve(args.page ?? "build/web/index.html");
-const zolfmt = resolve(args.zolfmt ?? "build/release/zolfmt");
 const sourcesDir = args.sources;
-const require = createRequire(resolve(args.modules ?? "build/web-test/node_modules") + "/");
-const { chromium } = require("playwright-core");
 
 let failures = 0;
 function check(ok, what) {
@@ -41,65 +31,6 @@ function check(ok, what) {
     console.error("FAIL: " + what);
   }
   return ok;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(":")) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      try {
-        const path = join(dir, name);
-        if (statSync(path).isFile()) return path;
-      } catch (e) {
-        // not in this folder
-      }
-    }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM)");
-}
-
-// The command-line options that stand for a settings object.
-function optionsOf(settings) {
-  const options = [];
-  for (const [name, value] of Object.entries(settings)) {
-    if (value === true) options.push("--" + name);
-    else if (value === false) options.push("--" + name + "=false");
-    else if (Array.isArray(value)) options.push("--" + name, ...value.map(String));
-    else options.push("--" + name + "=" + value);
-  }
-  return options;
-}
-
-function native(bytes, settings, extra = []) {
-  const run = spawnSync(zolfmt, ["--no-config", ...extra, ...optionsOf(settings), "-"], {
-    input: bytes,
-    maxBuffer: 1 << 30,
-  });
-  const stderr = run.stderr.toString("latin1");
-  return {
-    output: run.stdout,
-    status: run.status,
-    message: stderr.length ? stderr.split("\n")[0] : "",
-  };
-}
-
-// zolfmt on standard input in a folder whose .zolfmt.toml is `toml`; the
-// folder's name is taken out of the message, which then names the file as
-// the page does (".zolfmt.toml:LINE: ...").
-function nativeWithToml(bytes, toml) {
-  const folder = realpathSync(mkdtempSync(join(tmpdir(), "zol-toml-")));
-  try {
-    writeFileSync(join(folder, ".zolfmt.toml"), toml);
-    const run = spawnSync(zolfmt, ["-"], { input: bytes, cwd: folder });
-    const stderr = run.stderr.toString("latin1");
-    return {
-      output: run.stdout,
-      status: run.status,
-      message: stderr.length ? stderr.split("\n")[0].split(folder + "/").join("") : "",
-    };
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
 }
 
 // Real files: every Pascal file below the sources folder, a fixed sample of
@@ -189,19 +120,7 @@ async function formatInPage(page, cases) {
   }, cases.map((c) => ({ ...c, settings: asJson(c.settings) })));
 }
 
-async function openPage(browser, url) {
-  const context = await browser.newContext({ acceptDownloads: true });
-  const page = await context.newPage();
-  const requests = [];
-  page.on("request", (request) => {
-    const at = request.url();
-    if (!/^(file|data|blob):/.test(at)) requests.push(at);
-  });
-  page.on("pageerror", (error) => check(false, "page error: " + error.message));
-  await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
-  return { context, page, requests };
-}
+const openPage = (browser, url) => openPageWith(browser, url, (error) => check(false, "page error: " + error));
 
 async function sameAsZolfmt(browser, url) {
   const { context, page, requests } = await openPage(browser, url);
@@ -497,14 +416,9 @@ async function editsKeepTheBytes(browser, url) {
   console.log(`edits that keep the file's bytes: ${EDITS.length}`);
 }
 
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchBrowser();
 try {
-  const url = pathToFileURL(pagePath).href;
+  const url = pageUrl;
   await sameAsZolfmt(browser, url);
   await asAUserDrivesIt(browser, url, args.screenshot);
   await linksThatCannotBeUsed(browser, url);
