@@ -264,16 +264,20 @@
     return n;
   }
 
-  // The line ends after an edit from `before` to `after`: the lines before
-  // and after the changed stretch keep theirs; the lines it holds take that
-  // of the line the change began in.
-  function endsAfterEdit(before, after, ends) {
+  // The line ends after an edit from `before` to `after`, the caret at
+  // `caret` after it: the lines before and after the changed stretch keep
+  // theirs; the lines it holds take that of the line the change began in.
+  // The text after the caret is what the edit left alone, which settles
+  // where the stretch lies when the edit could have been made in more than
+  // one place (a line end typed or deleted beside another).
+  function endsAfterEdit(before, after, ends, caret) {
     const shorter = Math.min(before.length, after.length);
-    let head = 0;
-    while (head < shorter && before.charCodeAt(head) === after.charCodeAt(head)) head++;
     let tail = 0;
-    while (tail < shorter - head &&
+    const tailLimit = Math.min(shorter, after.length - caret);
+    while (tail < tailLimit &&
       before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
+    let head = 0;
+    while (head < shorter - tail && before.charCodeAt(head) === after.charCodeAt(head)) head++;
     const kept = countLines(before, 0, head);
     const keptAfter = countLines(before, before.length - tail, before.length);
     const added = countLines(after, head, after.length - tail);
@@ -303,7 +307,7 @@
     const box = $("source");
     if (state.latin1) refuseWide(box);
     const text = box.value;
-    state.ends = endsAfterEdit(state.text, text, state.ends);
+    state.ends = endsAfterEdit(state.text, text, state.ends, box.selectionStart);
     state.text = text;
     let line = 0;
     const joined = text.replace(/\n/g, () => state.ends[line++] ?? "\n");

@@ -376,6 +376,9 @@ const EDITS = [
   ["program p;\nbegin\nwriteln(1)\nend.\n", 16, "\nx;", "program p;\nbegin\nx;\nwriteln(1)\nend.\n"],
   ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 16, "\nx;", "program p;\r\nbegin\rx;\rwriteln(1)\nend.\r\n"],
   ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 17, "Backspace", "program p;\r\nbeginwriteln(1)\nend.\r\n"],
+  // A line end typed or deleted beside another: the caret says which.
+  ["program p;\r\n\nbegin end.\n", 11, "Backspace", "program p;\nbegin end.\n"],
+  ["program p;\r\n\nbegin end.\n", 10, "\n", "program p;\r\n\r\n\nbegin end.\n"],
   ["\xef\xbb\xbfprogram p;\nbegin end.\n", 23, "x;", "\xef\xbb\xbfprogram p;\nbegin end.\nx;"],
   ["program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n", 41, "{\u20ac \u4e2d}",
     "program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n{ }"],
