@@ -407,6 +407,13 @@ async function editsKeepTheBytes(browser, url) {
       check(Buffer.compare(readFileSync(saved), want) === 0,
         `${what}: saved ${JSON.stringify(readFileSync(saved).toString("latin1"))}, ` +
         `want ${JSON.stringify(want.toString("latin1"))}`);
+      // The diff shows every line of the edited text with its end.
+      const diff = spawnSync(zolfmt, ["--no-config", "-d", "--assume-filename", "edit.pas", "-"],
+        { input: Buffer.from(after, "latin1") }).stdout;
+      const shownDiff = await page.locator("#diff").textContent();
+      const latin1Shown = (await page.locator("#source-name").textContent()).includes("Latin-1");
+      const wantDiff = diff.length ? diff.toString(latin1Shown ? "latin1" : "utf8") : "No change.";
+      check(shownDiff === wantDiff, `${what}: diff ${JSON.stringify(shownDiff)}, want ${JSON.stringify(wantDiff)}`);
       if (/[^\u0000-\u00ff]/.test(keys)) {
         check(/Not added: \u20ac \u4e2d\. This file is shown as Latin-1/.test(
           await page.locator("#notice").textContent()), `${what}: notice "${await page.locator("#notice").textContent()}"`);
