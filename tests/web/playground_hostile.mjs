@@ -236,11 +236,12 @@ async function edits(browser) {
       if (key === "Backspace") await page.keyboard.press("Backspace");
       else await page.keyboard.type(key);
     }
-    await page.waitForFunction((n) => document.getElementById("timing").textContent.includes(` ${n} bytes`),
-      want.length.toLocaleString("en"), { timeout: 5000 }).catch(() => {});
     const diff = spawnSync(zolfmt, ["--no-config", "-d", "--assume-filename", "edit.pas", "-"], { input: want }).stdout;
     const latin1Shown = (await page.locator("#source-name").textContent()).includes("Latin-1");
     const wantDiff = diff.length ? diff.toString(latin1Shown ? "latin1" : "utf8") : "No change.";
+    // The edit may leave the size as it was: wait for the diff itself.
+    await page.waitForFunction((text) => document.getElementById("diff").textContent === text,
+      wantDiff, { timeout: 5000 }).catch(() => {});
     const shownDiff = await page.locator("#diff").textContent();
     check(shownDiff === wantDiff, `${what}: diff ${JSON.stringify(shownDiff)}, want ${JSON.stringify(wantDiff)}`);
   }
