@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,31 @@ TEST(LspProgram, ReadsMessagesHoweverThePipeDeliversThem) {
   EXPECT_EQ(edits[0]["newText"], "BEGIN\n  x := 1 END.\n");
   // The log goes to standard error.
   EXPECT_NE(server.Log().find("formatted untitled:a"), std::string::npos) << server.Log();
+}
+
+// A request cancelled before the server came to it is answered
+// RequestCancelled and not run; the request behind it is answered as ever.
+// The messages after initialize come in one write smaller than the pipe's
+// atomic size, so the server reads them all before it handles the first.
+TEST(LspProgram, ARequestCancelledWhileItWaitsIsNotRun) {
+  LspServer server(ZOL_LSP_BINARY);
+  server.Send(kInitialize);
+  const std::optional<std::string> initialized = server.Receive();
+  ASSERT_TRUE(initialized);
+  const std::string cancel =
+      R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":2}})";
+  std::string formatting_four = kFormatting;
+  formatting_four.replace(formatting_four.find(R"("id":2)"), 6, R"("id":4)");
+  const std::string batch = Frame(kOpen) + Frame(kFormatting) + Frame(cancel) +
+                            Frame(formatting_four) + Frame(kShutdown) + Frame(kExit);
+  ASSERT_LE(batch.size(), size_t{PIPE_BUF});
+  server.Write(batch);
+  std::vector<std::string> replies;
+  EXPECT_EQ(server.Finish(&replies), 0);
+  EXPECT_EQ(Shown(replies), "2:-32800 4:ok 3:ok");
+  EXPECT_EQ(server.Log().find("formatted untitled:a"),
+            server.Log().rfind("formatted untitled:a"))
+      << "formatted twice: " << server.Log();
 }
 
 // Without client settings or a settings file the server writes the Object

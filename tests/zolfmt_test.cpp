@@ -567,6 +567,109 @@ TEST(ZolfmtStyle, ClassicOptionsNeedTheClassicLayout) {
   }
 }
 
+// The same rule the other way round: an Object Pascal option at a value
+// other than its default, where a file would get the classic layout, is a
+// usage error; in a settings file it is that file's error.
+TEST(ZolfmtStyle, ObjectPascalOptionsNeedTheObjectPascalLayout) {
+  ScratchDir dir;
+  dir.Write("op/a.pas", kComments);
+  dir.Write("classic/.zolfmt.toml", "style = \"classic\"\n");
+  dir.Write("classic/a.pas", kComments);
+  dir.Write("wide/.zolfmt.toml", "indent = 4\n");
+  dir.Write("wide/a.pas", kComments);
+  const Files before = dir.Files();
+  const std::string usage =
+      " is an option of the Object Pascal layout; add "
+      "--style=object-pascal to use it\nTry 'zolfmt --help'.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string stderr_text;
+  } cases[] = {
+      {{"--style=classic", "--indent=4", "op/a.pas"}, "zolfmt: --indent" + usage},
+      {{"--keyword-case=upper", "classic"}, "zolfmt: --keyword-case" + usage},
+      {{"--indent=3", "op", "classic"}, "zolfmt: --indent" + usage},
+      {{"--style=classic", "wide"},
+       "zolfmt: " + dir.At("wide/.zolfmt.toml") +
+           ":1: indent is a setting of the Object Pascal layout; add style = "
+           "\"object-pascal\" to use it\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"-w", "-l"}) {
+      std::vector<std::string> args = {mode};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const ZolfmtResult result = Zolfmt(dir, args);
+      EXPECT_EQ(result.Status, 2) << c.args[1];
+      EXPECT_EQ(result.Stdout, "") << c.args[1];
+      EXPECT_EQ(result.Stderr, c.stderr_text) << c.args[1];
+      EXPECT_EQ(dir.Files(), before) << c.args[1];
+    }
+  }
+  // At their defaults they are taken, and so are the dialect and line ends.
+  const ZolfmtResult taken =
+      Zolfmt(dir, {"--style=classic", "--indent=2", "--keyword-case=lower",
+                   "--dialect=tp", "--line-ends=lf", "op/a.pas"});
+  EXPECT_EQ(taken.Status, 0) << taken.Stderr;
+  zol::Options options = Classic();
+  options.Dialect = zol::PascalDialect::TurboPascal;
+  options.LineEnds = zol::LineEndStyle::Lf;
+  EXPECT_EQ(taken.Stdout, Formatted(kComments, options));
+}
+
+// A walk formats a .inc file only when a Pascal file of the run includes it,
+// as the compiler finds it from the including file's folder; an installer
+// script or any other .inc is left alone. Named, a .inc is always taken.
+TEST(ZolfmtWalk, AnIncFileIsFormattedOnlyWhenIncluded) {
+  const std::string code = "begin\nx:=1\nend;\n";
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Included;
+  } files[] = {
+      {"proj/main.pas",
+       "program p;\n{$I+}{$i-}{$IFDEF io}{$ENDIF}\n// {$I commented.inc}\n"
+       "{$i DEFS}\n{$INCLUDE 'sub dir/more.inc'}\n(*$I ..\\shared\\common.inc*)\n" +
+           code,
+       true},
+      {"proj/defs.inc", "{$I chain}\n" + code, true},
+      {"proj/chain.inc", code, true},
+      {"proj/sub dir/more.inc", code, true},
+      {"shared/common.inc", code, true},
+      {"proj/io.inc", code, false},
+      {"proj/commented.inc", code, false},
+      {"proj/setup.inc",
+       "#ifndef SETUP\n#define SETUP\n#include \".\\String.Utils.inc\"\n#endif\n", false},
+      {"proj/String.Utils.inc", "#define  Name   \"x\"\n", false},
+  };
+  ScratchDir dir;
+  for (const auto& f : files) {
+    dir.Write(f.Name, f.Text);
+    ASSERT_NE(Formatted(f.Text, zol::frontend::DefaultFormatOptions()), f.Text) << f.Name;
+  }
+  std::string listed;
+  for (const char* name : {"proj/chain.inc", "proj/defs.inc", "proj/main.pas",
+                           "proj/sub dir/more.inc", "shared/common.inc"}) {
+    listed += "./" + std::string(name) + "\n";
+  }
+  const ZolfmtResult list = Zolfmt(dir, {"-l", "."});
+  EXPECT_EQ(list.Status, 1);
+  EXPECT_EQ(list.Stderr, "");
+  EXPECT_EQ(list.Stdout, listed);
+
+  const ZolfmtResult write = Zolfmt(dir, {"-w", "proj", "shared"});
+  EXPECT_EQ(write.Status, 0) << write.Stderr;
+  for (const auto& f : files) {
+    EXPECT_EQ(
+        dir.Read(f.Name),
+        f.Included ? Formatted(f.Text, zol::frontend::DefaultFormatOptions()) : f.Text)
+        << f.Name;
+  }
+  // Named, a .inc file is formatted whatever includes it; a walk of its
+  // folder alone finds nothing that includes it.
+  EXPECT_EQ(Zolfmt(dir, {"-l", "proj/setup.inc", "proj/io.inc"}).Stdout,
+            "proj/setup.inc\nproj/io.inc\n");
+  EXPECT_EQ(Zolfmt(dir, {"-l", "proj/sub dir"}).Stdout, "");
+}
+
 // Trouble with one file is reported by name; the others are still done, and
 // status 2 wins over 1.
 TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
@@ -601,6 +704,63 @@ TEST(ZolfmtTrouble, EachFileReportedTheOthersDone) {
     }
   }
   EXPECT_EQ(dir.Read("a.pas"), kFirst);
+}
+
+// A UTF-16 or UTF-32 file, or one holding a NUL byte, is not Pascal text: it
+// is named, left as it is, and the run ends with status 2, in every mode.
+TEST(ZolfmtTrouble, FilesThatAreNotPascalTextAreNamedAndKept) {
+  using namespace std::string_literals;
+  const std::string u16le = "\xFF\xFE"s + "b\0e\0g\0i\0n\0 \0e\0n\0d\0.\0\r\0\n\0"s;
+  const std::string u16be = "\xFE\xFF"s + "\0b\0e\0g\0i\0n\0 \0e\0n\0d\0."s;
+  const std::string u32le = "\xFF\xFE\0\0"s + "b\0\0\0e\0\0\0"s;
+  const std::string nul = "begin x:=1;\0 end.\n"s;
+  const std::string failed =
+      "zolfmt: t/a16.pas: not Pascal text: UTF-16 LE\n"
+      "zolfmt: t/b16.pas: not Pascal text: UTF-16 BE\n"
+      "zolfmt: t/c32.inc: not Pascal text: UTF-32 LE\n"
+      "zolfmt: t/d.pas: not Pascal text: a NUL byte at offset 11\n";
+  const struct {
+    const char* Mode;
+    std::string Stdout;
+  } cases[] = {
+      {"-w", ""},
+      {"-l", "t/e.pas\n"},
+      {"-d", "+++ t/e.pas"},  // a diff of it alone
+      {"--no-config", Formatted(kFirst, Classic())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    ScratchDir dir;
+    dir.Write("t/a16.pas", u16le);
+    dir.Write("t/b16.pas", u16be);
+    dir.Write("t/c32.inc", u32le);
+    dir.Write("t/d.pas", nul);
+    dir.Write("t/e.pas", kFirst);
+    // Each named, so that the walk's choice of .inc files plays no part.
+    const ZolfmtResult result =
+        Zolfmt(dir, {"--style=classic", c.Mode, "t/a16.pas", "t/b16.pas", "t/c32.inc",
+                     "t/d.pas", "t/e.pas"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Stderr, failed);
+    if (std::string(c.Mode) == "-d") {
+      EXPECT_NE(result.Stdout.find(c.Stdout), std::string::npos) << result.Stdout;
+      EXPECT_EQ(result.Stdout.find("a16"), std::string::npos) << result.Stdout;
+    } else {
+      EXPECT_EQ(result.Stdout, c.Stdout);
+    }
+    EXPECT_EQ(dir.Read("t/a16.pas"), u16le);
+    EXPECT_EQ(dir.Read("t/b16.pas"), u16be);
+    EXPECT_EQ(dir.Read("t/c32.inc"), u32le);
+    EXPECT_EQ(dir.Read("t/d.pas"), nul);
+    EXPECT_EQ(dir.Read("t/e.pas"),
+              std::string(c.Mode) == "-w" ? Formatted(kFirst, Classic()) : kFirst);
+  }
+  // Standard input, in the default layout.
+  ScratchDir dir;
+  const ZolfmtResult piped = Zolfmt(dir, {"--no-config"}, u16le);
+  EXPECT_EQ(piped.Status, 2);
+  EXPECT_EQ(piped.Stdout, "");
+  EXPECT_EQ(piped.Stderr, "zolfmt: -: not Pascal text: UTF-16 LE\n");
 }
 
 // Output that cannot be written ends the run with status 2 and a message;

@@ -89,6 +89,10 @@ bool IsPascalSourceName(std::string_view name) {
   return false;
 }
 
+bool IsIncludeFileName(std::string_view name) {
+  return EndsWithNoCase(name, ".inc");
+}
+
 void WalkPath(const std::string& given, std::vector<WalkItem>* items) {
   const std::string path = Followed(given);
   struct stat status;

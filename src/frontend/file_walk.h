@@ -9,7 +9,8 @@
 // to, so that nothing outside the tree is taken through one. Each folder's
 // entries are taken in byte order of their names, so the files come out
 // sorted folder by folder, the same on every run. The names found are the
-// given path joined with the names below it by "/".
+// given path joined with the names below it by "/". (Which of the .inc files
+// found are formatted is zolfmt's choice: zolfmt/included_files.h.)
 //
 // A given path is followed through its links. When a link lies on its way,
 // the path is replaced by the file or folder it leads to, relative to the
@@ -40,6 +41,9 @@ struct WalkItem {
 
 // True for the names the walk takes: .pas .pp .inc .lpr .dpr, any letter case.
 bool IsPascalSourceName(std::string_view name);
+
+// True for the names of include files: .inc, any letter case.
+bool IsIncludeFileName(std::string_view name);
 
 // Appends the items of `path` to `*items`, in walk order.
 void WalkPath(const std::string& path, std::vector<WalkItem>* items);

@@ -190,27 +190,66 @@ void MergeSettings(const FormatSettings& upper, FormatSettings* lower) {
   }
 }
 
-const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& options) {
-  if (options.Style != LayoutStyle::ObjectPascal) return nullptr;
+const char* StyleOf(const Setting& setting) {
+  switch (setting.Layout) {
+    case Layout::Classic:
+      return "classic";
+    case Layout::ObjectPascal:
+      return "object-pascal";
+    case Layout::Both:
+    case Layout::ClassicIgnored:
+      break;
+  }
+  return nullptr;
+}
+
+const Setting* OtherLayoutSettingInUse(const FormatSettings& layer,
+                                       const Options& options) {
+  const Layout other =
+      options.Style == LayoutStyle::ObjectPascal ? Layout::Classic : Layout::ObjectPascal;
   for (const Setting& setting : kSettingTable) {
     const std::optional<SettingValue>& value = layer[setting.Id];
-    if (setting.Layout != Layout::Classic || !value) continue;
-    // A flag cleared and a substitution of nothing leave the classic output
-    // as its defaults have it.
-    const bool changes = setting.Kind == Kind::Flag ? value->Flag : !value->Text.empty();
+    if (setting.Layout != other || !value) continue;
+    // A value the setting has by default (a flag cleared, a substitution of
+    // nothing) leaves the output of its layout as it is.
+    bool changes = false;
+    switch (setting.Kind) {
+      case Kind::Flag:
+        changes = value->Flag;
+        break;
+      case Kind::Pair:
+        changes = !value->Text.empty();
+        break;
+      case Kind::Choice:
+        changes = value->Text != setting.Choices[0];
+        break;
+      case Kind::Number:
+        changes = value->Number != setting.Default;
+        break;
+    }
     if (changes) return &setting;
   }
   return nullptr;
 }
 
-std::string ClassicOptionMessage(const Setting& setting) {
-  return std::string("-") + setting.Short + " (--" + setting.Name +
-         ") is an option of the classic layout; add --style=classic to use it";
+namespace {
+
+const char* LayoutName(const Setting& setting) {
+  return setting.Layout == Layout::ObjectPascal ? "Object Pascal" : "classic";
 }
 
-std::string ClassicSettingMessage(const Setting& setting, std::string_view style) {
-  return std::string(setting.Name) + " is a setting of the classic layout; add " +
-         std::string(style) + " to use it";
+}  // namespace
+
+std::string OtherLayoutOptionMessage(const Setting& setting) {
+  std::string named = std::string("--") + setting.Name;
+  if (setting.Short != 0) named = std::string("-") + setting.Short + " (" + named + ")";
+  return named + " is an option of the " + LayoutName(setting) +
+         " layout; add --style=" + StyleOf(setting) + " to use it";
+}
+
+std::string OtherLayoutSettingMessage(const Setting& setting, std::string_view add) {
+  return std::string(setting.Name) + " is a setting of the " + LayoutName(setting) +
+         " layout; add " + std::string(add) + " to use it";
 }
 
 }  // namespace zol::frontend

@@ -12,8 +12,9 @@
 // The settings of one layout are not read by the other: the classic layout
 // reads neither `keyword-case` nor `indent`, and the Object Pascal layout
 // reads none of the classic ones (mixed-case, the comment drops, substitute)
-// and ignores `dialect`. A classic setting given at a value that would change
-// the output of the Object Pascal layout is refused (ClassicSettingInUse).
+// and ignores `dialect`. A setting of one layout given at a value other than
+// its default while the other layout is chosen is refused, either way
+// (OtherLayoutSettingInUse).
 //
 // Nothing here depends on the file format or the command-line library, so
 // every program and the browser build share it. The table is constant;
@@ -32,9 +33,9 @@ namespace zol::frontend {
 
 enum class SettingKind { Flag, Choice, Number, Pair };
 
-// Which layout reads a setting. Classic settings are refused with the Object
-// Pascal layout where they would change the output; ClassicIgnored ones
-// (the dialect) are taken and ignored.
+// Which layout reads a setting. A Classic or ObjectPascal setting is refused
+// with the other layout where it would change the output; ClassicIgnored
+// ones (the dialect) are taken and ignored by the Object Pascal layout.
 enum class SettingLayout { Both, Classic, ClassicIgnored, ObjectPascal };
 
 // The settings, in the order of the table (and of the help screens).
@@ -117,19 +118,27 @@ void ApplySettings(const FormatSettings& layer, Options* options);
 // `upper`'s values over `*lower`'s.
 void MergeSettings(const FormatSettings& upper, FormatSettings* lower);
 
-// The first classic setting `layer` gives at a value that would change what
-// the classic layout writes, when `options` (all layers applied) choose the
-// Object Pascal layout; null when there is none.
-const Setting* ClassicSettingInUse(const FormatSettings& layer, const Options& options);
+// The style that a setting of one layout needs, as the style setting
+// writes it: "classic" or "object-pascal"; null for a setting of both.
+const char* StyleOf(const Setting& setting);
+
+// The first setting of the layout that `options` (all layers applied) do not
+// choose that `layer` gives at a value other than its default, which would
+// change what that layout writes: a classic setting with the Object Pascal
+// layout, an Object Pascal one with the classic layout. Null when there is
+// none. `dialect` and `line-ends` are never such a setting.
+const Setting* OtherLayoutSettingInUse(const FormatSettings& layer,
+                                       const Options& options);
 
 // How zolfmt's command line refuses such a setting: "-m (--mixed-case) is an
-// option of the classic layout; add --style=classic to use it".
-std::string ClassicOptionMessage(const Setting& setting);
+// option of the classic layout; add --style=classic to use it", "--indent is
+// an option of the Object Pascal layout; add --style=object-pascal to use it".
+std::string OtherLayoutOptionMessage(const Setting& setting);
 
-// How a settings file or a client's settings refuse one, `style` being how
-// they write the classic style: "mixed-case is a setting of the classic
-// layout; add style = \"classic\" to use it".
-std::string ClassicSettingMessage(const Setting& setting, std::string_view style);
+// How a settings file or a client's settings refuse one, `add` being how
+// they choose the setting's layout (built from StyleOf): "mixed-case is a
+// setting of the classic layout; add style = \"classic\" to use it".
+std::string OtherLayoutSettingMessage(const Setting& setting, std::string_view add);
 
 }  // namespace zol::frontend
 

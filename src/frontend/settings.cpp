@@ -164,11 +164,13 @@ SettingsFile ReadSettingsFile(const std::string& path) {
   return ParseSettings(text, path);
 }
 
-std::string ClassicSettingError(const SettingsFile& file, const Options& options) {
-  const Setting* classic = ClassicSettingInUse(file.Settings, options);
-  if (classic == nullptr) return "";
-  return ShownName(file.Path) + ":" + std::to_string(file.Settings[classic->Id]->Line) +
-         ": " + ClassicSettingMessage(*classic, "style = \"classic\"");
+std::string OtherLayoutSettingError(const SettingsFile& file, const Options& options) {
+  const Setting* other = OtherLayoutSettingInUse(file.Settings, options);
+  if (other == nullptr) return "";
+  return ShownName(file.Path) + ":" + std::to_string(file.Settings[other->Id]->Line) +
+         ": " +
+         OtherLayoutSettingMessage(*other,
+                                   "style = \"" + std::string(StyleOf(*other)) + "\"");
 }
 
 LoadedSettings LoadSettingsFor(const std::string& source_path,
@@ -183,7 +185,7 @@ LoadedSettings LoadSettingsFor(const std::string& source_path,
     loaded.Error = file.Error;
     if (file.Error.empty()) ApplySettings(file.Settings, &loaded.Format);
     ApplySettings(overrides, &loaded.Format);
-    if (loaded.Error.empty()) loaded.Error = ClassicSettingError(file, loaded.Format);
+    if (loaded.Error.empty()) loaded.Error = OtherLayoutSettingError(file, loaded.Format);
     return loaded;
   }
   ApplySettings(overrides, &loaded.Format);

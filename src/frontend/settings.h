@@ -10,8 +10,8 @@
 //   dialect = "fpc" | "tp"
 // Any other key, a value of the wrong type and a value outside its choices
 // is an error naming the file and line ("PATH:LINE: what is wrong"), and so
-// is a classic setting that would change the output of the Object Pascal
-// layout when that is the layout chosen.
+// is a setting of one layout that would change its output when the other
+// layout is the one chosen.
 //
 // A settings file is small and flat, and one that is not is refused before
 // it is parsed, so that no file can exhaust the parser's stack or the
@@ -65,15 +65,17 @@ std::string FindSettingsFile(const std::string& folder,
 // Reads and parses the settings file at `path`.
 SettingsFile ReadSettingsFile(const std::string& path);
 
-// The error of a settings file that gives a classic setting at a value that
-// would change the output while `options` (every layer applied) choose the
-// Object Pascal layout: "PATH:LINE: mixed-case is a setting of the classic
-// layout; add style = "classic" to use it"; empty when there is none.
-std::string ClassicSettingError(const SettingsFile& file, const Options& options);
+// The error of a settings file that gives a setting of one layout at a value
+// that would change the output while `options` (every layer applied) choose
+// the other (OtherLayoutSettingInUse): "PATH:LINE: mixed-case is a setting of
+// the classic layout; add style = "classic" to use it", "PATH:LINE: indent is
+// a setting of the Object Pascal layout; add style = "object-pascal" to use
+// it"; empty when there is none.
+std::string OtherLayoutSettingError(const SettingsFile& file, const Options& options);
 
 // The options for the source file at `source_path`: the defaults, then the
 // nearest settings file, then `overrides` (the command line). On a bad
-// settings file (ClassicSettingError included) Error is set and the options are the
+// settings file (OtherLayoutSettingError included) Error is set and the options are the
 // defaults with the overrides.
 struct LoadedSettings {
   Options Format;

@@ -158,10 +158,11 @@ TEST(LoadSettingsFor, ABadFileIsAnErrorWithTheOverridesStillApplied) {
   EXPECT_FALSE(loaded.Format.UpperCaseKeywords);
 }
 
-// With the Object Pascal layout chosen (by default, by the file or over it),
-// a classic setting is an error where it would change the output; at its
-// default value, or with the classic layout, it is taken.
-TEST(LoadSettingsFor, ClassicSettingsWithTheObjectPascalLayout) {
+// With one layout chosen (by default, by the file or over it), a setting of
+// the other is an error where it would change the output; at its default
+// value, or with its own layout, it is taken. dialect and line-ends are
+// taken with either.
+TEST(LoadSettingsFor, SettingsOfTheOtherLayout) {
   const struct {
     const char* text;
     const char* style;  // the command line's, or null
@@ -183,7 +184,19 @@ TEST(LoadSettingsFor, ClassicSettingsWithTheObjectPascalLayout) {
        "substitute = [\"\", \"x\"]\ndialect = \"tp\"\n",
        nullptr, ""},
       {"style = \"object-pascal\"\nmixed-case = true\n", "classic", ""},
-      {"style = \"classic\"\nkeyword-case = \"upper\"\nindent = 4\n", nullptr, ""},
+      {"style = \"classic\"\nkeyword-case = \"upper\"\nindent = 4\n", nullptr,
+       ":2: keyword-case is a setting of the Object Pascal layout; add style = "
+       "\"object-pascal\" to use it"},
+      {"style = \"classic\"\nindent = 4\n", nullptr,
+       ":2: indent is a setting of the Object Pascal layout; add style = "
+       "\"object-pascal\" to use it"},
+      {"indent = 1\n", "classic",
+       ":1: indent is a setting of the Object Pascal layout; add style = "
+       "\"object-pascal\" to use it"},
+      {"style = \"classic\"\nkeyword-case = \"lower\"\nindent = 2\nline-ends = \"lf\"\n"
+       "dialect = \"tp\"\n",
+       nullptr, ""},
+      {"style = \"classic\"\nkeyword-case = \"keep\"\nindent = 4\n", "object-pascal", ""},
   };
   for (const auto& c : cases) {
     zol_test::ScratchDir root;

@@ -20,6 +20,13 @@ void RemoveFile(void* name) {
   ::unlink(static_cast<const char*>(name));
 }
 
+// The child starts from the default action of each signal: a test run
+// started with one ignored (a background job of a script, nohup) passes
+// that on, and the cleanup keeps a signal ignored at the start.
+void DefaultDispositions() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+}
+
 // In a child process: installs the cleanup (with `ignored` ignored first),
 // holds the removal of HELD and of RELEASED, releases the second, raises
 // `signal` and, should it survive, exits 7. Returns the wait status.
@@ -27,6 +34,7 @@ int RunChild(const ScratchDir& dir, int signal, int ignored) {
   std::string held = dir.At("HELD"), released = dir.At("RELEASED");
   const pid_t pid = ::fork();
   if (pid == 0) {
+    DefaultDispositions();
     if (ignored != 0) ::signal(ignored, SIG_IGN);
     InstallSignalCleanup();
     const int slot = HoldCleanup(RemoveFile, held.data());
@@ -69,6 +77,7 @@ TEST(SignalCleanup, ASignalDuringAStepComesAfterIt) {
   std::string held = dir.At("HELD"), step = dir.At("STEP");
   const pid_t pid = ::fork();
   if (pid == 0) {
+    DefaultDispositions();
     InstallSignalCleanup();
     {
       UninterruptedStep uninterrupted;

@@ -247,13 +247,14 @@ int Pass::LeadingThenLevel() {
 
 // An if on the line after an else that ended its line stands at that
 // else's if's level (a chain, as "else if" on one line), unless the input
-// has it right of the else's line (nested on purpose).
+// has it right of the else's line: then it is nested on purpose and stands
+// right of that line in the output too.
 int Pass::ChainedIfLevel(const Token& t) {
   const Frame& f = FrameOf(st_.Top);
-  if (f.Kind == kHangFrame && (f.Flags & kAfterElse) && f.Item == kNoItem &&
-      InputIndent(t.Start) <= f.ElseIndent)
-    return f.Level - 1;
-  return PlainLineLevel();
+  if (f.Kind != kHangFrame || !(f.Flags & kAfterElse) || f.Item != kNoItem)
+    return PlainLineLevel();
+  if (InputIndent(t.Start) <= f.ElseIndent) return f.Level - 1;
+  return f.Level > f.ElseLineLevel ? f.Level : f.ElseLineLevel + 1;
 }
 
 // The blanks before the first text of the input line holding `offset`.

@@ -17,6 +17,7 @@ void Pass::Conditional(const Token& t) {
       conds_.push_back(
           {st_, {}, false, static_cast<uint32_t>(&t - t_), nodes_.Size(), 0, frozen_});
       frozen_ = nodes_.Size();
+      SetTop(st_.Top);
     }
     ++cond_depth_;
   } else if ((w == "else" || w == "elseif") && cond_depth_ > 0) {
@@ -28,6 +29,7 @@ void Pass::Conditional(const Token& t) {
       }
       c.SeenElse = true;
       st_ = c.AtIf;
+      SetTop(st_.Top);
     }
   } else if ((w == "endif" || w == "ifend") && cond_depth_ > 0) {
     if (cond_depth_ <= conds_.size()) {
@@ -42,8 +44,11 @@ void Pass::Conditional(const Token& t) {
           marked_ = true;
         }
       }
-      if (c.SeenElse) st_ = c.FirstEnd;
       frozen_ = c.OuterFrozen;  // no state kept holds the nodes made since
+      if (c.SeenElse) {
+        st_ = c.FirstEnd;
+        SetTop(st_.Top);
+      }
       conds_.pop_back();
     }
     --cond_depth_;

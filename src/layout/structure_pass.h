@@ -82,13 +82,14 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;         // the level of the line that opened it
-  int16_t ItemLevel = 0;     // the level of the line its current item began on
-  uint32_t Heading = 0;      // of a heading item: the heading's first token
-  uint32_t Routine = 0;      // kRoutineFrame: its heading's first token
-  uint32_t First = 0;        // the current item's first token
-  int16_t ColumnOffset = 0;  // kColumnList: the column of its elements' lines
-  uint32_t ElseIndent = 0;   // kAfterElse: the input column a chained if may not pass
+  int16_t Level = 0;          // the level of the line that opened it
+  int16_t ItemLevel = 0;      // the level of the line its current item began on
+  uint32_t Heading = 0;       // of a heading item: the heading's first token
+  uint32_t Routine = 0;       // kRoutineFrame: its heading's first token
+  uint32_t First = 0;         // the current item's first token
+  int16_t ColumnOffset = 0;   // kColumnList: the column of its elements' lines
+  uint32_t ElseIndent = 0;    // kAfterElse: the input indentation of the else's line
+  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -108,10 +109,11 @@ inline int BodyLevel(const Frame& f) {
 }
 
 // The searches a closing word makes down the stack. For each, a frame
-// remembers the nearest frame under it where the search stops, so that a
-// word finds its frame at once however many parentheses or hanging
-// statements are open above it. A search stops on what a frame's kind and
-// its fixed flags (those set when it was pushed) say.
+// remembers, once a search has passed it, the nearest frame under it where
+// the search stops, so that a word finds its frame at once however many
+// parentheses or hanging statements are open above it. A search stops on
+// what a frame's kind and its fixed flags (those set when it was pushed)
+// say, so what a frame remembers stays true.
 enum Search : uint8_t {
   kEndSearch,        // end: the block, case or type body it closes
   kRepeatSearch,     // until: its repeat
@@ -155,6 +157,7 @@ inline bool Stops(Search s, const Frame& f) {
 }
 
 constexpr uint32_t kNoNode = UINT32_MAX;
+constexpr uint32_t kNotSought = UINT32_MAX - 1;  // no search has passed the node yet
 
 // A frame on the stack. The stack is a chain of nodes, each naming the one
 // under it, so that a conditional keeps the state at its {$IF...} by keeping
@@ -164,7 +167,8 @@ constexpr uint32_t kNoNode = UINT32_MAX;
 struct Node {
   Frame F;
   uint32_t Under = kNoNode;
-  uint32_t Nearest[kSearchCount];  // per search, the nearest node under it that stops it
+  // Per search, the nearest node under it that stops it, or kNotSought.
+  uint32_t Nearest[kSearchCount];
   bool Terminated = false;  // it and the routine frames under it were checked for a body
 };
 
@@ -224,41 +228,58 @@ class Pass {
   bool Run();
 
  private:
-  // The top frame, to read or change: a frozen node is copied first.
-  Frame& Top() {
-    if (st_.Top < frozen_) {
-      const Node copy = nodes_[st_.Top];
-      st_.Top = nodes_.Add(copy);
+  // The top frame, to read or change: the top node is never a frozen one.
+  Frame& Top() { return top_->F; }
+  // Makes node `n` the top, a copy of it when it is frozen.
+  void SetTop(uint32_t n) {
+    if (n < frozen_) {
+      const Node copy = nodes_[n];
+      n = nodes_.Add(copy);
     }
-    return nodes_[st_.Top].F;
+    st_.Top = n;
+    top_ = &nodes_[n];
   }
   const Frame& FrameOf(uint32_t n) const { return nodes_[n].F; }
   uint32_t Under(uint32_t n) const { return nodes_[n].Under; }
-  // The nearest node from the top down where search `s` stops.
-  uint32_t Find(Search s) const {
-    const uint32_t top = st_.Top;
-    return Stops(s, nodes_[top].F) ? top : nodes_[top].Nearest[s];
+  // The nearest node from the top down where search `s` stops, or kNoNode.
+  // The nodes passed remember the answer: a node is passed once a search.
+  uint32_t Find(Search s) { return FindFrom(st_.Top, s); }
+  uint32_t FindFrom(uint32_t top, Search s) {
+    if (top == kNoNode || Stops(s, nodes_[top].F)) return top;
+    uint32_t n = top;
+    while (nodes_[n].Nearest[s] == kNotSought) {
+      const uint32_t under = nodes_[n].Under;
+      if (under == kNoNode || Stops(s, nodes_[under].F)) break;
+      n = under;
+    }
+    const uint32_t found =
+        nodes_[n].Nearest[s] != kNotSought ? nodes_[n].Nearest[s] : nodes_[n].Under;
+    for (uint32_t k = top; k != n; k = nodes_[k].Under) nodes_[k].Nearest[s] = found;
+    nodes_[n].Nearest[s] = found;
+    return found;
+  }
+  // The nearest node under `n` where search `s` stops, or kNoNode.
+  uint32_t NearestUnder(uint32_t n, Search s) {
+    if (nodes_[n].Nearest[s] == kNotSought)
+      nodes_[n].Nearest[s] = FindFrom(nodes_[n].Under, s);
+    return nodes_[n].Nearest[s];
   }
   void Push(Frame f) {
     Node node;
     node.F = f;
     node.Under = st_.Top;
-    for (int s = 0; s < kSearchCount; ++s) {
-      node.Nearest[s] = st_.Top == kNoNode ? kNoNode : Find(static_cast<Search>(s));
-    }
-    st_.Top = nodes_.Add(node);
+    for (uint32_t& nearest : node.Nearest) nearest = kNotSought;
+    SetTop(nodes_.Add(node));
   }
-  // Pops the frames above node `n`, giving back the nodes no state holds.
+  // Pops the frames above node `n`, giving back the nodes no state holds
+  // (those made last, above the frozen ones).
   void PopTo(uint32_t n) {
-    while (st_.Top != n) {
-      if (st_.Top + 1 != nodes_.Size() || st_.Top < frozen_) {
-        st_.Top = n;  // the nodes under the top are older still
-        return;
-      }
-      const uint32_t under = nodes_[st_.Top].Under;
+    for (uint32_t top = st_.Top;
+         top != n && top + 1 == nodes_.Size() && top >= frozen_;) {
+      top = nodes_[top].Under;
       nodes_.DropLast();
-      st_.Top = under;
     }
+    SetTop(n);
   }
   void Pop() {
     if (FrameOf(st_.Top).Kind != kTopFrame) PopTo(Under(st_.Top));
@@ -331,7 +352,7 @@ class Pass {
   // checked needs no second look, nor do those under it.
   void Terminate() {
     for (uint32_t n = Find(kRoutineSearch); n != kNoNode && !nodes_[n].Terminated;
-         n = nodes_[n].Nearest[kRoutineSearch]) {
+         n = NearestUnder(n, kRoutineSearch)) {
       nodes_[n].Terminated = true;
       const Frame& f = nodes_[n].F;
       if (!(f.Flags & (kBodyBegun | kAnonymous)) && !(t_[f.Routine].Flags & kNoBody)) {
@@ -523,6 +544,7 @@ class Pass {
   const uint32_t count_;  // how many
   State st_;
   NodeStore nodes_;
+  Node* top_ = nullptr;  // the node of st_.Top
   uint32_t frozen_ =
       0;  // nodes below this number belong to a kept state: copy, don't change
   std::vector<struct Conditional> conds_;

@@ -72,16 +72,11 @@ std::vector<frontend::DiffHunk> Joined(const std::vector<frontend::DiffHunk>& hu
   return joined;
 }
 
-bool Inside(size_t line, const LineSpan& span) {
-  return line >= span.First && line <= span.Last;
-}
-
 }  // namespace
 
 std::vector<TextEdit> FormattingEdits(std::string_view old_text,
                                       std::string_view new_text,
-                                      PositionEncoding encoding,
-                                      std::optional<LineSpan> within) {
+                                      PositionEncoding encoding) {
   const LineIndex old_index(old_text);
   const LineIndex new_index(new_text);
   const std::vector<std::string_view> old_lines = ProtocolLines(old_text, old_index);
@@ -90,27 +85,9 @@ std::vector<TextEdit> FormattingEdits(std::string_view old_text,
   const std::vector<frontend::DiffHunk> hunks =
       frontend::DiffLineLists(old_lines, new_lines);
   std::vector<TextEdit> edits;
-  if (!within) {
-    for (const frontend::DiffHunk& hunk : Joined(hunks))
-      edits.push_back(
-          LinesEdit(context, hunk.OldStart, hunk.OldCount, hunk.NewStart, hunk.NewCount));
-    return edits;
-  }
-  for (const frontend::DiffHunk& hunk : hunks) {
-    if (hunk.OldCount == hunk.NewCount) {
-      // Line for line: each old line has its formatted line.
-      for (size_t i = 0; i < hunk.OldCount; ++i) {
-        if (Inside(hunk.OldStart + i, *within))
-          edits.push_back(LinesEdit(context, hunk.OldStart + i, 1, hunk.NewStart + i, 1));
-      }
-      continue;
-    }
-    const size_t last =
-        hunk.OldCount == 0 ? hunk.OldStart : hunk.OldStart + hunk.OldCount - 1;
-    if (Inside(hunk.OldStart, *within) && Inside(last, *within))
-      edits.push_back(
-          LinesEdit(context, hunk.OldStart, hunk.OldCount, hunk.NewStart, hunk.NewCount));
-  }
+  for (const frontend::DiffHunk& hunk : Joined(hunks))
+    edits.push_back(
+        LinesEdit(context, hunk.OldStart, hunk.OldCount, hunk.NewStart, hunk.NewCount));
   return edits;
 }
 

@@ -4,6 +4,7 @@
 // stay untouched. Over the whole document, hunks at most three unchanged
 // lines apart make one edit that brings those lines along unchanged: a text
 // that changes almost everywhere gets a few hundred edits, not thousands.
+// These are the edits of a whole-document formatting request.
 //
 // Calling rules: lines are cut as LineIndex cuts them, each with its own line
 // end, so a changed line end is a changed line. Edits come in text order and
@@ -12,7 +13,6 @@
 #define ZOL_LSP_FORMATTING_EDITS_H_
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,21 +26,12 @@ struct TextEdit {
   std::string NewText;
 };
 
-// Lines First to Last of the old text, both included.
-struct LineSpan {
-  size_t First = 0;
-  size_t Last = 0;
-};
-
-// Every hunk, close ones joined, or with `within` only the changes that lie
-// inside those lines, none joined:
-// a hunk that replaces as many lines as it brings is taken line by line, and
-// any other hunk is left out unless all of it lies inside. Text inserted
-// before a line of the span counts as inside.
+// Every hunk, close ones joined. Range formatting does not come here: a
+// line diff may pair a formatted line with another old line that looks the
+// same, which only the whole set of hunks makes right (range_edits.h).
 std::vector<TextEdit> FormattingEdits(std::string_view old_text,
                                       std::string_view new_text,
-                                      PositionEncoding encoding,
-                                      std::optional<LineSpan> within = std::nullopt);
+                                      PositionEncoding encoding);
 
 }  // namespace zol::lsp
 

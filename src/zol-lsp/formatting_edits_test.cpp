@@ -173,32 +173,5 @@ TEST(FormattingEdits, RangesOfTextWithoutAFinalLineEndCountTheAgreedUnits) {
   }
 }
 
-TEST(FormattingEdits, WithinASpanKeepsOnlyTheChangesInsideIt) {
-  const std::string old_text = "a\nb\nc\nd\ne\n";
-  struct Case {
-    std::string New;
-    LineSpan Within;
-    std::string Edits;
-  };
-  const Case cases[] = {
-      // Line for line: the lines inside are taken one by one.
-      {"A\nB\nC\nD\nE\n", {1, 2}, "1:0-2:0=B\n | 2:0-3:0=C\n"},
-      {"A\nB\nC\nD\nE\n", {4, 4}, "4:0-5:0=E\n"},
-      // A hunk that reaches past the span is left out, a hunk inside kept.
-      {"a\nb\nc d\ne\n", {2, 2}, ""},
-      {"a\nb\nc d\ne\n", {2, 3}, "2:0-4:0=c d\n"},
-      {"ab\nc\nd\ne\n", {1, 4}, ""},
-      {"a\nb\nc\nx\ny\nd\ne\n", {3, 3}, "3:0-3:0=x\ny\n"},
-      // Lines put in before a line of the span are inside it.
-      {"a\nb\nnew\nc\nd\ne\n", {2, 2}, "2:0-2:0=new\n"},
-      {"a\nb\nnew\nc\nd\ne\n", {3, 4}, ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Shown(FormattingEdits(old_text, c.New, PositionEncoding::Utf16, c.Within)),
-              c.Edits)
-        << c.New << " within " << c.Within.First << "-" << c.Within.Last;
-  }
-}
-
 }  // namespace
 }  // namespace zol::lsp

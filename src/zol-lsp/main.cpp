@@ -4,15 +4,18 @@
 #include <iostream>
 
 #include "zol-lsp/serve.h"
+#include "zol-lsp/setting_list.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: zol-lsp [--stdio]\n"
+    "       zol-lsp --list-settings\n"
     "The zol language server: formats Pascal documents for an editor, speaking\n"
     "the Language Server Protocol on standard input and output. It formats as\n"
     "zolfmt does: in the Object Pascal layout, unless the client's settings or\n"
-    "the nearest .zolfmt.toml choose the classic style.\n";
+    "the nearest .zolfmt.toml choose the classic style. --list-settings prints\n"
+    "the settings it takes, as JSON, for editor extensions.\n";
 
 }  // namespace
 
@@ -21,6 +24,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--stdio") == 0) continue;  // what many clients pass
     if (std::strcmp(argv[i], "--help") == 0) {
       std::cout << kUsage;
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--list-settings") == 0) {
+      std::cout << zol::lsp::SettingListJson().dump(2) << '\n';
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

@@ -8,10 +8,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "frontend/pascal_text.h"
 #include "zol-lsp/file_uri.h"
 #include "zol-lsp/formatting_edits.h"
 #include "zol-lsp/json_nesting.h"
 #include "zol-lsp/line_ends.h"
+#include "zol-lsp/range_edits.h"
 #include "zol-lsp/settings.h"
 
 #ifndef ZOL_LSP_VERSION
@@ -119,6 +121,22 @@ LineSpan LinesOf(const lsp::Range& range) {
 
 }  // namespace
 
+void Server::Preview(std::string_view body) {
+  constexpr std::string_view kCancel = "$/cancelRequest";
+  if (body.find(kCancel) == std::string_view::npos ||
+      NestsDeeperThan(body, kMaxJsonNesting))
+    return;
+  const json message = json::parse(body, nullptr, false);
+  if (!message.is_object() || message.contains("id") ||
+      message.value("method", "") != kCancel)
+    return;
+  const json& params = MemberOrNull(message, "params");
+  if (!params.is_object()) return;
+  const auto id = params.find("id");
+  if (id != params.end() && (id->is_number_integer() || id->is_string()))
+    cancelled_.insert(id->dump());
+}
+
 std::vector<std::string> Server::Handle(std::string_view body) {
   // Refused before parsing: every value the server holds nests at most
   // kMaxJsonNesting deep, so the library's recursive copies, comparisons and
@@ -152,9 +170,16 @@ std::vector<std::string> Server::Handle(std::string_view body) {
     return {ErrorBody(reply_id, kInvalidRequest, "zol-lsp: a message without a method")};
   const json& params = MemberOrNull(message, "params");
   if (id == message.end()) {
+    // A cancellation is done with once its turn comes: what it named came before it.
+    if (*method == "$/cancelRequest" && params.is_object() && params.contains("id"))
+      cancelled_.erase(params["id"].dump());
     Notify(method->get<std::string>(), params);
     return {};
   }
+  if (cancelled_.erase(id->dump()) > 0)
+    return {
+        ErrorBody(reply_id, kRequestCancelled,
+                  "zol-lsp: " + method->get<std::string>() + " cancelled before it ran")};
   const Reply reply = Request(method->get<std::string>(), params);
   if (reply.Code != 0) return {ErrorBody(reply_id, reply.Code, reply.Message)};
   return {Dump({{"jsonrpc", "2.0"}, {"id", reply_id}, {"result", reply.Result}})};
@@ -199,6 +224,8 @@ Server::Reply Server::Initialize(const json& params) {
   json settings = params.value("initializationOptions", json(nullptr));
   if (settings.is_object() && settings.contains("zol")) settings = settings["zol"];
   initial_settings_ = {};
+  if (!settings.is_null())
+    log_ << "zol-lsp: client settings: " << settings.dump() << '\n';
   initial_error_ = ReadClientSettings(settings, &initial_settings_);
   if (!initial_error_.empty())
     log_ << "zol-lsp: initializationOptions: " << initial_error_ << '\n';
@@ -254,10 +281,11 @@ void Server::Notify(const std::string& method, const json& params) {
     if (method == "workspace/didChangeConfiguration") {
       // The client's latest settings; without a "zol" section it has none.
       const json settings = params.value("settings", json(nullptr));
+      const json section =
+          settings.is_object() ? settings.value("zol", json(nullptr)) : json(nullptr);
+      log_ << "zol-lsp: client settings: " << section.dump() << '\n';
       configured_settings_ = {};
-      configured_error_ = ReadClientSettings(
-          settings.is_object() ? settings.value("zol", json(nullptr)) : json(nullptr),
-          &configured_settings_);
+      configured_error_ = ReadClientSettings(section, &configured_settings_);
       if (!configured_error_.empty())
         log_ << "zol-lsp: settings: " << configured_error_ << '\n';
       return;
@@ -276,6 +304,9 @@ Server::Reply Server::Formatting(const json& params, bool range) {
   const Document* document = documents_.Find(uri);
   if (document == nullptr)
     return Reply{nullptr, kInvalidParams, "zol-lsp: no open document " + uri};
+  if (const std::string not_text = frontend::NotPascalText(document->Text);
+      !not_text.empty())
+    return Reply{nullptr, kRequestFailed, "zol-lsp: " + not_text};
   if (!initial_error_.empty())
     return Reply{nullptr, kRequestFailed,
                  "zol-lsp: initializationOptions: " + initial_error_};
@@ -286,28 +317,36 @@ Server::Reply Server::Formatting(const json& params, bool range) {
 
   frontend::FormatSettings overrides = initial_settings_;
   frontend::MergeSettings(configured_settings_, &overrides);
-  Options options;
+  // A project's settings file decides for the documents below it, so that the
+  // editor writes what the project's own runs of zolfmt write; the client's
+  // settings apply where no settings file is found.
+  Options options = frontend::DefaultFormatOptions();
   if (const std::optional<std::string> path = FilePathOf(uri)) {
-    const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path, overrides);
+    const frontend::LoadedSettings loaded = frontend::LoadSettingsFor(*path);
     if (!loaded.Error.empty()) return Reply{nullptr, kRequestFailed, loaded.Error};
     options = loaded.Format;
-  } else {
-    options = frontend::DefaultFormatOptions();
-    frontend::ApplySettings(overrides, &options);
+    if (!loaded.SettingsPath.empty()) overrides = {};
   }
-  if (const frontend::Setting* classic =
-          frontend::ClassicSettingInUse(overrides, options))
-    return Reply{nullptr, kRequestFailed,
-                 "zol-lsp: settings: " +
-                     frontend::ClassicSettingMessage(*classic, "\"style\": \"classic\"")};
+  frontend::ApplySettings(overrides, &options);
+  if (const frontend::Setting* other =
+          frontend::OtherLayoutSettingInUse(overrides, options))
+    return Reply{
+        nullptr, kRequestFailed,
+        "zol-lsp: settings: " +
+            frontend::OtherLayoutSettingMessage(
+                *other, "\"style\": \"" + std::string(frontend::StyleOf(*other)) + "\"")};
   std::string formatted;
   const Outcome outcome =
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);
   if (outcome.Status != 0) return Reply{nullptr, kRequestFailed, outcome.Message};
 
+  const std::vector<TextEdit> changes =
+      within ? RangeFormattingEdits(document->Text, formatted,
+                                    PairTokens(document->Text, formatted, options),
+                                    *within, encoding_)
+             : FormattingEdits(document->Text, formatted, encoding_);
   json edits = json::array();
-  for (const TextEdit& edit :
-       FormattingEdits(document->Text, formatted, encoding_, within)) {
+  for (const TextEdit& edit : changes) {
     edits.push_back({{"range",
                       {{"start", PositionJson(edit.Range.Start)},
                        {"end", PositionJson(edit.Range.End)}}},

@@ -8,7 +8,10 @@
 // construction. Once Exited() is true the session is over and ExitStatus()
 // is the process's status: 0 when shutdown came before exit, 1 otherwise.
 // Any bytes are accepted; every fault of a request comes back as its error
-// response, and a notification's fault is logged.
+// response, and a notification's fault is logged. Hand Preview each message
+// as soon as it has come, before the messages ahead of it are handled: a
+// $/cancelRequest for a request still waiting makes Handle answer that
+// request RequestCancelled without running it.
 #ifndef ZOL_LSP_SERVER_H_
 #define ZOL_LSP_SERVER_H_
 
@@ -17,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/settings.h"
@@ -34,6 +38,7 @@ enum ErrorCode : int {
   kInvalidParams = -32602,
   kInternalError = -32603,
   kServerNotInitialized = -32002,
+  kRequestCancelled = -32800,
   kRequestFailed = -32803,
 };
 
@@ -43,6 +48,7 @@ class Server {
   explicit Server(std::ostream& log, FormatFunction format = zol::Format)
       : log_(log), format_(format) {}
 
+  void Preview(std::string_view body);
   std::vector<std::string> Handle(std::string_view body);
 
   bool Exited() const { return exited_; }
@@ -82,6 +88,8 @@ class Server {
   frontend::FormatSettings configured_settings_;
   std::string initial_error_;  // the first error of each layer, or empty
   std::string configured_error_;
+  // The ids (as JSON text) of requests cancelled before their turn came.
+  std::unordered_set<std::string> cancelled_;
 };
 
 }  // namespace zol::lsp

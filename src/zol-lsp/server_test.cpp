@@ -159,6 +159,50 @@ TEST(Server, AnswersEveryCornerOfTheProtocol) {
   }
 }
 
+// Messages arrive in batches; the server sees each batch (Preview) before it
+// handles the first message of it, as Serve does with what it has read. A
+// request cancelled in its batch is answered RequestCancelled without being
+// run; a cancellation that comes after its request was answered cancels
+// nothing, not even a later request that reuses the id.
+TEST(Server, RequestsCancelledBeforeTheyRun) {
+  const std::string cancel_two = Notification("$/cancelRequest", {{"id", 2}});
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::string>> batches;
+    const char* replies;
+  } cases[] = {
+      {"a waiting request cancelled, the next one answered",
+       {{InitializeClassic(), Open(kUri, "begin x:=1 end."), Formatting(2, kUri),
+         cancel_two, Formatting(3, kUri)}},
+       "1:ok 2:-32800 3:ok"},
+      {"a string id",
+       {{InitializeClassic(), Request(0, "shutdown", nullptr),
+         R"({"jsonrpc":"2.0","id":"a","method":"shutdown"})",
+         Notification("$/cancelRequest", {{"id", "a"}})}},
+       "1:ok 0:ok \"a\":-32800"},
+      {"a cancellation after the answer, then the id used again",
+       {{InitializeClassic(), Open(kUri, "begin x:=1 end."), Formatting(2, kUri)},
+        {cancel_two, Formatting(2, kUri)}},
+       "1:ok 2:ok 2:ok"},
+      {"cancellations that name nothing",
+       {{InitializeClassic(), Notification("$/cancelRequest", json::object()),
+         Notification("$/cancelRequest", {{"id", {{"x", 2}}}}),
+         Notification("$/cancelRequest", nullptr), Request(2, "shutdown", nullptr)}},
+       "1:ok 2:ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    std::string shown;
+    for (const std::vector<std::string>& batch : c.batches) {
+      for (const std::string& message : batch) session.Serving.Preview(message);
+      const std::string replies = session.Run(batch);
+      shown += (shown.empty() || replies.empty() ? "" : " ") + replies;
+    }
+    EXPECT_EQ(shown, c.replies);
+  }
+}
+
 TEST(Server, AnnouncesItsCapabilitiesAndTheEncoding) {
   struct Case {
     json Offered;
@@ -309,15 +353,18 @@ TEST(Server, RangeFormattingChangesOnlyTheLinesOfTheRange) {
             "begin\na:=1;\n  WriteLn(a, b);\n  c := 3;\nd:=4\nend.\n");
 }
 
-TEST(Server, ClientSettingsOverTheSettingsFile) {
+TEST(Server, TheSettingsFileOverClientSettings) {
   zol_test::ScratchDir folder;
   folder.Write(".zolfmt.toml",
                "style = \"classic\"\nmixed-case = true\ndialect = \"tp\"\n"
                "line-ends = \"crlf\"\n");
   folder.Write("bad/.zolfmt.toml", "mixed-case = 1\n");
+  zol_test::ScratchDir loose;  // no settings file in it or above it
   const std::string uri = "file://" + folder.At("src/main.pas");
   const std::string bad_uri = "file://" + folder.At("bad/main.pas");
+  const std::string loose_uri = "file://" + loose.At("main.pas");
   const std::string text = "begin writeln(x) end.\n";
+  const json classic_upper = {{"style", "classic"}, {"mixed-case", false}};
   struct Case {
     const char* Name;
     json InitializationOptions;
@@ -327,46 +374,64 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
   };
   const Case cases[] = {
       {"the settings file", nullptr, nullptr, uri, "Begin\n  WriteLn (x) End.\n"},
-      {"initializationOptions",
+      {"initializationOptions under a settings file",
        {{"mixed-case", false}},
-       nullptr,
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"initializationOptions with a zol section",
-       {{"zol", {{"mixed-case", false}}}},
-       nullptr,
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"the configuration over initializationOptions",
-       {{"mixed-case", false}},
-       {{"zol", {{"mixed-case", true}, {"substitute", {"x", "Y"}}}}},
-       uri,
-       "Begin\n  WriteLn (Y) End.\n"},
-      {"a configuration without a zol section",
-       {{"mixed-case", false}},
-       {{"other", {{"mixed-case", true}}}},
-       uri,
-       "BEGIN\n  WRITELN (x) END.\n"},
-      {"line-ends never applies",
-       {{"line-ends", "crlf"}},
        nullptr,
        uri,
        "Begin\n  WriteLn (x) End.\n"},
+      {"a client's style under a settings file",
+       {{"style", "object-pascal"}},
+       {{"zol", {{"style", "object-pascal"}}}},
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
+      {"initializationOptions without a settings file", classic_upper, nullptr, loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"initializationOptions with a zol section",
+       {{"zol", classic_upper}},
+       nullptr,
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"the configuration over initializationOptions",
+       classic_upper,
+       {{"zol", {{"mixed-case", true}, {"substitute", {"x", "Y"}}}}},
+       loose_uri,
+       "Begin\n  WriteLn (Y) End.\n"},
+      {"a configuration without a zol section",
+       classic_upper,
+       {{"other", {{"mixed-case", true}}}},
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
+      {"line-ends never applies",
+       {{"style", "classic"}, {"line-ends", "crlf"}},
+       nullptr,
+       loose_uri,
+       "BEGIN\n  WRITELN (x) END.\n"},
       {"no file for another scheme: the defaults", nullptr, nullptr, kUri,
        Formatted(text, frontend::DefaultFormatOptions())},
       {"no file for another scheme, the classic layout", kClassic, nullptr, kUri,
        "BEGIN\n  WRITELN (x) END.\n"},
-      {"the Object Pascal layout over the settings file's classic settings",
-       {{"style", "object-pascal"}},
-       nullptr,
-       uri,
-       folder.At(".zolfmt.toml") + ":2: mixed-case is a setting of the classic layout"},
       {"a classic setting without the classic layout",
        {{"mixed-case", true}},
        nullptr,
        kUri,
        "zol-lsp: settings: mixed-case is a setting of the classic layout; add \"style\": "
        "\"classic\" to use it"},
+      {"an Object Pascal setting with the classic layout",
+       {{"style", "classic"}, {"indent", 4}},
+       nullptr,
+       kUri,
+       "zol-lsp: settings: indent is a setting of the Object Pascal layout; add "
+       "\"style\": \"object-pascal\" to use it"},
+      {"an Object Pascal setting of the client where the settings file chooses classic",
+       {{"keyword-case", "upper"}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
+      {"Object Pascal settings at their defaults with the classic layout",
+       {{"keyword-case", "lower"}, {"indent", 2}},
+       nullptr,
+       uri,
+       "Begin\n  WriteLn (x) End.\n"},
       {"a bad setting",
        {{"mixed-case", 1}},
        nullptr,
@@ -405,6 +470,25 @@ TEST(Server, ClientSettingsOverTheSettingsFile) {
   }
 }
 
+// An editor's client shows the server's log: each set of settings the client
+// sent is there as it came, so a user can see which of them the server has.
+TEST(Server, TheLogShowsTheClientSettingsAsSent) {
+  Session session;
+  session.Run(
+      {Initialize({{"capabilities", json::object()},
+                   {"initializationOptions", {{"zol", {{"indent", 4}}}}}}),
+       Notification("workspace/didChangeConfiguration",
+                    {{"settings", {{"zol", {{"keyword-case", "upper"}}}}}}),
+       Notification("workspace/didChangeConfiguration", {{"settings", {{"other", 1}}}})});
+  const std::string log = session.Log.str();
+  EXPECT_NE(log.find("zol-lsp: client settings: {\"indent\":4}\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("zol-lsp: client settings: {\"keyword-case\":\"upper\"}\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("zol-lsp: client settings: null\n"), std::string::npos) << log;
+}
+
 Outcome FormatOutOfMemory(std::string_view input, const Options& options,
                           std::string* output) {
   return FormatWithFailingAllocation(input, options, output, 1);
@@ -424,6 +508,28 @@ TEST(Server, AnEngineStopAnswersWithItsMessage) {
   // The session goes on.
   EXPECT_FALSE(server.Exited());
   EXPECT_EQ(server.Handle(kShutdown).size(), 1u);
+}
+
+// A document holding a NUL is not Pascal text: both requests refuse it by
+// name, in either layout, and the session goes on.
+TEST(Server, ADocumentThatIsNotPascalTextIsRefused) {
+  using namespace std::string_literals;
+  for (const json& settings : {json(nullptr), kClassic}) {
+    Session session;
+    const std::string shown =
+        session.Run({Initialize({{"capabilities", json::object()},
+                                 {"initializationOptions", settings}}),
+                     Open(kUri, "begin\n  x := 1\0;\nend.\n"s), Formatting(2, kUri),
+                     RangeFormatting(3, kUri, 0, 1), kShutdown});
+    EXPECT_EQ(shown, "1:ok 2:" + std::to_string(kRequestFailed) +
+                         " 3:" + std::to_string(kRequestFailed) + " 90:ok")
+        << settings;
+    for (size_t i : {1, 2}) {
+      EXPECT_EQ(session.Replies[i]["error"]["message"],
+                "zol-lsp: not Pascal text: a NUL byte at offset 14")
+          << settings;
+    }
+  }
 }
 
 // `depth` levels of `open` around `inner`, each closed by `close`.

@@ -14,7 +14,8 @@ namespace {
 constexpr char kDescription[] =
     "Formats Pascal source files, by default in the Object Pascal layout\n"
     "(--style=classic: the rules of zol). Folders are walked for .pas .pp .inc\n"
-    ".lpr .dpr files; no PATH, or -, formats standard input to standard output.\n"
+    ".lpr .dpr files, a .inc only when a file of the run includes it ({$I name});\n"
+    "no PATH, or -, formats standard input to standard output.\n"
     "Without -w, -l or -d the formatted text is printed. Settings come from the\n"
     "nearest .zolfmt.toml; the options given here win.\n"
     "Exit status: 0 nothing differs (or all was written), 1 a file differs\n"
@@ -26,13 +27,11 @@ std::string UsageErrorText(const std::string& what) {
   return "zolfmt: " + what + "\nTry 'zolfmt --help'.\n";
 }
 
-std::string ClassicOptionError(const frontend::FormatSettings& overrides) {
-  Options object_pascal;
-  object_pascal.Style = LayoutStyle::ObjectPascal;
-  const frontend::Setting* classic =
-      frontend::ClassicSettingInUse(overrides, object_pascal);
-  if (classic == nullptr) return "";
-  return frontend::ClassicOptionMessage(*classic);
+std::string OtherLayoutOptionError(const frontend::FormatSettings& overrides,
+                                   const Options& options) {
+  const frontend::Setting* other = frontend::OtherLayoutSettingInUse(overrides, options);
+  if (other == nullptr) return "";
+  return frontend::OtherLayoutOptionMessage(*other);
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -142,11 +141,13 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   if (run.Write && std::count(run.Paths.begin(), run.Paths.end(), "-") > 0) {
     return fail("-w rewrites files; standard input cannot be rewritten");
   }
-  const std::optional<frontend::SettingValue>& style =
-      run.Overrides[frontend::SettingId::Style];
-  if (style && style->Text == "object-pascal") {
-    const std::string classic = ClassicOptionError(run.Overrides);
-    if (!classic.empty()) return fail(classic);
+  // A layout chosen here is every file's: a setting of the other one is
+  // refused before any settings file is read.
+  if (run.Overrides[frontend::SettingId::Style]) {
+    Options chosen;
+    frontend::ApplySettings(run.Overrides, &chosen);
+    const std::string other = OtherLayoutOptionError(run.Overrides, chosen);
+    if (!other.empty()) return fail(other);
   }
   return parsed;
 }

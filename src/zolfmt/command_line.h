@@ -43,11 +43,13 @@ inline constexpr int kTroubleStatus = 2;
 // that points to the help screen.
 std::string UsageErrorText(const std::string& what);
 
-// The usage error of a classic option (-m, -b, -p, -s) among `overrides`
-// while the Object Pascal layout is chosen: "-m (--mixed-case) is an option
-// of the classic layout; add --style=classic to use it"; empty when there is
-// none.
-std::string ClassicOptionError(const frontend::FormatSettings& overrides);
+// The usage error of an option of the layout that `options` do not choose
+// among `overrides` (frontend::OtherLayoutSettingInUse): "-m (--mixed-case)
+// is an option of the classic layout; add --style=classic to use it",
+// "--indent is an option of the Object Pascal layout; add
+// --style=object-pascal to use it"; empty when there is none.
+std::string OtherLayoutOptionError(const frontend::FormatSettings& overrides,
+                                   const Options& options);
 
 // `args` are the arguments without the program's name.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args);

@@ -87,15 +87,32 @@ TEST(ParseCommandLine, LayoutSettings) {
   EXPECT_EQ(ParseCommandLine({"--style=object-pascal", "-b"}).Stderr,
             "zolfmt: -b (--drop-brace-comments) is an option of the classic layout; add "
             "--style=classic to use it\nTry 'zolfmt --help'.\n");
-  EXPECT_FALSE(ParseCommandLine({"--style=classic", "-m", "--indent=3"}).Done);
-  // Without --style the settings files may still choose the classic layout,
-  // so the run judges the classic options once it has read them.
-  const ParsedCommand bare = ParseCommandLine({"-s", "a", "b", "-"});
+  // And the other way round, for any value but the default.
+  EXPECT_EQ(ParseCommandLine({"--style=classic", "-m", "--indent=3"}).Stderr,
+            "zolfmt: --indent is an option of the Object Pascal layout; add "
+            "--style=object-pascal to use it\nTry 'zolfmt --help'.\n");
+  EXPECT_EQ(ParseCommandLine({"--keyword-case=keep", "--style=classic"}).Stderr,
+            "zolfmt: --keyword-case is an option of the Object Pascal layout; add "
+            "--style=object-pascal to use it\nTry 'zolfmt --help'.\n");
+  EXPECT_FALSE(
+      ParseCommandLine({"--style=classic", "-m", "--indent=2", "--keyword-case=lower",
+                        "--dialect=tp", "--line-ends=lf"})
+          .Done);
+  EXPECT_FALSE(ParseCommandLine({"--style=object-pascal", "--dialect=tp"}).Done);
+  // Without --style the settings files may still choose either layout, so
+  // the run judges such options once it has read them.
+  const ParsedCommand bare = ParseCommandLine({"-s", "a", "b", "--indent=5", "-"});
   ASSERT_FALSE(bare.Done) << bare.Stderr;
+  Options object_pascal = frontend::DefaultFormatOptions();
   EXPECT_EQ(
-      ClassicOptionError(bare.Run.Overrides),
+      OtherLayoutOptionError(bare.Run.Overrides, object_pascal),
       "-s (--substitute) is an option of the classic layout; add --style=classic to "
       "use it");
+  Options classic = object_pascal;
+  classic.Style = LayoutStyle::Classic;
+  EXPECT_EQ(OtherLayoutOptionError(bare.Run.Overrides, classic),
+            "--indent is an option of the Object Pascal layout; add "
+            "--style=object-pascal to use it");
 }
 
 // A count of threads out of range is named in a few words.

@@ -13,6 +13,7 @@
 #include "base/retry_interrupted.h"
 #include "base/stop.h"
 #include "frontend/open_regular.h"
+#include "frontend/pascal_text.h"
 #include "frontend/read_all.h"
 #include "frontend/safe_write.h"
 #include "frontend/stop_words.h"
@@ -142,6 +143,9 @@ FileReport FormatFile(const FileJob& job, const Mode& mode) {
     return Trouble(job.ShownName, error);
   }
   if (job.AfterRead != nullptr) job.AfterRead(job);
+  // A UTF-16 file formatted byte by byte would come out as garbage.
+  if (const std::string not_text = frontend::NotPascalText(input); !not_text.empty())
+    return Trouble(job.ShownName, not_text);
   std::string output;
   output.reserve(input.size() + input.size() / 2);
   const Outcome outcome = Format(input, job.Format, &output);

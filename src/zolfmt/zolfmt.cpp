@@ -18,6 +18,7 @@
 #include "frontend/settings.h"
 #include "zolfmt/command_line.h"
 #include "zolfmt/file_job.h"
+#include "zolfmt/included_files.h"
 #include "zolfmt/ordered_jobs.h"
 
 namespace zol::zolfmt {
@@ -31,8 +32,8 @@ class SettingsLookup {
  public:
   explicit SettingsLookup(const Command& command) : command_(command) {}
 
-  // The usage error found while settling: a classic option of the command
-  // line met a file that the Object Pascal layout formats. Empty when none.
+  // The usage error found while settling: an option of one layout on the
+  // command line met a file that the other layout formats. Empty when none.
   const std::string& UsageError() const { return usage_error_; }
 
   void Settle(const std::string& folder, FileJob* job) {
@@ -51,14 +52,14 @@ class SettingsLookup {
       }
     }
     frontend::ApplySettings(command_.Overrides, &job->Format);
-    if (job->Format.Style != LayoutStyle::ObjectPascal) return;
-    // Classic settings with the Object Pascal layout: the command line's are
-    // a usage error of the whole run, a settings file's are named once for
-    // the file.
-    if (usage_error_.empty()) usage_error_ = ClassicOptionError(command_.Overrides);
+    // Settings of the layout the file is not formatted with: the command
+    // line's are a usage error of the whole run, a settings file's are named
+    // once for the file.
+    if (usage_error_.empty())
+      usage_error_ = OtherLayoutOptionError(command_.Overrides, job->Format);
     if (!usage_error_.empty()) return;
     if (file == nullptr) return;
-    if (const std::string error = frontend::ClassicSettingError(*file, job->Format);
+    if (const std::string error = frontend::OtherLayoutSettingError(*file, job->Format);
         !error.empty()) {
       Fail(first ? error : "", job);
     }
@@ -171,12 +172,13 @@ int RunZolfmt(const std::vector<std::string>& args) {
     WriteAll(2, UsageErrorText(usage_error));
     return kTroubleStatus;
   }
-  // Printing a file twice is asked for, as cat would; rewriting, listing or
-  // diffing it twice is not.
-  if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
   unsigned threads = command.Jobs;
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
+  DropUnincludedIncFiles(&jobs, threads);
+  // Printing a file twice is asked for, as cat would; rewriting, listing or
+  // diffing it twice is not.
+  if (mode.Write || mode.List || mode.Diff) jobs = WithoutRepeats(std::move(jobs));
 
   int status = 0;
   bool output_lost = false;

@@ -56,8 +56,8 @@ run_cases() {
   expect $'--help\n--version\n-b\n-i\n-m\n-o\n-p\n-s' zol -
   expect $'--help\n--version' zol --
   expect "--version" zol-check --v
-  expect $'--help\n--stdio\n--version' zol-lsp --
-  expect $'--help\n--stdio\n--version' zol-lsp ""
+  expect $'--help\n--list-settings\n--stdio\n--version' zol-lsp --
+  expect $'--help\n--list-settings\n--stdio\n--version' zol-lsp ""
   expect "-s" zol -s
   expect "my prog.pas" zol m
   expect "my prog.pas" zol 'my\ p'
