@@ -908,6 +908,12 @@ TEST(ObjectPascalLayout, ElseIfChainsOverTwoLines) {
        "begin\nif A then B\nelse\n  if C then D\n  else E;\nif A then B else\nC;\nend.\n",
        "begin\n  if A then B\n  else\n    if C then D\n    else E;\n  if A then B "
        "else\n    C;\nend.\n"},
+      {"after an else that ends a statement's line: nested right of that line, or "
+       "chained",
+       "begin\nif A then\n  B := 1 else\n    if C then D;\nif A then\n  B := 1 "
+       "else\nif C then D;\nend.\n",
+       "begin\n  if A then\n    B := 1 else\n      if C then D;\n  if A then\n    B := "
+       "1 else\n  if C then D;\nend.\n"},
       {"a chained if with a leading then",
        "begin\nif A then\nB\nelse\nif C\nand D\nthen\nE;\nend.\n",
        "begin\n  if A then\n    B\n  else\n  if C\n      and D\n  then\n    E;\nend.\n"},
