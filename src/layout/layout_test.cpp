@@ -1002,8 +1002,9 @@ TEST(ObjectPascalLayout, NameListsAndBracketLists) {
        "Byte;\nprocedure P(A,\nB: Integer);\nbegin\nend;\n",
        "var\n  FuncName,\n  Name,\n  S, S2: string;\n  A, B,\n  C: Integer;\nvar X,\n    "
        "Y: Byte;\nprocedure P(A,\n            B: Integer);\nbegin\nend;\n"},
-      {"fields of a class", "type\nTA=class\nFX,\nFY: Integer;\nend;\n",
-       "type\n  TA = class\n    FX,\n    FY: Integer;\n  end;\n"},
+      {"fields of a class, the first after its heading",
+       "type\nTA=class(TB)\nFX,\nFY: Integer;\nend;\n",
+       "type\n  TA = class(TB)\n    FX,\n    FY: Integer;\n  end;\n"},
   };
   ExpectCases(names);
   const LayoutCase lists[] = {

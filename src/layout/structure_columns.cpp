@@ -38,7 +38,7 @@ int Pass::NameListLevel(uint32_t i, int level) {
 }
 
 // The list's first name, when the names before `i` are joined by commas
-// and follow a "(", a ";" or a reserved word.
+// and the first starts a line or follows a "(", a ";" or a reserved word.
 bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   uint32_t j = i;
   for (int seen = 0; SymAt(PrevCode(j)) == kComma; ++seen) {
@@ -47,7 +47,8 @@ bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   }
   const uint32_t before = PrevCode(j);
   if (before == UINT32_MAX || j == i ||
-      !(SymAt(before) == kLParen || SymAt(before) == kSemicolon ||
+      !((t_[j].Flags & kLineStart) || SymAt(before) == kLParen ||
+        SymAt(before) == kSemicolon ||
         (t_[before].Kind == TokenKind::Word && (t_[before].Flags & kKeyword))))
     return false;
   *first = j;
