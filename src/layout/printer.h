@@ -56,8 +56,8 @@ inline bool BlankBetween(std::string_view input, const Token& left, const Token&
   // read in pairs from the left either way.
   if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
   if (s == kNone && !touched &&
-      WouldJoin(input.substr(left.Start, left.Length),
-                input.substr(right.Start, right.Length)))
+      WouldJoin(std::string_view(input.data() + left.Start, left.Length),
+                std::string_view(input.data() + right.Start, right.Length)))
     s = kOne;
   return s == kOne;
 }

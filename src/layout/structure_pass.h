@@ -480,10 +480,12 @@ class Pass {
   }
 
   // structure.cpp
-  inline void Process(uint32_t i);
+  // The per-token steps below are inlined into their one caller (in the
+  // same file), as the hot path of the pass.
+  [[gnu::always_inline]] inline void Process(uint32_t i);
   void ProcessWord(uint32_t i, Token& t, bool line_start);
-  inline uint8_t ReadWord(Token& t, bool line_start);
-  inline void Name(Token& t, bool line_start);
+  [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
+  [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_columns.cpp
@@ -529,7 +531,7 @@ class Pass {
   void OpenTypeBody(int level);
   // structure_symbols.cpp
   void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  inline void SymbolEffect(uint32_t i, Token& t);
+  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
   inline void OpenParen(Token& t);
   inline void CloseParen(Token& t);
