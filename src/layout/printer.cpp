@@ -58,7 +58,7 @@ bool WouldJoin(std::string_view left, std::string_view right) {
     case '#':
       return IsNameByte(b) || b == '$';
     case '\'':
-      return b == '\'' || b == '#';
+      return b == '\'' || b == '#' || b == '^';
     default:
       break;
   }
