@@ -11,11 +11,17 @@
 //              a word "asm" opens an asm block (see AsmBody);
 //   Number     digits with an optional fraction ".5" and exponent "e-3",
 //              "$" hex digits, "%" binary digits, "&" octal digits;
-//   String     one quoted piece, from its quote to its closing quote, "''"
-//              inside it; an unclosed one ends before the line end;
-//   Control    one control character: "#" and a number ("#13", "#$0A");
-//              'a'#13#10'b' is four tokens, so whitespace between the pieces
-//              may change and the pieces may not;
+//   String     one string constant, as the compiler reads it: the pieces
+//              that touch, each a quoted piece (from its quote to its closing
+//              quote, "''" inside it; an unclosed one ends before the line
+//              end), a control code ("#13", "#$0A"), a caret character
+//              ("^M", "^[", "^(", "^{": a "^" and the byte after it, where
+//              the code before it is no name, ")", "]", "^", "nil" or a
+//              generic's closing ">" and, before a letter, no type is
+//              expected) or a multi-line piece (three quotes that end their
+//              line, up to the same quotes that begin a later line after its
+//              blanks); 'a'#13^J'b' is one token, so no blank may come
+//              between its pieces;
 //   Comment    "{ }", "(* *)" (the first "*)" after the opener: "(*)" does
 //              not close), "//" to the line end (CR and LF not included);
 //              "{" and "(*" not closed run to the end of the text;
@@ -67,7 +73,6 @@ enum class TokenKind {
   Word,
   Number,
   String,
-  Control,
   Comment,
   Directive,
   Symbol,
