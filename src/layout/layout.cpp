@@ -10,6 +10,7 @@
 #include "base/stop.h"
 
 #include "layout/lexer.h"
+#include "layout/off_regions.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
 
@@ -23,6 +24,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   tokens.reserve(input.size() / 4 + 16);
   Lex(input, &tokens);
   AnalyseStructure(input, &tokens);
+  MarkOffRegions(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)

@@ -498,7 +498,7 @@ class Lexer {
   const uint8_t* p_;
   size_t n_;
   std::vector<Token>* out_;
-  size_t joined_at_ = SIZE_MAX;  // the byte after a ">" that completes an operator
+  size_t joined_at_ = SIZE_MAX;   // the byte after a ">" that completes an operator
   uint64_t unclosed_quotes_ = 0;  // bit n: n quotes open no multi-line string
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin

@@ -172,6 +172,37 @@ bool IsAngleRun(const Token& t) {
           t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
 }
 
+// Writes the region of tokens marked kAsWritten that starts with token
+// `first` (a line's first): the line breaks before it, then its lines as
+// written, from its first line's start to the end of its last line (to the
+// text's end for a region that runs to it), only their line breaks written
+// as `line_end`. Moves `*end` and `*run` past it; returns its last token.
+size_t PrintAsWritten(std::string_view input, const std::vector<Token>& tokens,
+                      size_t first, std::string_view line_end, uint32_t* end,
+                      uint32_t* run, Sink& sink) {
+  const char* const in = input.data();
+  size_t last = first;
+  while (last + 1 < tokens.size() && (tokens[last + 1].Flags & kAsWritten)) ++last;
+  uint32_t line = tokens[first].Start;
+  while (line > *end && in[line - 1] != '\n' && in[line - 1] != '\r') --line;
+  const size_t breaks = CountLineBreaks(std::string_view(in + *end, line - *end));
+  size_t stop = tokens[last].End();
+  if (last + 1 == tokens.size()) {
+    stop = input.size();
+  } else {
+    while (stop < input.size() && (in[stop] == ' ' || in[stop] == '\t')) ++stop;
+  }
+  const std::string_view written(in + line, stop - line);
+  const size_t unchanged = *end - *run;
+  char* to = sink.Room(unchanged + breaks * line_end.size() + 2 * written.size());
+  std::memcpy(to, in + *run, unchanged);
+  to += unchanged;
+  for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
+  sink.Advance(PutWithLineEnds(to, written, line_end));
+  *end = *run = static_cast<uint32_t>(stop);
+  return last;
+}
+
 }  // namespace
 
 // The output is mostly the input: runs of input bytes that come out
@@ -203,6 +234,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
+      if (t.Flags & kAsWritten) {  // a region's first line: the region as written
+        i = PrintAsWritten(input, tokens, i, line_end, &end, &run, sink);
+        continue;
+      }
       const size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);

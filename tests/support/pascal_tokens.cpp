@@ -143,11 +143,11 @@ struct Scanner {
   bool blank_line_start = true;  // only blanks, tabs and CRs since line_start
   bool in_asm = false;           // on an asm block's first or last line
   // What a "^" means depends on the code before it (CaretIsCharacter).
-  bool type_block = false;    // since "type", up to another section word or begin
-  bool case_waiting = false;  // a "case" before its "of"
-  bool case_of = false;       // the last "of" is a case's
-  int brackets = 0;           // ( and [ open
-  int generic_lists = 0;      // "<" open right after a name
+  bool type_block = false;          // since "type", up to another section word or begin
+  bool case_waiting = false;        // a "case" before its "of"
+  bool case_of = false;             // the last "of" is a case's
+  int brackets = 0;                 // ( and [ open
+  int generic_lists = 0;            // "<" open right after a name
   size_t generic_close = SIZE_MAX;  // the index of the last ">" that closed one
   uint64_t unclosed_quotes = 0;     // bit n: n quotes open no multi-line string
 
@@ -343,7 +343,8 @@ bool Scanner::CaretIsCharacter(size_t k, size_t to) const {
   }
   if (last->Kind != TokenKind::Symbol) return true;
   if (t == ")" || t == "]" || t == "^" || t == ".)") return false;
-  if (t == ">" || t == ">>") return static_cast<size_t>(last - out->List.data()) != generic_close;
+  if (t == ">" || t == ">>")
+    return static_cast<size_t>(last - out->List.data()) != generic_close;
   if (!letter) return true;
   if (t == ":") return false;
   if (t == "=") return !type_block || brackets > 0;
@@ -371,9 +372,9 @@ void Scanner::Note(size_t index) {
       case_of = case_waiting;
       case_waiting = false;
     }
-    const bool in_generic_list = word == "string" || word == "class" || word == "record" ||
-                                 word == "constructor" || word == "array" ||
-                                 word == "of" || word == "object" ||
+    const bool in_generic_list = word == "string" || word == "class" ||
+                                 word == "record" || word == "constructor" ||
+                                 word == "array" || word == "of" || word == "object" ||
                                  word == "interface" || word == "procedure" ||
                                  word == "function" || word == "specialize";
     if (!in_generic_list) generic_lists = 0;

@@ -69,16 +69,7 @@
 
 namespace zol_test {
 
-enum class TokenKind {
-  Word,
-  Number,
-  String,
-  Comment,
-  Directive,
-  Symbol,
-  AsmBody,
-  Stray
-};
+enum class TokenKind { Word, Number, String, Comment, Directive, Symbol, AsmBody, Stray };
 
 struct PascalToken {
   TokenKind Kind = TokenKind::Stray;

@@ -59,15 +59,15 @@ TEST(PascalTokens, AStringConstantIsOneToken) {
        {"w:E", "o:=", "s:^[", "o:;", "w:P", "o::=", "s:^(", "o:;", "w:B", "o::=", "s:^{",
         "o:;", "w:Z", "o::=", "s:^@"}},
       {"P^[1] F(x)^ A[1]^ P^^ nil^",
-       {"w:P", "o:^", "o:[", "n:1", "o:]", "w:F", "o:(", "w:x", "o:)", "o:^", "w:A", "o:[",
-        "n:1", "o:]", "o:^", "w:P", "o:^", "o:^", "w:nil", "o:^"}},
+       {"w:P", "o:^", "o:[", "n:1", "o:]", "w:F", "o:(", "w:x", "o:)",   "o:^",
+        "w:A", "o:[", "n:1", "o:]", "o:^", "w:P", "o:^", "o:^", "w:nil", "o:^"}},
       {"type P=^T;Q=^TNode;R:^S",
-       {"w:type", "w:P", "o:=", "o:^", "w:T", "o:;", "w:Q", "o:=", "o:^", "w:TNode", "o:;",
-        "w:R", "o::", "o:^", "w:S"}},
+       {"w:type", "w:P", "o:=", "o:^", "w:T", "o:;", "w:Q", "o:=", "o:^", "w:TNode",
+        "o:;", "w:R", "o::", "o:^", "w:S"}},
       {"const C=^T;", {"w:const", "w:C", "o:=", "s:^T", "o:;"}},
       {"case c of ^M:x;end;a:array of ^T",
-       {"w:case", "w:c", "w:of", "s:^M", "o::", "w:x", "o:;", "w:end", "o:;", "w:a", "o::",
-        "w:array", "w:of", "o:^", "w:T"}},
+       {"w:case", "w:c", "w:of", "s:^M", "o::", "w:x", "o:;", "w:end", "o:;", "w:a",
+        "o::", "w:array", "w:of", "o:^", "w:T"}},
       {"TList<^T>.Create>^M",
        {"w:TList", "o:<", "o:^", "w:T", "o:>", "o:.", "w:Create", "o:>", "s:^M"}},
       {"S:='''\n  a '' ''' b\n  ''';x",
@@ -78,7 +78,8 @@ TEST(PascalTokens, AStringConstantIsOneToken) {
   EXPECT_NE(FirstTokenDifference("x:='a'^M'b'", "x := 'a'^M 'b'", zol::KeywordCase::Keep),
             "");
   EXPECT_NE(
-      FirstTokenDifference("x:='a'#13'b'", "x := 'a' #13'b'", zol::KeywordCase::Keep), "");
+      FirstTokenDifference("x:='a'#13'b'", "x := 'a' #13'b'", zol::KeywordCase::Keep),
+      "");
   EXPECT_NE(FirstTokenDifference("S:='''\n  a\n  ''';", "S := '''\n  a\n''';",
                                  zol::KeywordCase::Keep),
             "");
