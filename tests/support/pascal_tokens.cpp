@@ -633,12 +633,50 @@ bool ClosesGenericBeforeEquals(const std::vector<PascalToken>& tokens, size_t at
   return false;
 }
 
+// "off" or "on" where `comment` is a marker of a region the layout leaves
+// as written, else "".
+std::string_view RegionMarker(std::string_view comment) {
+  std::string_view inside;
+  if (comment.starts_with("//"))
+    inside = comment.substr(2);
+  else if (comment.starts_with("{") && comment.ends_with("}"))
+    inside = comment.substr(1, comment.size() - 2);
+  else if (comment.size() >= 4 && comment.starts_with("(*") && comment.ends_with("*)"))
+    inside = comment.substr(2, comment.size() - 4);
+  std::vector<std::string_view> words;
+  for (size_t k = 0; k < inside.size();) {
+    if (inside[k] == ' ' || inside[k] == '\t') {
+      ++k;
+      continue;
+    }
+    const size_t from = k;
+    while (k < inside.size() && inside[k] != ' ' && inside[k] != '\t') ++k;
+    words.push_back(inside.substr(from, k - from));
+  }
+  if (words.size() != 2 || words[0] != "zolfmt") return "";
+  return words[1] == "off" || words[1] == "on" ? words[1] : "";
+}
+
+void MarkRegionsAsWritten(std::vector<PascalToken>& tokens) {
+  bool in_region = false;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    PascalToken& token = tokens[k];
+    const bool alone = token.Kind == TokenKind::Comment && token.FirstOnLine &&
+                       (k + 1 == tokens.size() || tokens[k + 1].FirstOnLine);
+    const std::string_view marker = alone ? RegionMarker(token.Text) : "";
+    if (marker == "off") in_region = true;
+    token.AsWritten = in_region;
+    if (marker == "on") in_region = false;
+  }
+}
+
 }  // namespace
 
 PascalTokens Tokenize(std::string_view text) {
   PascalTokens tokens;
   Scanner scanner{text, &tokens};
   scanner.Code(0, text.size(), true);
+  MarkRegionsAsWritten(tokens.List);
   return tokens;
 }
 
@@ -674,8 +712,8 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       const bool qualified = before > 0 &&
                              (a[before - 1].Text == "." || a[before - 1].Text == "@") &&
                              a[i].Text == b[j].Text;
-      same = qualified || (a[i].InAsm && a[i].Text == b[j].Text) ||
-             SameWord(a[i].Text, b[j].Text, keywords);
+      same = qualified || ((a[i].InAsm || a[i].AsWritten) && a[i].Text == b[j].Text) ||
+             (!a[i].AsWritten && SameWord(a[i].Text, b[j].Text, keywords));
     } else if (same && a[i].Text != b[j].Text) {
       same = WithLfs(a[i].Text) == WithLfs(b[j].Text);
     }

@@ -54,7 +54,11 @@
 // ("asm mov eax, @End" is assembler); a directive or section word
 // ("override", "private", "read") must come out so or as written, since the
 // oracle does not parse and cannot tell where it is an identifier
-// (Read(F, X)); every other word comes out as written.
+// (Read(F, X)); every other word comes out as written. In a region the
+// layout leaves as written every word comes out as written: from a comment
+// alone on its line that says "zolfmt off" (in lower case, "//", "{ }" or
+// "(* *)", blanks around and between the words) to one that says "zolfmt
+// on", or to the end.
 //
 // Plain functions with no test framework: the fuzz target uses them too.
 #ifndef ZOL_TESTS_SUPPORT_PASCAL_TOKENS_H_
@@ -78,6 +82,7 @@ struct PascalToken {
   size_t Column = 0;         // bytes after the line's last LF
   bool FirstOnLine = false;  // only blanks, tabs and CRs before it on its line
   bool InAsm = false;        // on an asm block's first or last line, before its end
+  bool AsWritten = false;    // in a region the layout leaves as written (below)
 };
 
 struct PascalTokens {

@@ -216,6 +216,17 @@ TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
     EXPECT_EQ(FirstTokenDifference(c.input, c.output, c.keywords).empty(), c.same)
         << c.input << " -> " << c.output;
   }
+  // In a region left as written words keep their spelling, and must.
+  EXPECT_TRUE(FirstTokenDifference("BEGIN\n// zolfmt off\nBEGIN\n// zolfmt on\nBEGIN",
+                                   "begin\n// zolfmt off\nBEGIN\n// zolfmt on\nbegin",
+                                   KeywordCase::Lower)
+                  .empty());
+  EXPECT_FALSE(FirstTokenDifference("// zolfmt off\nBEGIN", "// zolfmt off\nbegin",
+                                    KeywordCase::Lower)
+                   .empty());
+  EXPECT_TRUE(FirstTokenDifference("x // zolfmt off\nBEGIN", "x // zolfmt off\nbegin",
+                                   KeywordCase::Lower)
+                  .empty());
   EXPECT_TRUE(IsLayoutKeyword("Implementation"));
   EXPECT_TRUE(IsLayoutKeyword("WRITEONLY"));
   EXPECT_FALSE(IsLayoutKeyword("WriteLn"));
