@@ -282,7 +282,9 @@ class Lexer {
         } else {
           while (digits < n_ && kChars.Class[p_[digits]] == kDigit) ++digits;
         }
-        end = digits;  // a lone "#" is a piece of its own
+        if (digits == end + 1)
+          return end == at ? digits : end;  // a lone "#" stands alone
+        end = digits;
       } else if (c == '^' && end + 1 < n_ && IsCaretCharByte(p_[end + 1])) {
         end += 2;  // ^M, ^[: a control character, whatever byte follows
       } else {
