@@ -154,11 +154,11 @@ class Lexer {
       case '\'':
       case '#':
         t->Kind = TokenKind::String;
-        return StringEnd(at);
+        return StringEnd(at, t);
       case '^':
         if (CaretIsCharacter(at)) {
           t->Kind = TokenKind::String;
-          return StringEnd(at);
+          return StringEnd(at, t);
         }
         return Symbol(t, kCaret, at + 1);
       case '$':
@@ -247,7 +247,7 @@ class Lexer {
 
   // A string constant: quoted pieces, #codes and ^characters with no blank
   // between them, read as one, as the compiler reads them.
-  size_t StringEnd(size_t at) {
+  size_t StringEnd(size_t at, Token* t) {
     size_t end = at;
     for (;;) {
       if (end >= n_) return end;
@@ -255,6 +255,7 @@ class Lexer {
       if (c == '\'') {
         const size_t lines = MultiLineEnd(end);
         if (lines != 0) {
+          t->Flags |= kLineBreaks;
           end = lines;
           continue;
         }

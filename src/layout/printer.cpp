@@ -293,7 +293,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         run = t.End();
       }
     } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
-                t.Kind == TokenKind::Directive) &&
+                t.Kind == TokenKind::Directive || (t.Flags & kLineBreaks)) &&
                HasOtherLineEnds(text, crlf)) {
       char* to = flush(t.Start, 2 * text.size());
       sink.Advance(PutWithLineEnds(to, text, line_end));

@@ -66,8 +66,8 @@ inline constexpr uint8_t kBreakBefore = 4;  // the printer starts a line before 
 inline constexpr uint8_t kKeyword = 8;    // a reserved word: its case follows the options
 inline constexpr uint8_t kAtMargin = 16;  // a line-start token at column 0 of the input
 inline constexpr uint8_t kNoBody = 32;    // a routine heading found to have no body
-inline constexpr uint8_t kAsWritten =
-    64;  // in a region the printer copies (off_regions.h)
+inline constexpr uint8_t kAsWritten = 64;  // in a region left as written (off_regions.h)
+inline constexpr uint8_t kLineBreaks = 128;  // a string that holds line breaks
 
 struct Token {
   uint32_t Start;   // offset of the text in the input
