@@ -745,6 +745,11 @@ TEST(ObjectPascalLayout, StringConstantsAndCarets) {
        "begin\nS:='''a'+'''';\nend.\n", "BEGIN\n    S := '''a' + '''';\nEND.\n"},
   };
   ExpectCases(cases, LayoutOptions(KeywordCase::Upper, 4));
+  // A multi-line string's line breaks follow the line-end setting, as a
+  // comment's do; nothing else in it changes.
+  Options lf = LayoutOptions();
+  lf.LineEnds = LineEndStyle::Lf;
+  EXPECT_EQ(Laid("S:='''\r\n  a \r\n ''';\r\n", lf), "S := '''\n  a \n ''';\n");
 }
 
 // The lines from a "zolfmt off" comment alone on its line to a "zolfmt on"

@@ -142,6 +142,8 @@ class Lexer {
                                                      : TokenKind::Comment;
           return FindParenEnd(at + 2);
         }
+        ++parens_;
+        angles_ = 0;
         return Symbol(t, kLParen, at + 1);
       case '/':
         if (next == '/') {
@@ -180,17 +182,26 @@ class Lexer {
         return end;
       }
       case ')':
+        CloseParen();
         return Symbol(t, kRParen, at + 1);
       case '[':
+        ++parens_;
+        angles_ = 0;
         return Symbol(t, kLBracket, at + 1);
       case ']':
+        CloseParen();
         return Symbol(t, kRBracket, at + 1);
       case ',':
         return Symbol(t, kComma, at + 1);
       case ';':
+        angles_ = 0;
         return Symbol(t, kSemicolon, at + 1);
       case ':':
-        return next == '=' ? Symbol(t, kAssign, at + 2) : Symbol(t, kColon, at + 1);
+        if (next == '=') {
+          angles_ = 0;
+          return Symbol(t, kAssign, at + 2);
+        }
+        return Symbol(t, kColon, at + 1);
       case '.':
         return next == '.' ? Symbol(t, kDotDot, at + 2) : Symbol(t, kDot, at + 1);
       case '+':
