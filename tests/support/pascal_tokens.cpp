@@ -704,13 +704,15 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       // After a "." a reserved word names a field or a method
       // ("Font^.generic"), or is one the oracle cannot tell from one
       // ("TValue.specialize From<T>"); after "@" it is a label or a name
-      // ("@End", "@@Procedure"): it may keep its spelling.
+      // ("@End", "@@Procedure"): it may keep its spelling. So may one after
+      // "(.", which the layout reads as "(" and ".".
       size_t before = i;  // the code token before, past comments and directives
       while (before > 0 && (a[before - 1].Kind == TokenKind::Comment ||
                             a[before - 1].Kind == TokenKind::Directive))
         --before;
       const bool qualified = before > 0 &&
-                             (a[before - 1].Text == "." || a[before - 1].Text == "@") &&
+                             (a[before - 1].Text == "." || a[before - 1].Text == "@" ||
+                              a[before - 1].Text == "(.") &&
                              a[i].Text == b[j].Text;
       same = qualified || ((a[i].InAsm || a[i].AsWritten) && a[i].Text == b[j].Text) ||
              (!a[i].AsWritten && SameWord(a[i].Text, b[j].Text, keywords));
