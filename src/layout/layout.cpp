@@ -22,9 +22,9 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  Lex(input, &tokens);
+  const bool may_mark_regions = Lex(input, &tokens);
   AnalyseStructure(input, &tokens);
-  MarkOffRegions(input, &tokens);
+  if (may_mark_regions) MarkOffRegions(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)

@@ -55,7 +55,7 @@ class Lexer {
         n_(input.size()),
         out_(tokens) {}
 
-  void Run() {
+  bool Run() {
     const uint8_t* const p = p_;  // kept in registers across the token stores
     const size_t n = n_;
     size_t at = 0;
@@ -92,6 +92,7 @@ class Lexer {
       at = end;
       if (t.Kind == TokenKind::Word && t.Symbol == kAsm) at = AsmBody(at);
     }
+    return may_mark_regions_;
   }
 
  private:
@@ -135,11 +136,13 @@ class Lexer {
     switch (c) {
       case '{':
         t->Kind = next == '$' ? TokenKind::Directive : TokenKind::Comment;
+        NoteMarker(at + 1, *t);
         return Find(at + 1, '}');
       case '(':
         if (next == '*') {
           t->Kind = at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive
                                                      : TokenKind::Comment;
+          NoteMarker(at + 2, *t);
           return FindParenEnd(at + 2);
         }
         ++parens_;
@@ -148,6 +151,7 @@ class Lexer {
       case '/':
         if (next == '/') {
           t->Kind = TokenKind::Comment;
+          NoteMarker(at + 2, *t);
           size_t end = at + 2;
           while (end < n_ && p_[end] != '\n' && p_[end] != '\r') ++end;
           return end;
@@ -264,9 +268,11 @@ class Lexer {
       if (end >= n_) return end;
       const uint8_t c = p_[end];
       if (c == '\'') {
-        const size_t lines = MultiLineEnd(end);
+        const size_t lines = end + 2 < n_ && p_[end + 1] == '\'' && p_[end + 2] == '\''
+                                 ? MultiLineEnd(end)
+                                 : 0;
         if (lines != 0) {
-          t->Flags |= kLineBreaks;
+          t->Kind = TokenKind::LongString;
           end = lines;
           continue;
         }
@@ -329,6 +335,15 @@ class Lexer {
     }
     unclosed_quotes_ |= uint64_t{1} << count;
     return 0;
+  }
+
+  // A comment that starts a line and whose text starts with "zolfmt" may
+  // mark a region left as written (off_regions.h).
+  void NoteMarker(size_t body, const Token& t) {
+    if (!(t.Flags & kLineStart) || t.Kind != TokenKind::Comment) return;
+    while (body < n_ && (p_[body] == ' ' || p_[body] == '\t')) ++body;
+    if (body + 6 <= n_ && std::memcmp(p_ + body, "zolfmt", 6) == 0)
+      may_mark_regions_ = true;
   }
 
   // The code token before the one being read, or null.
@@ -512,8 +527,9 @@ class Lexer {
   const uint8_t* p_;
   size_t n_;
   std::vector<Token>* out_;
-  size_t joined_at_ = SIZE_MAX;   // the byte after a ">" that completes an operator
-  uint64_t unclosed_quotes_ = 0;  // bit n: n quotes open no multi-line string
+  size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
+  bool may_mark_regions_ = false;  // a comment that may mark a region was seen
+  uint64_t unclosed_quotes_ = 0;   // bit n: n quotes open no multi-line string
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin
   bool case_open_ = false;     // a "case" waits for its "of"
@@ -525,8 +541,8 @@ class Lexer {
 
 }  // namespace
 
-void Lex(std::string_view input, std::vector<Token>* tokens) {
-  Lexer(input, tokens).Run();
+bool Lex(std::string_view input, std::vector<Token>* tokens) {
+  return Lexer(input, tokens).Run();
 }
 
 }  // namespace zol

@@ -18,11 +18,12 @@ std::vector<Token> Lexed(std::string_view input) {
 }
 
 // The texts of the tokens, each with its kind's first letter before it
-// (W N S C D Y A O: word, number, string, comment, directive, symbol, asm, other).
+// (W N S C D Y A O L: word, number, string, comment, directive, symbol, asm,
+// other, long string).
 std::vector<std::string> Pieces(std::string_view input) {
   std::vector<std::string> pieces;
   for (const Token& t : Lexed(input)) {
-    const char kinds[] = "WNSCDYAO";
+    const char kinds[] = "WNSCDYAOL";
     std::string piece(1, kinds[static_cast<int>(t.Kind)]);
     piece.append(input.substr(t.Start, t.Length));
     pieces.push_back(piece);
@@ -102,7 +103,7 @@ TEST(LayoutLexer, CutsTrickyTokens) {
         "WC", "Y=", "S^T", "Y;"}},
       {"case c of ^M:x:array of ^T",
        {"Wcase", "Wc", "Wof", "S^M", "Y:", "Wx", "Y:", "Warray", "Wof", "Y^", "WT"}},
-      {"S:='''\n  x\n  ''';'''a", {"WS", "Y:=", "S'''\n  x\n  '''", "Y;", "S'''a"}},
+      {"S:='''\n  x\n  ''';'''a", {"WS", "Y:=", "L'''\n  x\n  '''", "Y;", "S'''a"}},
       {"#^TNode #'a'", {"S#", "Y^", "WTNode", "S#", "S'a'"}},
   };
   for (const Case& c : cases) {

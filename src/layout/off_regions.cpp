@@ -39,7 +39,6 @@ OffMarker ReadOffMarker(std::string_view comment) {
 }
 
 void MarkOffRegions(std::string_view input, std::vector<Token>* tokens) {
-  if (input.find(kMarkerWord) == std::string_view::npos) return;
   Token* const t = tokens->data();
   const size_t count = tokens->size();
   bool in_region = false;

@@ -166,41 +166,43 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
+// The kinds of token whose text may hold line breaks.
+constexpr unsigned kMayHoldLineBreaks =
+    1u << static_cast<unsigned>(TokenKind::Comment) |
+    1u << static_cast<unsigned>(TokenKind::Directive) |
+    1u << static_cast<unsigned>(TokenKind::AsmBody) |
+    1u << static_cast<unsigned>(TokenKind::LongString);
+
 bool IsAngleRun(const Token& t) {
   return t.Kind == TokenKind::Symbol &&
          (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
           t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
 }
 
-// Writes the region of tokens marked kAsWritten that starts with token
-// `first` (a line's first): the line breaks before it, then its lines as
-// written, from its first line's start to the end of its last line (to the
-// text's end for a region that runs to it), only their line breaks written
-// as `line_end`. Moves `*end` and `*run` past it; returns its last token.
-size_t PrintAsWritten(std::string_view input, const std::vector<Token>& tokens,
-                      size_t first, std::string_view line_end, uint32_t* end,
-                      uint32_t* run, Sink& sink) {
+// A region of tokens marked kAsWritten, from a line's first token: its
+// last token, the line breaks before it, and the bytes it is written as,
+// from its first line's start to the end of its last line (to the text's
+// end for a region that runs to it).
+struct AsWritten {
+  size_t Last;
+  size_t Breaks;
+  uint32_t From, To;
+};
+
+AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens,
+                        size_t first, uint32_t gap) {
   const char* const in = input.data();
-  size_t last = first;
-  while (last + 1 < tokens.size() && (tokens[last + 1].Flags & kAsWritten)) ++last;
-  uint32_t line = tokens[first].Start;
-  while (line > *end && in[line - 1] != '\n' && in[line - 1] != '\r') --line;
-  const size_t breaks = CountLineBreaks(std::string_view(in + *end, line - *end));
-  size_t stop = tokens[last].End();
-  if (last + 1 == tokens.size()) {
-    stop = input.size();
+  AsWritten r{first, 0, tokens[first].Start, tokens[first].End()};
+  while (r.Last + 1 < tokens.size() && (tokens[r.Last + 1].Flags & kAsWritten)) ++r.Last;
+  while (r.From > gap && in[r.From - 1] != '\n' && in[r.From - 1] != '\r') --r.From;
+  r.Breaks = CountLineBreaks(std::string_view(in + gap, r.From - gap));
+  r.To = tokens[r.Last].End();
+  if (r.Last + 1 == tokens.size()) {
+    r.To = static_cast<uint32_t>(input.size());
   } else {
-    while (stop < input.size() && (in[stop] == ' ' || in[stop] == '\t')) ++stop;
+    while (r.To < input.size() && (in[r.To] == ' ' || in[r.To] == '\t')) ++r.To;
   }
-  const std::string_view written(in + line, stop - line);
-  const size_t unchanged = *end - *run;
-  char* to = sink.Room(unchanged + breaks * line_end.size() + 2 * written.size());
-  std::memcpy(to, in + *run, unchanged);
-  to += unchanged;
-  for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-  sink.Advance(PutWithLineEnds(to, written, line_end));
-  *end = *run = static_cast<uint32_t>(stop);
-  return last;
+  return r;
 }
 
 }  // namespace
@@ -234,8 +236,14 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
-      if (t.Flags & kAsWritten) {  // a region's first line: the region as written
-        i = PrintAsWritten(input, tokens, i, line_end, &end, &run, sink);
+      if (t.Flags & kAsWritten) [[unlikely]] {  // a region left as written
+        const AsWritten r = FindAsWritten(input, tokens, i, end);
+        const std::string_view written(in + r.From, r.To - r.From);
+        char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
+        for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
+        sink.Advance(PutWithLineEnds(to, written, line_end));
+        end = run = r.To;
+        i = r.Last;
         continue;
       }
       const size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
@@ -292,8 +300,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         sink.Advance(to);
         run = t.End();
       }
-    } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
-                t.Kind == TokenKind::Directive || (t.Flags & kLineBreaks)) &&
+    } else if (((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) &&
                HasOtherLineEnds(text, crlf)) {
       char* to = flush(t.Start, 2 * text.size());
       sink.Advance(PutWithLineEnds(to, text, line_end));
