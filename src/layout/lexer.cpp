@@ -108,7 +108,7 @@ class Lexer {
         t->Symbol = MayBeWord(text, end - at) ? LookupWord(text, end - at) : kNotAWord;
         if (IsReserved(t->Symbol)) {
           t->Flags |= kKeyword;
-          if (at == 0 || p_[at - 1] != '.') NoteReservedWord(t->Symbol);
+          NoteReservedWord(t->Symbol, at);
         }
         return end;
       }
@@ -400,17 +400,18 @@ class Lexer {
   }
 
   // The context CaretIsCharacter reads, kept as the tokens go by.
-  void NoteReservedWord(uint8_t word) {
+  // The reserved word `word` at `at`; after a "." it is a member's name.
+  void NoteReservedWord(uint8_t word, size_t at) {
     switch (word) {
       case kType:
-        if (parens_ == 0) type_section_ = true;
+        if (parens_ == 0 && p_[at - (at > 0)] != '.') type_section_ = true;
         return;
       case kConst:
       case kVar:
       case kResourcestring:
       case kThreadvar:
       case kLabel:
-        if (parens_ == 0) type_section_ = false;
+        if (parens_ == 0 && p_[at - (at > 0)] != '.') type_section_ = false;
         return;
       case kBegin:
       case kImplementation:

@@ -359,13 +359,15 @@ void Scanner::Note(size_t index) {
   const PascalToken* before = index > 0 ? &out->List[index - 1] : nullptr;
   if (token.Kind == TokenKind::Word) {
     if (!IsReservedWord(t)) return;
-    if (before != nullptr && before->Text == ".") return;  // a member's name
+    // Right after a "." a section word is a member's name ("X.Type").
+    const bool member =
+        before != nullptr && before->Text == "." && before->Text.data() + 1 == t.data();
     const std::string word = Lowered(t);
-    if (word == "type" && brackets == 0) type_block = true;
+    if (word == "type" && brackets == 0 && !member) type_block = true;
     const bool section = word == "const" || word == "var" || word == "resourcestring" ||
                          word == "threadvar" || word == "label";
-    if ((section && brackets == 0) || word == "begin" || word == "implementation" ||
-        word == "initialization")
+    if ((section && brackets == 0 && !member) || word == "begin" ||
+        word == "implementation" || word == "initialization")
       type_block = false;
     if (word == "case") case_waiting = true;
     if (word == "of") {
