@@ -659,12 +659,25 @@ std::string_view RegionMarker(std::string_view comment) {
   return words[1] == "off" || words[1] == "on" ? words[1] : "";
 }
 
+// Whether a line break (CR LF, LF or a lone CR, as the layout counts them)
+// stands between `from` and `to`.
+bool BreakBetween(const char* from, const char* to) {
+  for (const char* c = from; c < to; ++c)
+    if (*c == '\n' || *c == '\r') return true;
+  return false;
+}
+
 void MarkRegionsAsWritten(std::vector<PascalToken>& tokens) {
   bool in_region = false;
   for (size_t k = 0; k < tokens.size(); ++k) {
     PascalToken& token = tokens[k];
-    const bool alone = token.Kind == TokenKind::Comment && token.FirstOnLine &&
-                       (k + 1 == tokens.size() || tokens[k + 1].FirstOnLine);
+    const char* begin = token.Text.data();
+    const char* end = begin + token.Text.size();
+    const bool alone =
+        token.Kind == TokenKind::Comment &&
+        (k == 0 ||
+         BreakBetween(tokens[k - 1].Text.data() + tokens[k - 1].Text.size(), begin)) &&
+        (k + 1 == tokens.size() || BreakBetween(end, tokens[k + 1].Text.data()));
     const std::string_view marker = alone ? RegionMarker(token.Text) : "";
     if (marker == "off") in_region = true;
     token.AsWritten = in_region;
