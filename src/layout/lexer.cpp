@@ -221,7 +221,7 @@ class Lexer {
         if (next == '=') return Symbol(t, kLessEqual, at + 2);
         if (next == '>') return Symbol(t, kNotEqual, at + 2);
         if (next == '<') return Symbol(t, kShiftLeft, at + 2);
-        if (at > 0 && IsWordByte(p_[at - 1]) && PrevCodeIsName()) ++angles_;
+        if (PrevCodeIsName()) ++angles_;
         return Symbol(t, kLess, at + 1);
       case '>':
         // ">" stands alone; the byte that completes >=, >> or >< with it is
@@ -536,7 +536,7 @@ class Lexer {
   bool case_open_ = false;     // a "case" waits for its "of"
   bool case_of_ = false;       // the last "of" was a case's
   uint32_t parens_ = 0;        // open ( and [
-  uint32_t angles_ = 0;        // open generic arguments: "<" right after a name
+  uint32_t angles_ = 0;        // open generic arguments: "<" after a name
   size_t generic_close_at_ = SIZE_MAX;  // the last ">" that closed them
 };
 

@@ -147,7 +147,7 @@ struct Scanner {
   bool case_waiting = false;        // a "case" before its "of"
   bool case_of = false;             // the last "of" is a case's
   int brackets = 0;                 // ( and [ open
-  int generic_lists = 0;            // "<" open right after a name
+  int generic_lists = 0;            // "<" open after a name
   size_t generic_close = SIZE_MAX;  // the index of the last ">" that closed one
   uint64_t unclosed_quotes = 0;     // bit n: n quotes open no multi-line string
 
@@ -383,9 +383,8 @@ void Scanner::Note(size_t index) {
     return;
   }
   if (token.Kind != TokenKind::Symbol) return;
-  const bool touches_name = before != nullptr && before->Kind == TokenKind::Word &&
-                            t.data() == before->Text.data() + before->Text.size() &&
-                            !IsReservedWord(before->Text);
+  const bool after_name = before != nullptr && before->Kind == TokenKind::Word &&
+                          !IsReservedWord(before->Text);
   if (t == "(" || t == "[" || t == "(.") {
     ++brackets;
     generic_lists = 0;
@@ -394,7 +393,7 @@ void Scanner::Note(size_t index) {
     generic_lists = 0;
   } else if (t == ";" || t == ":=") {
     generic_lists = 0;
-  } else if (t == "<" && touches_name) {
+  } else if (t == "<" && after_name) {
     ++generic_lists;
   } else if ((t == ">" || t == ">>" || t == ">=") && generic_lists > 0) {
     generic_lists -= t == ">>" && generic_lists > 1 ? 2 : 1;
