@@ -312,20 +312,19 @@ class Lexer {
   }
 
   // A multi-line string: an odd number of quotes (three or more) that ends
-  // its line, up to the first later line whose first text is as many quotes.
-  // Returns the end of the closing quotes, or 0 where `at` opens no such
-  // string (then it is an ordinary quoted piece, unterminated).
+  // its line, up to the first later line whose first text is as many quotes,
+  // or to the end of the input when no line closes it (a line that starts
+  // with the quotes would close it after the layout, so that nothing after
+  // an unclosed one is laid out). Returns its end, or 0 where `at` opens no
+  // such string (then it is an ordinary quoted piece).
   size_t MultiLineEnd(size_t at) {
     size_t quotes = at;
     while (quotes < n_ && p_[quotes] == '\'') ++quotes;
     const size_t count = quotes - at;
-    if (count < 3 || count % 2 == 0 || count >= 64) return 0;
+    if (count < 3 || count % 2 == 0) return 0;
     size_t k = quotes;
     while (k < n_ && (p_[k] == ' ' || p_[k] == '\t')) ++k;
     if (k >= n_ || (p_[k] != '\n' && p_[k] != '\r')) return 0;
-    // A scan that found no closing line finds none from a later opening:
-    // remembered, so that a text of openings stays linear.
-    if (unclosed_quotes_ & (uint64_t{1} << count)) return 0;
     while (k < n_) {
       while (k < n_ && p_[k] != '\n' && p_[k] != '\r') ++k;
       while (k < n_ && IsGapByte(p_[k])) ++k;  // blank lines and the indent
@@ -333,8 +332,7 @@ class Lexer {
       while (q < n_ && q - k < count && p_[q] == '\'') ++q;
       if (q - k == count) return q;
     }
-    unclosed_quotes_ |= uint64_t{1} << count;
-    return 0;
+    return n_;
   }
 
   // A comment that starts a line and whose text starts with "zolfmt" may
@@ -530,7 +528,6 @@ class Lexer {
   std::vector<Token>* out_;
   size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
-  uint64_t unclosed_quotes_ = 0;   // bit n: n quotes open no multi-line string
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin
   bool case_open_ = false;     // a "case" waits for its "of"
