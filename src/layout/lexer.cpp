@@ -397,8 +397,9 @@ class Lexer {
     }
   }
 
-  // The context CaretIsCharacter reads, kept as the tokens go by.
-  // The reserved word `word` at `at`; after a "." it is a member's name.
+  // The context CaretIsCharacter reads, kept as the tokens go by: the
+  // reserved word `word` at `at` (right after a "." a section word is a
+  // member's name).
   void NoteReservedWord(uint8_t word, size_t at) {
     switch (word) {
       case kType:
