@@ -77,6 +77,7 @@ int Pass::ColumnInLine(uint32_t i, int* level) const {
   int column = t_[start].Offset;
   for (uint32_t k = start; k < i; ++k) {
     const Token& a = t_[k];
+    if (a.Kind == TokenKind::LongString) return -1;
     if ((a.Kind == TokenKind::Comment || a.Kind == TokenKind::Directive ||
          a.Kind == TokenKind::String) &&
         (std::memchr(in_.data() + a.Start, '\n', a.Length) ||
