@@ -245,10 +245,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         i = r.Last;
         continue;
       }
-      const size_t indent =
-          std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
-                       static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
-                   kMaxIndent);
+      size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
+      if (t.Offset > 0) [[unlikely]]
+        indent += static_cast<size_t>(t.Offset);
+      if (indent > kMaxIndent) indent = kMaxIndent;
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {
@@ -271,11 +271,19 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           t.Kind == TokenKind::Comment &&
           (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
-        const bool blank = BlankBetween(input, left, t);
-        const bool same = !blank ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+        // SpacingOnLine (printer.h), spelt out here: written as a call the
+        // loop costs a tenth more instructions.
+        Spacing s =
+            SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
+        if (s == kKeep) s = gap.empty() ? kNone : kOne;
+        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
+        if (s == kNone && !gap.empty() &&
+            WouldJoin(std::string_view(in + left.Start, left.Length), text))
+          s = kOne;
+        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
         if (!same) {
           char* to = flush(end, 1);
-          if (blank) *to++ = ' ';
+          if (s == kOne) *to++ = ' ';
           sink.Advance(to);
           run = t.Start;
         }

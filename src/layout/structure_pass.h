@@ -82,14 +82,15 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;          // the level of the line that opened it
-  int16_t ItemLevel = 0;      // the level of the line its current item began on
+  int16_t Level = 0;      // the level of the line that opened it
+  int16_t ItemLevel = 0;  // the level of the line its current item began on
+  // kColumnList: the column of its elements' lines, past their level's
+  // indent; kAfterElse: the input indentation of the else's line.
+  int16_t Column = 0;
+  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
   uint32_t Heading = 0;       // of a heading item: the heading's first token
   uint32_t Routine = 0;       // kRoutineFrame: its heading's first token
   uint32_t First = 0;         // the current item's first token
-  int16_t ColumnOffset = 0;   // kColumnList: the column of its elements' lines
-  uint32_t ElseIndent = 0;    // kAfterElse: the input indentation of the else's line
-  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -455,7 +456,7 @@ class Pass {
     Frame& f = Top();
     if (f.Kind == kParenFrame) {
       if (!(f.Flags & kColumnList)) return f.Level + 2;
-      line_offset_ = f.ColumnOffset;  // a list that opened its line
+      line_offset_ = f.Column;  // a list that opened its line
       return f.Level;
     }
     if (f.Kind == kTypeBodyFrame && (f.Flags & kHead)) {
