@@ -178,12 +178,6 @@ constexpr unsigned kMayHoldLineBreaks =
     1u << static_cast<unsigned>(TokenKind::AsmBody) |
     1u << static_cast<unsigned>(TokenKind::LongString);
 
-bool IsAngleRun(const Token& t) {
-  return t.Kind == TokenKind::Symbol &&
-         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
-          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
-}
-
 // A region of tokens marked kAsWritten, from a line's first token: its
 // last token, the line breaks before it, and the bytes it is written as,
 // from its first line's start to the end of its last line (to the text's
@@ -251,8 +245,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         i = r.Last;
         continue;
       }
-      const size_t indent =
-          t.Level > 0 ? std::min(static_cast<size_t>(t.Level) * width, kMaxIndent) : 0;
+      size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
+      if (t.Offset > 0) [[unlikely]]
+        indent += static_cast<size_t>(t.Offset);
+      if (indent > kMaxIndent) indent = kMaxIndent;
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {
@@ -275,11 +271,11 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           t.Kind == TokenKind::Comment &&
           (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
+        // SpacingOnLine (printer.h), spelt out here: written as a call the
+        // loop costs a tenth more instructions.
         Spacing s =
             SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
         if (s == kKeep) s = gap.empty() ? kNone : kOne;
-        // A run of > and < that touches stays whole (>>>>>>> of a merge):
-        // it is read in pairs from the left either way.
         if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
         if (s == kNone && !gap.empty() &&
             WouldJoin(std::string_view(in + left.Start, left.Length), text))
