@@ -75,23 +75,46 @@ bool WouldJoin(std::string_view left, std::string_view right) {
 
 namespace {
 
-// The output, written through a pointer; grown ahead of each write.
+// The output, written through a pointer; grown ahead of each write. It
+// grows a step at a time and takes long runs of input by appending them:
+// the string zeroes what it grows by, and a large zeroing costs a step per
+// byte where small ones cost a step per 32.
 class Sink {
  public:
   explicit Sink(std::string* out) : out_(out), used_(out->size()) {}
   ~Sink() { out_->resize(used_); }
 
+  void Reserve(size_t bytes) { out_->reserve(used_ + bytes); }
+
   char* Room(size_t bytes) {
-    if (used_ + bytes > out_->size()) {
-      size_t size = out_->size() * 2;
-      if (size < used_ + bytes) size = used_ + bytes;
-      out_->resize(size);
-    }
+    if (used_ + bytes > out_->size()) Grow(bytes);
     return out_->data() + used_;
+  }
+  // Writes `n` bytes from `from`, then makes room for `bytes` more.
+  [[gnu::always_inline]] char* Copy(const char* from, size_t n, size_t bytes) {
+    if (used_ + n + bytes > out_->size()) [[unlikely]]
+      return CopyGrowing(from, n, bytes);
+    char* to = out_->data() + used_;
+    std::memcpy(to, from, n);
+    return to + n;
   }
   void Advance(char* to) { used_ = static_cast<size_t>(to - out_->data()); }
 
  private:
+  static constexpr size_t kStep = 1920;
+  void Grow(size_t bytes) { out_->resize(used_ + (bytes > kStep ? bytes : kStep)); }
+  char* CopyGrowing(const char* from, size_t n, size_t bytes) {
+    if (n > kStep) {
+      out_->resize(used_);
+      out_->append(from, n);
+      used_ += n;
+      return Room(bytes);
+    }
+    char* to = Room(n + bytes);
+    std::memcpy(to, from, n);
+    return to + n;
+  }
+
   std::string* out_;
   size_t used_;
 };
@@ -218,14 +241,11 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
   const bool respell = settings.Keywords != KeywordCase::Keep;
   const char* const in = input.data();
   Sink sink(out);
-  sink.Room(input.size() + input.size() / 4 + 64);  // most outputs need no more
+  sink.Reserve(input.size() + input.size() / 4 + 64);  // most outputs need no more
   uint32_t run = 0;  // the input from here on is not yet written
   // Writes the unchanged input up to `upto`, then room for `bytes` more.
-  auto flush = [&](uint32_t upto, size_t bytes) {
-    const size_t n = upto - run;
-    char* to = sink.Room(n + bytes);
-    std::memcpy(to, in + run, n);
-    return to + n;
+  auto flush = [&](uint32_t upto, size_t bytes) __attribute__((always_inline)) {
+    return sink.Copy(in + run, upto - run, bytes);
   };
   uint32_t end = 0;  // where the gap before the next token starts
   const Token* const toks = tokens.data();
