@@ -157,14 +157,54 @@ bool HasOtherLineEnds(std::string_view text, bool crlf) {
   return false;
 }
 
+constexpr uint64_t kEightSpaces = 0x2020202020202020u;
+
+// Are the `n` bytes at `p` all spaces? Read in pieces of 8, 4 or 2 bytes,
+// the last piece overlapping the one before.
+bool AllSpaces(const char* p, size_t n) {
+  if (n >= 8) {
+    uint64_t eight;
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      std::memcpy(&eight, p + k, 8);
+      if (eight != kEightSpaces) return false;
+    }
+    std::memcpy(&eight, p + n - 8, 8);
+    return eight == kEightSpaces;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return (first & last) == 0x20202020u && (first | last) == 0x20202020u;
+  }
+  if (n >= 2) {
+    uint16_t first, last;
+    std::memcpy(&first, p, 2);
+    std::memcpy(&last, p + n - 2, 2);
+    return (first & last) == 0x2020u && (first | last) == 0x2020u;
+  }
+  return n == 0 || p[0] == ' ';
+}
+
 // Counts the line breaks of the gap before a line's first token, and says
 // whether it already is those line breaks in the output's style (CR LF or
 // LF) and then `indent` spaces.
 bool ReadLineStartGap(std::string_view gap, bool crlf, size_t indent, size_t* breaks) {
+  if (!gap.empty()) {  // the usual gap: one line break, then spaces
+    const char first = gap[0];
+    const size_t lead = first == '\r' && gap.size() > 1 && gap[1] == '\n' ? 2
+                        : first == '\n' || first == '\r'                  ? 1
+                                                                          : 0;
+    if (lead != 0 && AllSpaces(gap.data() + lead, gap.size() - lead)) {
+      *breaks = 1;
+      return gap.size() - lead == indent && gap[lead - 1] == '\n' &&
+             lead == (crlf ? 2u : 1u);
+    }
+  }
   size_t k = gap.size();
   for (uint64_t eight; k >= 8; k -= 8) {  // an indent: eight spaces at a time
     std::memcpy(&eight, gap.data() + k - 8, 8);
-    if (eight != 0x2020202020202020u) break;
+    if (eight != kEightSpaces) break;
   }
   while (k > 0 && gap[k - 1] == ' ') --k;
   bool same = gap.size() - k == indent;
