@@ -10,7 +10,7 @@ namespace zol {
 
 namespace {
 
-enum CharClass : uint8_t { kOtherChar, kGap, kLetter, kDigit, kPunct };
+enum CharClass : uint8_t { kOtherChar, kGap, kLetter, kDigit };
 
 struct CharTable {
   uint8_t Class[256] = {};
@@ -21,8 +21,6 @@ struct CharTable {
     for (int c = 'A'; c <= 'Z'; ++c) Class[c] = kLetter;
     Class[uint8_t('_')] = kLetter;
     for (int c = '0'; c <= '9'; ++c) Class[c] = kDigit;
-    for (const char c : std::string_view("()[],;:.+-*/=<>@^{}'#$%&"))
-      Class[uint8_t(c)] = kPunct;
     for (int c = 0; c < 256; ++c) Word[c] = Class[c] == kLetter || Class[c] == kDigit;
   }
 };
@@ -37,6 +35,7 @@ bool IsCaretCharByte(uint8_t c) {
   return c > ' ' && c < 0x7f;
 }
 
+constexpr size_t kTokenBlock = 120;  // 1920 bytes: zeroed by vector stores
 constexpr uint64_t kEightSpaces = 0x2020202020202020u;
 bool IsHexDigit(uint8_t c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
@@ -53,110 +52,126 @@ class Lexer {
   Lexer(std::string_view input, std::vector<Token>* tokens)
       : p_(reinterpret_cast<const uint8_t*>(input.data())),
         n_(input.size()),
-        out_(tokens) {}
+        fence_(FenceOf(p_, n_)),
+        out_(tokens),
+        next_(tokens->data() + tokens->size()),
+        limit_(next_) {}
 
   bool Run() {
-    const uint8_t* const p = p_;  // kept in registers across the token stores
-    const size_t n = n_;
     size_t at = 0;
-    bool line_start = true;
-    bool at_margin = true;
-    while (at < n) {
-      const uint8_t c = p[at];
-      if (kChars.Class[c] == kGap) {
-        ++at;
-        if (c == '\r' || c == '\n') {
-          if (c == '\r' && at < n && p[at] == '\n') ++at;
-          line_start = true;
-          at_margin = true;
-          continue;
-        }
-        at_margin = false;
-        if (at < n && p[at] == ' ') {  // an indent: eight spaces at a time
-          for (uint64_t eight; at + 8 <= n; at += 8) {
-            std::memcpy(&eight, p + at, 8);
-            if (eight != kEightSpaces) break;
-          }
-          while (at < n && p[at] == ' ') ++at;
-        }
-        continue;
+    uint8_t flags = kLineStart | kAtMargin;  // of the next token
+    while (at < n_) {
+      if (kChars.Class[p_[at]] == kGap) {
+        at = SkipGap(at, &flags);
+        if (at == n_) break;
       }
-      Token& t = out_->emplace_back();
-      t.Start = static_cast<uint32_t>(at);
-      t.Flags = line_start ? (at_margin ? kLineStart | kAtMargin : kLineStart) : 0;
-      const size_t end = Scan(at, &t);
-      assert(end > at && end <= n);
-      t.Length = static_cast<uint32_t>(end - at);
-      line_start = false;
-      at_margin = false;
+      Token* t = NewToken();
+      t->Start = static_cast<uint32_t>(at);
+      t->Flags = flags;
+      const size_t end = Scan(at, t);
+      assert(end > at && end <= n_);
+      t->Length = static_cast<uint32_t>(end - at);
+      flags = 0;
       at = end;
-      if (t.Kind == TokenKind::Word && t.Symbol == kAsm) at = AsmBody(at);
+      if (t->Flags & kKeyword) at = AfterReservedWord(t->Symbol, t->Start, end);
     }
+    out_->resize(static_cast<size_t>(next_ - out_->data()));
     return may_mark_regions_;
   }
 
  private:
+  // The tokens are written in place, into a vector grown a block of
+  // value-initialised tokens at a time and cut to the tokens written at the end.
+  Token* NewToken() {
+    if (next_ == limit_) [[unlikely]]
+      Grow();
+    return next_++;
+  }
+  void Grow() {
+    const size_t used = static_cast<size_t>(next_ - out_->data());
+    out_->resize(used + kTokenBlock);
+    next_ = out_->data() + used;
+    limit_ = out_->data() + out_->size();
+  }
+
+  // The last byte that is neither a letter, a digit, _ nor a space, or 0
+  // where there is none: a run of word bytes or of spaces that starts before
+  // it ends at it at the latest, so such runs need no check of the input's end.
+  static size_t FenceOf(const uint8_t* p, size_t n) {
+    for (size_t at = n; at-- > 0;)
+      if (!kChars.Word[p[at]] && p[at] != ' ') return at;
+    return 0;
+  }
+
+  size_t WordEnd(size_t at) const {
+    if (at < fence_) {
+      while (kChars.Word[p_[at]]) ++at;
+    } else {
+      while (at < n_ && kChars.Word[p_[at]]) ++at;
+    }
+    return at;
+  }
+
+  size_t SpacesEnd(size_t at) const {
+    if (at < fence_) {
+      while (p_[at] == ' ') ++at;
+    } else {
+      while (at < n_ && p_[at] == ' ') ++at;
+    }
+    return at;
+  }
+
+  // Skips the gap at `at` up to the next token or the end. A line break in
+  // it marks the next token kLineStart | kAtMargin, a blank after that takes
+  // kAtMargin away again.
+  size_t SkipGap(size_t at, uint8_t* flags) const {
+    do {
+      if (p_[at] == '\n' || p_[at] == '\r') {
+        *flags = kLineStart | kAtMargin;
+        ++at;
+        if (at < n_ && p_[at] == ' ') {
+          *flags = kLineStart;
+          at = IndentEnd(at + 1);
+        }
+      } else {
+        *flags &= ~kAtMargin;
+        at = SpacesEnd(at + 1);
+      }
+    } while (at < n_ && kChars.Class[p_[at]] == kGap);
+    return at;
+  }
+
+  // A long run of spaces, eight at a time.
+  size_t IndentEnd(size_t at) const {
+    for (uint64_t eight; at + 8 <= n_; at += 8) {
+      std::memcpy(&eight, p_ + at, 8);
+      if (eight != kEightSpaces) break;
+    }
+    return SpacesEnd(at);
+  }
+
   // Scans the token at `at`, fills in its kind and symbol, returns its end.
   size_t Scan(size_t at, Token* t) {
     const uint8_t c = p_[at];
-    switch (kChars.Class[c]) {
-      case kLetter: {
-        size_t end = at + 1;
-        while (end < n_ && IsWordByte(p_[end])) ++end;
-        t->Kind = TokenKind::Word;
-        const char* text = reinterpret_cast<const char*>(p_ + at);
-        t->Symbol = MayBeWord(text, end - at) ? LookupWord(text, end - at) : kNotAWord;
-        if (IsReserved(t->Symbol)) {
-          t->Flags |= kKeyword;
-          NoteReservedWord(t->Symbol, at);
-        }
-        return end;
-      }
-      case kDigit:
-        t->Kind = TokenKind::Number;
-        return Decimal(at);
-      case kPunct:
-        break;
-      default:
-        t->Kind = TokenKind::Other;
-        return at + 1;
-    }
-    const uint8_t next = at + 1 < n_ ? p_[at + 1] : 0;
-    t->Kind = TokenKind::Symbol;
-    if (at == joined_at_) {
-      t->Flags |= kJoined;
-      // The second half of a pair starts none: >>>= is >> and >=, as the
-      // compiler takes the longest pair from the left.
-      if (c == '>') {
-        CloseAngle(at);
-        return Symbol(t, kGreater, at + 1);
-      }
-      return Symbol(t, c == '=' ? kEqual : kLess, at + 1);
+    const uint8_t kind = kChars.Class[c];
+    if (kind == kLetter) return ScanWord(at, t);
+    if (kind == kDigit) {
+      t->Kind = TokenKind::Number;
+      return Decimal(at);
     }
     switch (c) {
       case '{':
-        t->Kind = next == '$' ? TokenKind::Directive : TokenKind::Comment;
+        t->Kind = Next(at) == '$' ? TokenKind::Directive : TokenKind::Comment;
         NoteMarker(at + 1, *t);
         return Find(at + 1, '}');
       case '(':
-        if (next == '*') {
-          t->Kind = at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive
-                                                     : TokenKind::Comment;
-          NoteMarker(at + 2, *t);
-          return FindParenEnd(at + 2);
-        }
+        if (Next(at) == '*') return ScanParenComment(at, t);
         ++parens_;
         angles_ = 0;
         return Symbol(t, kLParen, at + 1);
       case '/':
-        if (next == '/') {
-          t->Kind = TokenKind::Comment;
-          NoteMarker(at + 2, *t);
-          size_t end = at + 2;
-          while (end < n_ && p_[end] != '\n' && p_[end] != '\r') ++end;
-          return end;
-        }
-        return Symbol(t, next == '=' ? kSlashAssign : kSlash, at + (next == '=' ? 2 : 1));
+        if (Next(at) == '/') return ScanLineComment(at, t);
+        return Pair(t, at, '=', kSlashAssign, kSlash);
       case '\'':
       case '#':
         t->Kind = TokenKind::String;
@@ -169,22 +184,8 @@ class Lexer {
         return Symbol(t, kCaret, at + 1);
       case '$':
       case '%':
-      case '&': {
-        if (c == '&' && kChars.Class[next] == kLetter) {  // &name: a name, never reserved
-          size_t end = at + 2;
-          while (end < n_ && IsWordByte(p_[end])) ++end;
-          t->Kind = TokenKind::Word;
-          return end;
-        }
-        size_t end = at + 1;
-        while (end < n_ && IsRadixDigit(c, p_[end])) ++end;
-        if (end == at + 1) {
-          t->Kind = TokenKind::Other;
-          return end;
-        }
-        t->Kind = TokenKind::Number;
-        return end;
-      }
+      case '&':
+        return ScanRadixNumber(at, t);
       case ')':
         CloseParen();
         return Symbol(t, kRParen, at + 1);
@@ -201,43 +202,119 @@ class Lexer {
         angles_ = 0;
         return Symbol(t, kSemicolon, at + 1);
       case ':':
-        if (next == '=') {
-          angles_ = 0;
-          return Symbol(t, kAssign, at + 2);
-        }
-        return Symbol(t, kColon, at + 1);
+        if (Next(at) == '=') angles_ = 0;
+        return Pair(t, at, '=', kAssign, kColon);
       case '.':
-        return next == '.' ? Symbol(t, kDotDot, at + 2) : Symbol(t, kDot, at + 1);
+        return Pair(t, at, '.', kDotDot, kDot);
       case '+':
-        return next == '=' ? Symbol(t, kPlusAssign, at + 2) : Symbol(t, kPlus, at + 1);
+        return Pair(t, at, '=', kPlusAssign, kPlus);
       case '-':
-        return next == '=' ? Symbol(t, kMinusAssign, at + 2) : Symbol(t, kMinus, at + 1);
+        return Pair(t, at, '=', kMinusAssign, kMinus);
       case '*':
-        if (next == '*') return Symbol(t, kPower, at + 2);
-        return next == '=' ? Symbol(t, kStarAssign, at + 2) : Symbol(t, kStar, at + 1);
+        if (Next(at) == '*') return Symbol(t, kPower, at + 2);
+        return Pair(t, at, '=', kStarAssign, kStar);
       case '=':
+        if (at == joined_at_) return Joined(t, kEqual, at);
         return Symbol(t, kEqual, at + 1);
       case '<':
-        if (next == '=') return Symbol(t, kLessEqual, at + 2);
-        if (next == '>') return Symbol(t, kNotEqual, at + 2);
-        if (next == '<') return Symbol(t, kShiftLeft, at + 2);
-        if (PrevCodeIsName()) ++angles_;
-        return Symbol(t, kLess, at + 1);
+        if (at == joined_at_) return Joined(t, kLess, at);
+        return ScanLess(at, t);
       case '>':
-        // ">" stands alone; the byte that completes >=, >> or >< with it is
-        // a token of its own, marked kJoined.
-        if (next == '=' || next == '>' || next == '<') joined_at_ = at + 1;
-        CloseAngle(at);
-        return Symbol(t, kGreater, at + 1);
+        return ScanGreater(at, t);
       case '@':
-        return next == '@' ? Symbol(t, kAtAt, at + 2) : Symbol(t, kAt, at + 1);
+        return Pair(t, at, '@', kAtAt, kAt);
       default:
         t->Kind = TokenKind::Other;
         return at + 1;
     }
   }
 
+  // The end of the line `at` is on: its line break, or the input's end.
+  size_t LineEnd(size_t at) const {
+    while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
+    return at;
+  }
+
+  // The byte after `at`, or 0 at the end.
+  uint8_t Next(size_t at) const { return at + 1 < n_ ? p_[at + 1] : 0; }
+
+  size_t ScanWord(size_t at, Token* t) const {
+    const size_t end = WordEnd(at + 1);
+    t->Kind = TokenKind::Word;
+    t->Symbol = LookupWord(reinterpret_cast<const char*>(p_ + at), end - at);
+    if (IsReserved(t->Symbol)) t->Flags |= kKeyword;
+    return end;
+  }
+
+  // After the reserved word `word` from `start` to `end`: notes the context
+  // CaretIsCharacter reads and takes an asm's body. Returns where to go on.
+  size_t AfterReservedWord(uint8_t word, size_t start, size_t end) {
+    NoteReservedWord(word, start);
+    return word == kAsm ? AsmBody(end) : end;
+  }
+
+  size_t ScanParenComment(size_t at, Token* t) {
+    t->Kind =
+        at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive : TokenKind::Comment;
+    NoteMarker(at + 2, *t);
+    return FindParenEnd(at + 2);
+  }
+
+  size_t ScanLineComment(size_t at, Token* t) {
+    t->Kind = TokenKind::Comment;
+    NoteMarker(at + 2, *t);
+    return LineEnd(at + 2);
+  }
+
+  // &name (a name, never reserved), or a number written with $, % or &.
+  size_t ScanRadixNumber(size_t at, Token* t) const {
+    const uint8_t c = p_[at];
+    if (c == '&' && kChars.Class[Next(at)] == kLetter) {
+      t->Kind = TokenKind::Word;
+      return WordEnd(at + 2);
+    }
+    size_t end = at + 1;
+    while (end < n_ && IsRadixDigit(c, p_[end])) ++end;
+    t->Kind = end == at + 1 ? TokenKind::Other : TokenKind::Number;
+    return end;
+  }
+
+  size_t ScanLess(size_t at, Token* t) {
+    const uint8_t next = Next(at);
+    if (next == '=') return Symbol(t, kLessEqual, at + 2);
+    if (next == '>') return Symbol(t, kNotEqual, at + 2);
+    if (next == '<') return Symbol(t, kShiftLeft, at + 2);
+    if (PrevCodeIsName()) ++angles_;
+    return Symbol(t, kLess, at + 1);
+  }
+
+  // ">" stands alone; the byte that completes >=, >> or >< with it is a
+  // token of its own, marked kJoined.
+  size_t ScanGreater(size_t at, Token* t) {
+    if (at == joined_at_) {
+      CloseAngle(at);
+      return Joined(t, kGreater, at);
+    }
+    const uint8_t next = Next(at);
+    if (next == '=' || next == '>' || next == '<') joined_at_ = at + 1;
+    CloseAngle(at);
+    return Symbol(t, kGreater, at + 1);
+  }
+
+  // The second half of a pair starts none: >>>= is >> and >=, as the
+  // compiler takes the longest pair from the left.
+  size_t Joined(Token* t, Sym sym, size_t at) {
+    t->Flags |= kJoined;
+    return Symbol(t, sym, at + 1);
+  }
+
+  // A symbol of one byte, or of two where `second` follows it.
+  size_t Pair(Token* t, size_t at, uint8_t second, Sym pair, Sym single) {
+    return Next(at) == second ? Symbol(t, pair, at + 2) : Symbol(t, single, at + 1);
+  }
+
   size_t Symbol(Token* t, Sym sym, size_t end) {
+    t->Kind = TokenKind::Symbol;
     t->Symbol = sym;
     return end;
   }
@@ -326,7 +403,7 @@ class Lexer {
     while (k < n_ && (p_[k] == ' ' || p_[k] == '\t')) ++k;
     if (k >= n_ || (p_[k] != '\n' && p_[k] != '\r')) return 0;
     while (k < n_) {
-      while (k < n_ && p_[k] != '\n' && p_[k] != '\r') ++k;
+      k = LineEnd(k);
       while (k < n_ && IsGapByte(p_[k])) ++k;  // blank lines and the indent
       size_t q = k;
       while (q < n_ && q - k < count && p_[q] == '\'') ++q;
@@ -347,7 +424,7 @@ class Lexer {
   // The code token before the one being read, or null.
   const Token* PrevCode() const {
     const Token* const first = out_->data();
-    for (const Token* t = first + out_->size() - 1; t-- != first;) {
+    for (const Token* t = next_ - 1; t-- != first;) {
       if (t->Kind != TokenKind::Comment && t->Kind != TokenKind::Directive) return t;
     }
     return nullptr;
@@ -476,7 +553,7 @@ class Lexer {
       } else if (c == '(' && at + 1 < n_ && p_[at + 1] == '*') {
         at = FindParenEnd(at + 2);
       } else if (c == '/' && at + 1 < n_ && p_[at + 1] == '/') {
-        while (at < n_ && p_[at] != '\n' && p_[at] != '\r') ++at;
+        at = LineEnd(at);
       } else if (c == '\'' || c == '"') {
         // Quoted text, to its closing quote or the line's end, hides an end
         // and a comment's start alike: the assembler reader takes both
@@ -518,15 +595,19 @@ class Lexer {
       if (stop > from) stop = end_word;
     }
     if (stop == from) return from;
-    Token t{static_cast<uint32_t>(from), static_cast<uint32_t>(stop - from),
-            TokenKind::AsmBody};
-    out_->push_back(t);
+    Token* t = NewToken();
+    t->Start = static_cast<uint32_t>(from);
+    t->Length = static_cast<uint32_t>(stop - from);
+    t->Kind = TokenKind::AsmBody;
     return stop;
   }
 
   const uint8_t* p_;
   size_t n_;
+  size_t fence_;  // FenceOf
   std::vector<Token>* out_;
+  Token* next_;                    // where the next token goes
+  Token* limit_;                   // the end of the tokens made room for
   size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
   // What CaretIsCharacter reads.

@@ -138,14 +138,13 @@ TEST(LayoutWords, EveryWordIsFoundInAnyCaseAndNoOtherIs) {
   for (uint8_t w = 1; w < kWordCount; ++w) {
     const std::string text(InfoOf(static_cast<Word>(w)).Text);
     EXPECT_EQ(LookupWord(text.data(), text.size()), w) << text;
-    EXPECT_TRUE(MayBeWord(text.data(), text.size())) << text;
     std::string upper = text;
     for (char& c : upper) c = static_cast<char>(c - 32 * (c >= 'a' && c <= 'z'));
     EXPECT_EQ(LookupWord(upper.data(), upper.size()), w) << upper;
-    EXPECT_TRUE(MayBeWord(upper.data(), upper.size())) << upper;
   }
   for (const std::string_view other :
-       {"Self", "WriteLn", "x", "beginx", "en", "implementations"})
+       {"Self", "WriteLn", "x", "beginx", "en", "implementations", "exceps", "Begin_",
+        "b3gin", "aS@", "", "ENDx"})
     EXPECT_EQ(LookupWord(other.data(), other.size()), kNotAWord) << other;
 }
 

@@ -75,23 +75,46 @@ bool WouldJoin(std::string_view left, std::string_view right) {
 
 namespace {
 
-// The output, written through a pointer; grown ahead of each write.
+// The output, written through a pointer; grown ahead of each write. It
+// grows a step at a time and takes long runs of input by appending them:
+// the string zeroes what it grows by, and a large zeroing costs a step per
+// byte where small ones cost a step per 32.
 class Sink {
  public:
   explicit Sink(std::string* out) : out_(out), used_(out->size()) {}
   ~Sink() { out_->resize(used_); }
 
+  void Reserve(size_t bytes) { out_->reserve(used_ + bytes); }
+
   char* Room(size_t bytes) {
-    if (used_ + bytes > out_->size()) {
-      size_t size = out_->size() * 2;
-      if (size < used_ + bytes) size = used_ + bytes;
-      out_->resize(size);
-    }
+    if (used_ + bytes > out_->size()) Grow(bytes);
     return out_->data() + used_;
+  }
+  // Writes `n` bytes from `from`, then makes room for `bytes` more.
+  [[gnu::always_inline]] char* Copy(const char* from, size_t n, size_t bytes) {
+    if (used_ + n + bytes > out_->size()) [[unlikely]]
+      return CopyGrowing(from, n, bytes);
+    char* to = out_->data() + used_;
+    std::memcpy(to, from, n);
+    return to + n;
   }
   void Advance(char* to) { used_ = static_cast<size_t>(to - out_->data()); }
 
  private:
+  static constexpr size_t kStep = 1920;
+  void Grow(size_t bytes) { out_->resize(used_ + (bytes > kStep ? bytes : kStep)); }
+  char* CopyGrowing(const char* from, size_t n, size_t bytes) {
+    if (n > kStep) {
+      out_->resize(used_);
+      out_->append(from, n);
+      used_ += n;
+      return Room(bytes);
+    }
+    char* to = Room(n + bytes);
+    std::memcpy(to, from, n);
+    return to + n;
+  }
+
   std::string* out_;
   size_t used_;
 };
@@ -134,14 +157,54 @@ bool HasOtherLineEnds(std::string_view text, bool crlf) {
   return false;
 }
 
+constexpr uint64_t kEightSpaces = 0x2020202020202020u;
+
+// Are the `n` bytes at `p` all spaces? Read in pieces of 8, 4 or 2 bytes,
+// the last piece overlapping the one before.
+bool AllSpaces(const char* p, size_t n) {
+  if (n >= 8) {
+    uint64_t eight;
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      std::memcpy(&eight, p + k, 8);
+      if (eight != kEightSpaces) return false;
+    }
+    std::memcpy(&eight, p + n - 8, 8);
+    return eight == kEightSpaces;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return (first & last) == 0x20202020u && (first | last) == 0x20202020u;
+  }
+  if (n >= 2) {
+    uint16_t first, last;
+    std::memcpy(&first, p, 2);
+    std::memcpy(&last, p + n - 2, 2);
+    return (first & last) == 0x2020u && (first | last) == 0x2020u;
+  }
+  return n == 0 || p[0] == ' ';
+}
+
 // Counts the line breaks of the gap before a line's first token, and says
 // whether it already is those line breaks in the output's style (CR LF or
 // LF) and then `indent` spaces.
 bool ReadLineStartGap(std::string_view gap, bool crlf, size_t indent, size_t* breaks) {
+  if (!gap.empty()) {  // the usual gap: one line break, then spaces
+    const char first = gap[0];
+    const size_t lead = first == '\r' && gap.size() > 1 && gap[1] == '\n' ? 2
+                        : first == '\n' || first == '\r'                  ? 1
+                                                                          : 0;
+    if (lead != 0 && AllSpaces(gap.data() + lead, gap.size() - lead)) {
+      *breaks = 1;
+      return gap.size() - lead == indent && gap[lead - 1] == '\n' &&
+             lead == (crlf ? 2u : 1u);
+    }
+  }
   size_t k = gap.size();
   for (uint64_t eight; k >= 8; k -= 8) {  // an indent: eight spaces at a time
     std::memcpy(&eight, gap.data() + k - 8, 8);
-    if (eight != 0x2020202020202020u) break;
+    if (eight != kEightSpaces) break;
   }
   while (k > 0 && gap[k - 1] == ' ') --k;
   bool same = gap.size() - k == indent;
@@ -218,14 +281,11 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
   const bool respell = settings.Keywords != KeywordCase::Keep;
   const char* const in = input.data();
   Sink sink(out);
-  sink.Room(input.size() + input.size() / 4 + 64);  // most outputs need no more
+  sink.Reserve(input.size() + input.size() / 4 + 64);  // most outputs need no more
   uint32_t run = 0;  // the input from here on is not yet written
   // Writes the unchanged input up to `upto`, then room for `bytes` more.
-  auto flush = [&](uint32_t upto, size_t bytes) {
-    const size_t n = upto - run;
-    char* to = sink.Room(n + bytes);
-    std::memcpy(to, in + run, n);
-    return to + n;
+  auto flush = [&](uint32_t upto, size_t bytes) __attribute__((always_inline)) {
+    return sink.Copy(in + run, upto - run, bytes);
   };
   uint32_t end = 0;  // where the gap before the next token starts
   const Token* const toks = tokens.data();

@@ -1,5 +1,9 @@
 #include "layout/words.h"
 
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 namespace zol {
 
 namespace {
@@ -147,66 +151,94 @@ constexpr WordInfo kWordInfos[kWordCount] = {
 
 namespace {
 
+constexpr size_t kShortest = 2;
 constexpr size_t kLongest = 14;  // "implementation", "initialization", "resourcestring"
-constexpr size_t kSlots = 512;   // a power of two, over three times the words
 
-// A hash of the letters that decide most words, in either case: the
-// first two, the last and the length.
-constexpr uint32_t HashOf(const char* text, size_t length) {
-  const uint32_t first = static_cast<uint8_t>(text[0]) | 0x20;
-  const uint32_t second = static_cast<uint8_t>(text[1]) | 0x20;
-  const uint32_t last = static_cast<uint8_t>(text[length - 1]) | 0x20;
-  return (first * 31 + second * 7 + last * 5 + static_cast<uint32_t>(length) * 17) ^
-         (first >> 2);
+// The `Piece` (uint16_t, uint32_t or uint64_t) at `text`, as the machine
+// reads it.
+template <typename Piece>
+constexpr uint64_t Bytes(const char* text) {
+  if (!std::is_constant_evaluated()) {
+    Piece piece;
+    std::memcpy(&piece, text, sizeof piece);
+    return piece;
+  }
+  uint64_t value = 0;
+  for (size_t i = 0; i < sizeof(Piece); ++i) {
+    const size_t shift =
+        std::endian::native == std::endian::little ? i : sizeof(Piece) - 1 - i;
+    value |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * shift);
+  }
+  return value;
 }
 
-// Open addressing over the lower-cased texts; built at compile time.
-struct WordSlots {
-  uint8_t Slot[kSlots] = {};
-  constexpr WordSlots() {
+// A word of 2 to 14 letters as two overlapping pieces, its first and its
+// last 2, 4 or 8 bytes, with bit 5 of every byte set: for the bytes of a
+// name that folds the letters to lower case and changes no other byte into
+// a letter.
+struct WordKey {
+  uint64_t First = 0, Last = 0;
+  uint32_t Length = 0;
+  constexpr bool operator==(const WordKey&) const = default;
+};
+
+constexpr WordKey KeyOf(const char* text, size_t length) {
+  const uint32_t n = static_cast<uint32_t>(length);
+  if (length >= 8) {
+    constexpr uint64_t fold = 0x2020202020202020u;
+    return {Bytes<uint64_t>(text) | fold, Bytes<uint64_t>(text + length - 8) | fold, n};
+  }
+  if (length >= 4) {
+    constexpr uint64_t fold = 0x20202020u;
+    return {Bytes<uint32_t>(text) | fold, Bytes<uint32_t>(text + length - 4) | fold, n};
+  }
+  constexpr uint64_t fold = 0x2020u;
+  return {Bytes<uint16_t>(text) | fold, Bytes<uint16_t>(text + length - 2) | fold, n};
+}
+
+// The bucket of a word: a multiplicative hash of its first and last letters,
+// in either case, and its length. No bucket holds more than two words.
+constexpr size_t kBucketBits = 9;
+constexpr uint32_t BucketOf(const char* text, size_t length) {
+  const uint32_t first = static_cast<uint8_t>(text[0]) | 0x20u;
+  const uint32_t last = static_cast<uint8_t>(text[length - 1]) | 0x20u;
+  const uint32_t key = first | last << 8 | static_cast<uint32_t>(length) << 16;
+  return (key * 0x1d5b40edu) >> (32 - kBucketBits);
+}
+
+// Built at compile time; a third word in a bucket stops the build.
+struct WordTable {
+  WordKey Keys[kWordCount] = {};
+  uint8_t Buckets[1u << kBucketBits][2] = {};
+  constexpr WordTable() {
     for (uint8_t w = 1; w < kWordCount; ++w) {
-      uint32_t at =
-          HashOf(kWordInfos[w].Text.data(), kWordInfos[w].Text.size()) & (kSlots - 1);
-      while (Slot[at] != kNotAWord) at = (at + 1) & (kSlots - 1);
-      Slot[at] = w;
+      const std::string_view text = kWordInfos[w].Text;
+      Keys[w] = KeyOf(text.data(), text.size());
+      uint8_t* bucket = Buckets[BucketOf(text.data(), text.size())];
+      if (bucket[0] == kNotAWord) {
+        bucket[0] = w;
+      } else if (bucket[1] == kNotAWord) {
+        bucket[1] = w;
+      } else {
+        throw "a third word in one bucket: choose another multiplier";
+      }
     }
   }
 };
 
-constexpr WordSlots kSlotTable;
-
-constexpr WordShapes MakeShapes() {
-  WordShapes shapes{};
-  for (uint8_t w = 1; w < kWordCount; ++w) {
-    const std::string_view text = kWordInfos[w].Text;
-    shapes.Bits[(text[0] - 'a') * 26 + (text[1] - 'a')] |=
-        static_cast<uint16_t>(1u << text.size());
-  }
-  return shapes;
-}
+constexpr WordTable kWordTable;
 
 }  // namespace
 
-constinit const WordShapes kWordShapes = MakeShapes();
-
 Word LookupWord(const char* text, size_t length) {
-  if (length < 2 || length > kLongest) return kNotAWord;
-  uint32_t at = HashOf(text, length) & (kSlots - 1);
-  for (;;) {
-    const uint8_t w = kSlotTable.Slot[at];
-    if (w == kNotAWord) return kNotAWord;
-    const std::string_view candidate = kWordInfos[w].Text;
-    // The texts hold only lower-case letters, which "| 0x20" gives for
-    // either case and no other byte matches.
-    if (candidate.size() == length) {
-      size_t i = 0;
-      while (i < length &&
-             (static_cast<uint8_t>(text[i]) | 0x20) == uint8_t(candidate[i]))
-        ++i;
-      if (i == length) return static_cast<Word>(w);
-    }
-    at = (at + 1) & (kSlots - 1);
-  }
+  if (length - kShortest > kLongest - kShortest) return kNotAWord;
+  const uint8_t* bucket = kWordTable.Buckets[BucketOf(text, length)];
+  if (bucket[0] == kNotAWord) return kNotAWord;
+  const WordKey key = KeyOf(text, length);
+  if (kWordTable.Keys[bucket[0]] == key) return static_cast<Word>(bucket[0]);
+  if (bucket[1] != kNotAWord && kWordTable.Keys[bucket[1]] == key)
+    return static_cast<Word>(bucket[1]);
+  return kNotAWord;
 }
 
 }  // namespace zol

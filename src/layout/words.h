@@ -177,24 +177,9 @@ inline const WordInfo& InfoOf(Word word) {
   assert(word < kWordCount);
   return kWordInfos[word];
 }
+// Any bytes may be given; only a word of the table, its letters in any
+// case, gives other than kNotAWord.
 Word LookupWord(const char* text, size_t length);
-
-// Bit n of Bits[26 * f + s]: some word of n letters starts with the letters
-// 'a' + f, 'a' + s.
-struct WordShapes {
-  uint16_t Bits[26 * 26];
-};
-extern const WordShapes kWordShapes;
-
-// False for most names that are no word of the table, cheaply: by their
-// first two letters, in either case, and their length.
-inline bool MayBeWord(const char* text, size_t length) {
-  if (length < 2 || length > 14) return false;
-  const unsigned first = (static_cast<unsigned char>(text[0]) | 0x20u) - 'a';
-  const unsigned second = (static_cast<unsigned char>(text[1]) | 0x20u) - 'a';
-  return first < 26 && second < 26 &&
-         ((kWordShapes.Bits[first * 26 + second] >> length) & 1u);
-}
 
 constexpr bool IsReserved(uint8_t word) {
   return word != kNotAWord && word < kFirstDirectiveWord;
