@@ -1085,6 +1085,12 @@ TEST(ObjectPascalLayout, NameListsAndBracketLists) {
        "const\n  T: array[0..1] of string =\n      ('a',\n       'b');\nbegin\n  F(\n    "
        "  [A,\n       B]);\n  X := [1,\n      2];\n  F(\n      [A,\n       B\n      "
        "]);\nend.\n"},
+      {"also in a case's else part, whose statements are no labels",
+       "begin\ncase Op of\n1: X;\nelse\nif A and\n((B < 0) or\n(B > 9)) "
+       "then\nY;\nend;\nend.\n",
+       "begin\n  case Op of\n    1: X;\n  else\n    if A and\n        ((B < 0) or\n      "
+       "   (B > "
+       "9)) then\n      Y;\n  end;\nend.\n"},
   };
   ExpectCases(lists);
 }
@@ -1095,9 +1101,12 @@ TEST(ObjectPascalLayout, CommentedOutCodeConditionalGroupsAndLeadingComments) {
       {"a // comment at the margin stays there when the next code is indented",
        "begin\n  A;\n// B;\n  C;\nif X then\n// D;\n    E;\n{ F; }\n  G;\nend.\n",
        "begin\n  A;\n// B;\n  C;\n  if X then\n// D;\n    E;\n  { F; }\n  G;\nend.\n"},
-      {"unless that code comes out at the margin: then like any comment",
-       "  procedure P;\n  begin\n// X;\n  end;\n",
-       "procedure P;\nbegin\n  // X;\nend;\n"},
+      {"also before an end that comes out at the margin, unless flush-left code "
+       "before it takes it in",
+       "  procedure P;\n  begin\n// X;\n  end;\nprocedure Q;\nbegin\n  A;\n// B;\nend;\n"
+       "procedure R;\nbegin\nA;\n// C;\nend;\n",
+       "procedure P;\nbegin\n// X;\nend;\nprocedure Q;\nbegin\n  A;\n// B;\nend;\n"
+       "procedure R;\nbegin\n  A;\n  // C;\nend;\n"},
       {"the middle and closing directives of a group with their opening",
        "begin\n  {$IFDEF A}\n  A;\n{$ELSE}\n  B;\n    {$ENDIF}\n{$IFDEF C}\n  C;\n  "
        "{$ENDIF}\n  {$IFDEF A}\n    {$IFDEF B}\n  X;\n{$ENDIF}\n{$ENDIF}\nend.\n",

@@ -55,18 +55,17 @@ bool Pass::Run() {
     has_prev_ = true;
   }
   Terminate();
-  FlushPending(BodyLevel(Top()), BodyLevel(Top()), true);
+  FlushPending(BodyLevel(Top()), BodyLevel(Top()), false);
   return marked_;
 }
 
 // A comment or directive alone on its line, or before code on its line,
 // stands where that code's line does, with three exceptions: a directive at
 // the margin with no code after it stays there; a // comment at the margin
-// stays there when the code after it is not at the margin, in the input
-// nor in the output (code commented out by an editor); and the {$ELSE}, {$ELSEIF},
-// {$ENDIF} or {$IFEND} of a group whose {$IF...} is alone on its line stands where that
-// one does.
-void Pass::FlushPending(int level, int closing_body_level, bool code_at_margin) {
+// stays there when keep_margin says so (MarginCommentsStay); and the {$ELSE},
+// {$ELSEIF}, {$ENDIF} or {$IFEND} of a group whose {$IF...} is alone on its
+// line stands where that one does.
+void Pass::FlushPending(int level, int closing_body_level, bool keep_margin) {
   const int here = closing_body_level >= 0 ? closing_body_level : level;
   for (size_t k = 0; k < pending_.size(); ++k) {
     const uint32_t c = pending_[k];
@@ -82,7 +81,7 @@ void Pass::FlushPending(int level, int closing_body_level, bool code_at_margin) 
       t.Offset = t_[opening].Offset;
     } else if (t.Kind == TokenKind::Directive && margin && !code_after) {
       t.Level = -1;
-    } else if (t.Kind == TokenKind::Comment && margin && !code_at_margin &&
+    } else if (t.Kind == TokenKind::Comment && margin && keep_margin &&
                in_[t.Start] == '/') {
       t.Level = -1;
     } else {
@@ -91,6 +90,20 @@ void Pass::FlushPending(int level, int closing_body_level, bool code_at_margin) 
   }
   pending_.clear();
   pending_group_.clear();
+}
+
+// Whether // comments at the margin before the code line `t` begins, at
+// `level`, stay at the margin: when that code is not at the margin in the
+// input (code commented out by an editor), and when it comes out at the
+// margin (an end whose body is one level in, say) unless the code line
+// before them is flush-left code at or inside the body they would join
+// (`here`), so that a second run keeps what the first one kept.
+bool Pass::MarginCommentsStay(const Token& t, int level, int here) const {
+  if (!(t.Flags & kAtMargin)) return true;
+  if (level != 0 || t.Offset != 0 || prev_ == UINT32_MAX) return false;
+  uint32_t line = prev_;
+  while (line > 0 && !(t_[line].Flags & kLineStart)) --line;
+  return !(t_[line].Flags & kAtMargin) || t_[line].Level < here;
 }
 
 void Pass::Process(uint32_t i) {

@@ -92,11 +92,12 @@ int Pass::ColumnInLine(uint32_t i, int* level) const {
 }
 
 // A ( or [ that opens its line with its first element after it: the list's
-// later lines stand one column after it (not an attribute, not in a case).
+// later lines stand one column after it (not an attribute, not a case label;
+// the statements of a case's else part are no labels).
 void Pass::MarkColumnList(Token& t, Frame& paren) {
   const Frame& f = FrameOf(st_.Top);
   if (!(t.Flags & (kLineStart | kBreakBefore)) || f.Item == kBracketItem ||
-      f.Kind == kCaseFrame)
+      (f.Kind == kCaseFrame && !(f.Flags & kElsePart)))
     return;
   const uint32_t next = NextCode(current_);
   if (next >= count_ || (t_[next].Flags & kLineStart)) return;

@@ -342,7 +342,8 @@ class Pass {
 
   // Places the comments and directives that start the lines before a code
   // line at `level` (FlushPending in structure.cpp).
-  void FlushPending(int level, int closing_body_level, bool code_at_margin);
+  void FlushPending(int level, int closing_body_level, bool keep_margin);
+  bool MarginCommentsStay(const Token& t, int level, int here) const;
   bool AloneOnItsLine(uint32_t i) const {
     return (t_[i].Flags & (kLineStart | kBreakBefore)) &&
            (i + 1 >= count_ || (t_[i + 1].Flags & kLineStart));
@@ -448,7 +449,8 @@ class Pass {
     st_.LineLevel = level;
     if (!pending_.empty())
       FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
-                   (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
+                   MarginCommentsStay(
+                       t, level, closing_body_level < 0 ? level : closing_body_level));
   }
 
   // The level of a line that starts with an ordinary token in the top frame.
