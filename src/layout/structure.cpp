@@ -145,14 +145,19 @@ void Pass::Process(uint32_t i) {
   if (g.Item == kNoItem) StartItem(g, kPlainItem);
 }
 
-// A word: each kind of word that shapes the structure has its rule; a word
-// none of them takes is a name or an ordinary reserved word.
+// A word: a name, the commonest token, is placed here at once.
 void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   const uint8_t w = ReadWord(t, line_start);
   if (w == kNotAWord) {
     Name(t, line_start);
     return;
   }
+  KnownWord(i, t, w, line_start);
+}
+
+// Each kind of word that shapes the structure has its rule; a word none of
+// them takes is an ordinary reserved word or a directive used as a name.
+void Pass::KnownWord(uint32_t i, Token& t, uint8_t w, bool line_start) {
   const uint16_t acts = InfoOf(static_cast<Word>(w)).Acts;
   // Each rule is asked only about the words it is for.
   const bool routine_word = w == kProcedure || w == kFunction;

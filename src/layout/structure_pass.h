@@ -182,9 +182,14 @@ class NodeStore {
   const Node& operator[](uint32_t n) const { return chunks_[n >> kShift][n & kMask]; }
   uint32_t Size() const { return size_; }
   uint32_t Add(const Node& node) {
+    const uint32_t n = Add();
+    (*this)[n] = node;
+    return n;
+  }
+  // A node left for the caller to fill.
+  uint32_t Add() {
     if ((size_ >> kShift) == chunks_.size())
       chunks_.push_back(std::make_unique<Node[]>(size_t{1} << kShift));
-    (*this)[size_] = node;
     return size_++;
   }
   void DropLast() { --size_; }
@@ -265,12 +270,15 @@ class Pass {
       nodes_[n].Nearest[s] = FindFrom(nodes_[n].Under, s);
     return nodes_[n].Nearest[s];
   }
-  void Push(Frame f) {
-    Node node;
+  void Push(const Frame& f) {
+    const uint32_t n = nodes_.Add();  // a new node is never a frozen one
+    Node& node = nodes_[n];
     node.F = f;
     node.Under = st_.Top;
     for (uint32_t& nearest : node.Nearest) nearest = kNotSought;
-    SetTop(nodes_.Add(node));
+    node.Terminated = false;
+    st_.Top = n;
+    top_ = &node;
   }
   // Pops the frames above node `n`, giving back the nodes no state holds
   // (those made last, above the frozen ones).
@@ -486,7 +494,8 @@ class Pass {
   // The per-token steps below are inlined into their one caller (in the
   // same file), as the hot path of the pass.
   [[gnu::always_inline]] inline void Process(uint32_t i);
-  void ProcessWord(uint32_t i, Token& t, bool line_start);
+  [[gnu::always_inline]] inline void ProcessWord(uint32_t i, Token& t, bool line_start);
+  void KnownWord(uint32_t i, Token& t, uint8_t w, bool line_start);
   [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
   [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
