@@ -1,13 +1,13 @@
 // The structure pass's own types: the frames of open constructs, the frame
 // stack's nodes, and the pass that reads the tokens (structure.h says what
 // it gives). Its rules live in the files named after their concern:
-//   structure.cpp               the run, tokens that are no words or symbols
+//   structure.cpp               the run, each token's first steps, names, symbols' roles
 //   structure_conditionals.cpp  {$IF...} branches
 //   structure_closers.cpp       end until except finally else otherwise
 //   structure_declarations.cpp  file parts, headings, sections, tails, directive words
 //   structure_statements.cpp    blocks, case, then and do, the ";" of statements
 //   structure_types.cpp         class, record, ... bodies, generics
-//   structure_symbols.cpp       parentheses, colons, operators
+//   structure_symbols.cpp       parentheses, colons, generics' angle brackets
 #ifndef ZOL_LAYOUT_STRUCTURE_PASS_H_
 #define ZOL_LAYOUT_STRUCTURE_PASS_H_
 
@@ -294,16 +294,17 @@ class Pass {
     if (FrameOf(st_.Top).Kind != kTopFrame) PopTo(Under(st_.Top));
   }
 
+  bool HasPrev() const { return prev_ != UINT32_MAX; }  // a code token was read
   uint8_t PrevSym() const {
-    return has_prev_ && t_[prev_].Kind == TokenKind::Symbol ? t_[prev_].Symbol
+    return HasPrev() && t_[prev_].Kind == TokenKind::Symbol ? t_[prev_].Symbol
                                                             : uint8_t{kNoSym};
   }
   uint8_t PrevWord() const {
-    return has_prev_ && t_[prev_].Kind == TokenKind::Word ? t_[prev_].Symbol
+    return HasPrev() && t_[prev_].Kind == TokenKind::Word ? t_[prev_].Symbol
                                                           : uint8_t{kNotAWord};
   }
   bool PrevIsValue() const {
-    if (!has_prev_) return false;
+    if (!HasPrev()) return false;
     const uint8_t r = t_[prev_].Role;
     return r == kValue || r == kClose || r == kPostfix || r == kGenericClose;
   }
@@ -312,7 +313,7 @@ class Pass {
   bool AfterOperand() const {
     const uint8_t ps = PrevSym();
     return ps == kEqual || ps == kColon || ps == kLParen || ps == kLBracket ||
-           ps == kComma || ps == kAssign || (has_prev_ && t_[prev_].Role == kBinary) ||
+           ps == kComma || ps == kAssign || (HasPrev() && t_[prev_].Role == kBinary) ||
            PrevWord() == kOf || PrevWord() == kTo;
   }
   static bool IsSectionWord(uint8_t w) {
@@ -498,6 +499,9 @@ class Pass {
   void KnownWord(uint32_t i, Token& t, uint8_t w, bool line_start);
   [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
   [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
+  [[gnu::always_inline]] inline void ProcessSymbol(uint32_t i, Token& t, bool line_start,
+                                                   bool after_end);
+  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_columns.cpp
@@ -542,11 +546,9 @@ class Pass {
   void TypeWord(uint32_t i, uint8_t w, bool starts_item);
   void OpenTypeBody(int level);
   // structure_symbols.cpp
-  void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
-  inline void OpenParen(Token& t);
-  inline void CloseParen(Token& t);
+  void OpenParen(Token& t);
+  void CloseParen(Token& t);
   void Colon(Token& t);
   void LessThan(uint32_t i, Token& t);
   void GreaterThan(uint32_t i, Token& t);
@@ -570,9 +572,8 @@ class Pass {
       groups_;  // the open {$IF...}s alone on their lines, or UINT32_MAX
   uint32_t group_link_ = UINT32_MAX;  // the opening the directive just read lines up with
   bool led_by_comment_ = false;  // a comment or directive started the line being read
-  uint32_t prev_ = 0;            // the last code token
+  uint32_t prev_ = UINT32_MAX;   // the last code token (none yet: UINT32_MAX)
   uint32_t before_prev_ = UINT32_MAX;  // the one before it
-  bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
   bool ended_ = false;      // the last code token was a final end
