@@ -18,7 +18,6 @@ bool Pass::Run() {
   marked_ = false;
   glue_next_ = false;
   ended_ = false;
-  has_prev_ = false;
   prev_ = UINT32_MAX;
   before_prev_ = UINT32_MAX;
   line_offset_ = 0;
@@ -52,7 +51,6 @@ bool Pass::Run() {
     Process(i);
     before_prev_ = prev_;  // UINT32_MAX before the second code token
     prev_ = i;
-    has_prev_ = true;
   }
   Terminate();
   FlushPending(BodyLevel(Top()), BodyLevel(Top()), false);
@@ -145,14 +143,19 @@ void Pass::Process(uint32_t i) {
   if (g.Item == kNoItem) StartItem(g, kPlainItem);
 }
 
-// A word: each kind of word that shapes the structure has its rule; a word
-// none of them takes is a name or an ordinary reserved word.
+// A word: a name, the commonest token, is placed here at once.
 void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
   const uint8_t w = ReadWord(t, line_start);
   if (w == kNotAWord) {
     Name(t, line_start);
     return;
   }
+  KnownWord(i, t, w, line_start);
+}
+
+// Each kind of word that shapes the structure has its rule; a word none of
+// them takes is an ordinary reserved word or a directive used as a name.
+void Pass::KnownWord(uint32_t i, Token& t, uint8_t w, bool line_start) {
   const uint16_t acts = InfoOf(static_cast<Word>(w)).Acts;
   // Each rule is asked only about the words it is for.
   const bool routine_word = w == kProcedure || w == kFunction;
@@ -217,6 +220,97 @@ void Pass::Name(Token& t, bool line_start) {
     StartItem(f, kPlainItem);
   } else if (f.Item == kPropertyItem) {
     f.ItemFlags |= kNameSeen;
+  }
+}
+
+// A symbol: the line's level and the item it starts, then its effect.
+void Pass::ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end) {
+  const uint8_t s = t.Symbol;
+  {
+    Frame& f = Top();
+    if (f.Item == kNoItem && f.Tail != kNoTail) {
+      if (s == kLBracket && f.Tail == kHeadingTail && !StartsAttributeLine(t, f)) {
+        f.Item = kTailItem;  // [public, alias: 'x'] after a heading
+        if (BracketNamesExternal(i)) f.ItemFlags &= ~kHasBody;
+      } else {
+        EndTail();
+      }
+    }
+  }
+  const bool closing = s == kRParen || s == kRBracket;
+  if (line_start) {
+    Frame& f = Top();
+    if (closing && f.Kind == kParenFrame)
+      SetLevel(t, f.Level);
+    else
+      SetLevel(t, PlainLineLevel());
+  }
+  Frame& f = Top();
+  const bool item_start = f.Item == kNoItem;
+  // The "." of a final end starts nothing: what follows starts afresh.
+  if (item_start && f.Kind != kParenFrame && s != kSemicolon &&
+      !(after_end && s == kDot)) {
+    StartItem(f,
+              s == kLBracket && IsDeclarationFrame(f.Kind) ? kBracketItem : kPlainItem);
+  }
+  SymbolEffect(i, t);
+}
+
+// The symbol's role, and what it opens or ends.
+void Pass::SymbolEffect(uint32_t i, Token& t) {
+  const uint8_t s = t.Symbol;
+  Frame& f = Top();
+  switch (s) {
+    case kLParen:
+    case kLBracket:
+      OpenParen(t);
+      return;
+    case kRParen:
+    case kRBracket:
+      CloseParen(t);
+      return;
+    case kComma:
+      t.Role = kCommaRole;
+      if (f.Kind == kParenFrame) f.Flags |= kParamStart;
+      return;
+    case kSemicolon:
+      t.Role = kSemicolonRole;
+      if (st_.GenericDepth > 0) return;
+      Semicolon(i);
+      return;
+    case kColon:
+      Colon(t);
+      return;
+    case kDot:
+    case kDotDot:
+      t.Role = kDotRole;
+      return;
+    case kEqual:
+      t.Role = kBinary;
+      if (f.Kind != kParenFrame && st_.GenericDepth == 0) f.ItemFlags |= kSeenType;
+      return;
+    case kPlus:
+    case kMinus:  // after a directive as after code: {$I %DATE%} + ' '
+      t.Role = PrevIsValue() || (i > 0 && t_[i - 1].Kind == TokenKind::Directive)
+                   ? kBinary
+                   : kPrefix;
+      return;
+    case kAt:
+    case kAtAt:  // @@ProcVar: the address of a procedure variable itself
+      t.Role = kPrefix;
+      return;
+    case kCaret:
+      t.Role = PrevIsValue() ? kPostfix : kPrefix;
+      return;
+    case kLess:
+      LessThan(i, t);
+      return;
+    case kGreater:
+      GreaterThan(i, t);
+      return;
+    default:
+      t.Role = kBinary;
+      return;
   }
 }
 

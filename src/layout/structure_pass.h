@@ -1,13 +1,13 @@
 // The structure pass's own types: the frames of open constructs, the frame
 // stack's nodes, and the pass that reads the tokens (structure.h says what
 // it gives). Its rules live in the files named after their concern:
-//   structure.cpp               the run, tokens that are no words or symbols
+//   structure.cpp               the run, each token's first steps, names, symbols' roles
 //   structure_conditionals.cpp  {$IF...} branches
 //   structure_closers.cpp       end until except finally else otherwise
 //   structure_declarations.cpp  file parts, headings, sections, tails, directive words
 //   structure_statements.cpp    blocks, case, then and do, the ";" of statements
 //   structure_types.cpp         class, record, ... bodies, generics
-//   structure_symbols.cpp       parentheses, colons, operators
+//   structure_symbols.cpp       parentheses, colons, generics' angle brackets
 #ifndef ZOL_LAYOUT_STRUCTURE_PASS_H_
 #define ZOL_LAYOUT_STRUCTURE_PASS_H_
 
@@ -182,9 +182,14 @@ class NodeStore {
   const Node& operator[](uint32_t n) const { return chunks_[n >> kShift][n & kMask]; }
   uint32_t Size() const { return size_; }
   uint32_t Add(const Node& node) {
+    const uint32_t n = Add();
+    (*this)[n] = node;
+    return n;
+  }
+  // A node left for the caller to fill.
+  uint32_t Add() {
     if ((size_ >> kShift) == chunks_.size())
       chunks_.push_back(std::make_unique<Node[]>(size_t{1} << kShift));
-    (*this)[size_] = node;
     return size_++;
   }
   void DropLast() { --size_; }
@@ -265,12 +270,15 @@ class Pass {
       nodes_[n].Nearest[s] = FindFrom(nodes_[n].Under, s);
     return nodes_[n].Nearest[s];
   }
-  void Push(Frame f) {
-    Node node;
+  void Push(const Frame& f) {
+    const uint32_t n = nodes_.Add();  // a new node is never a frozen one
+    Node& node = nodes_[n];
     node.F = f;
     node.Under = st_.Top;
     for (uint32_t& nearest : node.Nearest) nearest = kNotSought;
-    SetTop(nodes_.Add(node));
+    node.Terminated = false;
+    st_.Top = n;
+    top_ = &node;
   }
   // Pops the frames above node `n`, giving back the nodes no state holds
   // (those made last, above the frozen ones).
@@ -286,16 +294,17 @@ class Pass {
     if (FrameOf(st_.Top).Kind != kTopFrame) PopTo(Under(st_.Top));
   }
 
+  bool HasPrev() const { return prev_ != UINT32_MAX; }  // a code token was read
   uint8_t PrevSym() const {
-    return has_prev_ && t_[prev_].Kind == TokenKind::Symbol ? t_[prev_].Symbol
+    return HasPrev() && t_[prev_].Kind == TokenKind::Symbol ? t_[prev_].Symbol
                                                             : uint8_t{kNoSym};
   }
   uint8_t PrevWord() const {
-    return has_prev_ && t_[prev_].Kind == TokenKind::Word ? t_[prev_].Symbol
+    return HasPrev() && t_[prev_].Kind == TokenKind::Word ? t_[prev_].Symbol
                                                           : uint8_t{kNotAWord};
   }
   bool PrevIsValue() const {
-    if (!has_prev_) return false;
+    if (!HasPrev()) return false;
     const uint8_t r = t_[prev_].Role;
     return r == kValue || r == kClose || r == kPostfix || r == kGenericClose;
   }
@@ -304,7 +313,7 @@ class Pass {
   bool AfterOperand() const {
     const uint8_t ps = PrevSym();
     return ps == kEqual || ps == kColon || ps == kLParen || ps == kLBracket ||
-           ps == kComma || ps == kAssign || (has_prev_ && t_[prev_].Role == kBinary) ||
+           ps == kComma || ps == kAssign || (HasPrev() && t_[prev_].Role == kBinary) ||
            PrevWord() == kOf || PrevWord() == kTo;
   }
   static bool IsSectionWord(uint8_t w) {
@@ -486,9 +495,13 @@ class Pass {
   // The per-token steps below are inlined into their one caller (in the
   // same file), as the hot path of the pass.
   [[gnu::always_inline]] inline void Process(uint32_t i);
-  void ProcessWord(uint32_t i, Token& t, bool line_start);
+  [[gnu::always_inline]] inline void ProcessWord(uint32_t i, Token& t, bool line_start);
+  void KnownWord(uint32_t i, Token& t, uint8_t w, bool line_start);
   [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
   [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
+  [[gnu::always_inline]] inline void ProcessSymbol(uint32_t i, Token& t, bool line_start,
+                                                   bool after_end);
+  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_columns.cpp
@@ -533,11 +546,9 @@ class Pass {
   void TypeWord(uint32_t i, uint8_t w, bool starts_item);
   void OpenTypeBody(int level);
   // structure_symbols.cpp
-  void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
-  inline void OpenParen(Token& t);
-  inline void CloseParen(Token& t);
+  void OpenParen(Token& t);
+  void CloseParen(Token& t);
   void Colon(Token& t);
   void LessThan(uint32_t i, Token& t);
   void GreaterThan(uint32_t i, Token& t);
@@ -561,9 +572,8 @@ class Pass {
       groups_;  // the open {$IF...}s alone on their lines, or UINT32_MAX
   uint32_t group_link_ = UINT32_MAX;  // the opening the directive just read lines up with
   bool led_by_comment_ = false;  // a comment or directive started the line being read
-  uint32_t prev_ = 0;            // the last code token
+  uint32_t prev_ = UINT32_MAX;   // the last code token (none yet: UINT32_MAX)
   uint32_t before_prev_ = UINT32_MAX;  // the one before it
-  bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
   bool ended_ = false;      // the last code token was a final end

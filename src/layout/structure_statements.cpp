@@ -114,10 +114,12 @@ void Pass::OpenCase(bool starts_item) {
 // A statement after a ";" on the same line starts a line of its own
 // (not inside a construct that opens and closes on that line).
 void Pass::BreakAfter(uint32_t i) {
-  const uint32_t n = NextCode(i);
+  uint32_t n = i + 1;  // the next code token; a comment before it may start the line
+  for (; n < count_; ++n) {
+    if (t_[n].Flags & kLineStart) return;
+    if (t_[n].Kind != TokenKind::Comment && t_[n].Kind != TokenKind::Directive) break;
+  }
   if (n >= count_) return;
-  for (uint32_t j = i + 1; j <= n; ++j)  // a comment between may start the line
-    if (t_[j].Flags & kLineStart) return;
   const uint8_t w =
       t_[n].Kind == TokenKind::Word && SymAt(n - 1) != kDot ? t_[n].Symbol : 0;
   const uint8_t s = SymAt(n);
