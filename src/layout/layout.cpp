@@ -9,6 +9,7 @@
 #include "base/descriptor_wait.h"
 #include "base/stop.h"
 
+#include "layout/alignment.h"
 #include "layout/lexer.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
@@ -33,6 +34,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
+  KeepAlignment(input, &tokens, settings.IndentWidth);
   PrintTokens(input, tokens, settings, output);
 }
 

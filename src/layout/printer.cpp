@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "layout/output_columns.h"
 #include "layout/spacing_table.h"
 
 namespace zol {
@@ -194,7 +195,6 @@ bool BlankBetween(std::string_view input, const Token& left, const Token& right)
 // one by one.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, std::string* out) {
-  const size_t width = static_cast<size_t>(settings.IndentWidth);
   const std::string_view line_end = settings.LineEnd;
   const bool crlf = line_end.size() == 2;
   const bool upper = settings.Keywords == KeywordCase::Upper;
@@ -218,10 +218,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
-      const size_t indent =
-          std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
-                       static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
-                   kMaxIndent);
+      const size_t indent = IndentOf(t, settings.IndentWidth);
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {
@@ -243,7 +240,16 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
       const bool ends_line =
           t.Kind == TokenKind::Comment &&
           (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
-      if (!ends_line) {  // the blanks before a comment that ends its line are kept
+      if (t.Flags & kKeptBlanks) {  // a run that lines the token up, or a set width
+        const size_t blanks = static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+        if (gap.size() != blanks ||
+            gap.find_first_not_of(' ') != std::string_view::npos) {
+          char* to = flush(end, blanks + 8);
+          for (size_t k = 0; k < blanks; k += 8) std::memcpy(to + k, "        ", 8);
+          sink.Advance(to + blanks);
+          run = t.Start;
+        }
+      } else if (!ends_line) {  // the blanks before a comment that ends its line are kept
         const bool blank = BlankBetween(input, left, t);
         const bool same = !blank ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
         if (!same) {

@@ -1,0 +1,299 @@
+#include "layout/alignment.h"
+
+#include <cstring>
+
+#include "layout/output_columns.h"
+
+namespace zol {
+
+namespace {
+
+constexpr uint32_t kMostBlanks = 32767;  // a run kept must fit in Token::Offset
+
+// One input line holding a run, or next to one: its tokens [First, End).
+struct Line {
+  uint32_t First = 0;
+  uint32_t End = 0;
+  uint32_t Base = 0;   // where its tokens' columns start in Aligner::cols_
+  bool Whole = false;  // takes part: one line in the input and in the output, no tab
+  bool Above = false;  // the line before it in Aligner::lines_ is the input line above
+};
+
+struct Columns {
+  uint32_t In = 0;
+  uint32_t Out = 0;
+};
+
+struct Run {
+  uint32_t Token;
+  uint32_t Line;  // in Aligner::lines_
+};
+
+class Aligner {
+ public:
+  Aligner(std::string_view input, std::vector<Token>& tokens, int width)
+      : in_(input), toks_(tokens), t_(tokens.data()), width_(width) {}
+
+  void Run() {
+    FindLines();
+    if (lines_.empty()) return;
+    ReadLines();
+    MarkColons();
+    while (DropUnmatched()) {
+    }
+    MarkLines();
+  }
+
+ private:
+  bool EndsLineAsComment(uint32_t i) const {
+    return t_[i].Kind == TokenKind::Comment &&
+           (i + 1 == toks_.size() || StartsLine(t_[i + 1]));
+  }
+  uint32_t GapIn(uint32_t i) const { return t_[i].Start - t_[i - 1].End(); }
+  bool IsRun(uint32_t i) const {
+    const uint32_t gap = GapIn(i);
+    return gap >= 2 && gap <= kMostBlanks && !EndsLineAsComment(i);
+  }
+
+  void AddLine(uint32_t first, uint32_t end) {
+    if (!lines_.empty() && lines_.back().First == first) return;
+    Line l;
+    l.First = first;
+    l.End = end;
+    lines_.push_back(l);
+  }
+
+  // The input lines holding a run inside them or a colon after a blank (a
+  // column of colons may go on past the run's neighbours), and the lines
+  // above and below each: one look at each token's gap.
+  void FindLines() {
+    const uint32_t n = static_cast<uint32_t>(toks_.size());
+    uint32_t prev_first = UINT32_MAX, prev_end = 0, first = 0;
+    bool run = false, take_next = false;
+    for (uint32_t i = 1; i <= n; ++i) {
+      if (i < n && !(t_[i].Flags & kLineStart)) {
+        if (run) continue;
+        const uint32_t gap = t_[i].Start - t_[i - 1].End();
+        run = gap >= 2 ? IsRun(i) : gap == 1 && IsColon(i);
+        continue;
+      }
+      if (run) {
+        if (prev_first != UINT32_MAX) AddLine(prev_first, prev_end);
+        AddLine(first, i);
+        take_next = true;
+      } else if (take_next) {
+        AddLine(first, i);
+        take_next = false;
+      }
+      prev_first = first;
+      prev_end = i;
+      first = i;
+      run = false;
+    }
+  }
+
+  bool IsWhole(const Line& l) const {
+    for (uint32_t i = l.First; i < l.End; ++i) {
+      if (i > l.First && (t_[i].Flags & kBreakBefore)) return false;
+      if (HoldsLineBreak(in_, t_[i])) return false;
+    }
+    const uint32_t from = t_[l.First].Start - InputColumn(in_, t_[l.First].Start);
+    const uint32_t to = t_[l.End - 1].End();
+    return !std::memchr(in_.data() + from, '\t', to - from);
+  }
+
+  // Whether each line takes part, and its tokens' input columns.
+  void ReadLines() {
+    cols_.clear();
+    for (size_t k = 0; k < lines_.size(); ++k) {
+      Line& l = lines_[k];
+      l.Whole = IsWhole(l);
+      l.Base = static_cast<uint32_t>(cols_.size());
+      if (!l.Whole) continue;
+      if (k > 0) {
+        const Line& p = lines_[k - 1];
+        const uint32_t gap_start = t_[l.First - 1].End();
+        uint32_t breaks = 0;
+        for (uint32_t at = gap_start; at < t_[l.First].Start; ++at)
+          breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
+        l.Above = p.Whole && p.End == l.First && breaks == 1;
+      }
+      const uint32_t column = InputColumn(in_, t_[l.First].Start);
+      for (uint32_t i = l.First; i < l.End; ++i) {
+        Columns c;
+        c.In = column + (t_[i].Start - t_[l.First].Start);
+        cols_.push_back(c);
+        if (i > l.First && IsRun(i)) {
+          runs_.push_back({i, static_cast<uint32_t>(k)});
+          t_[i].Flags |= kKeptBlanks;
+          t_[i].Offset = static_cast<int16_t>(GapIn(i));
+        }
+      }
+    }
+  }
+
+  const Columns& Col(const Line& l, uint32_t i) const {
+    return cols_[l.Base + i - l.First];
+  }
+  int Moved(const Line& l, uint32_t i) const {
+    return static_cast<int>(Col(l, i).Out) - static_cast<int>(Col(l, i).In);
+  }
+
+  void PlaceLines() {
+    for (const Line& l : lines_) {
+      if (!l.Whole) continue;
+      uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
+      cols_[l.Base].Out = column;
+      for (uint32_t i = l.First + 1; i < l.End; ++i) {
+        column += t_[i - 1].Length + static_cast<uint32_t>(GapOf(in_, toks_, i));
+        cols_[l.Base + i - l.First].Out = column;
+      }
+    }
+  }
+
+  // The neighbours of line k that take part: above, then below.
+  const Line* Neighbour(uint32_t k, int side) const {
+    if (side < 0) return lines_[k].Above ? &lines_[k - 1] : nullptr;
+    return k + 1 < lines_.size() && lines_[k + 1].Above ? &lines_[k + 1] : nullptr;
+  }
+
+  bool LinedUp(const Line& l, uint32_t i, const Line& o, uint32_t j) const {
+    const Columns& a = Col(l, i);
+    const Columns& b = Col(o, j);
+    return a.In == b.In || a.In + t_[i].Length == b.In + t_[j].Length;
+  }
+
+  bool IsColon(uint32_t i) const {
+    return t_[i].Kind == TokenKind::Symbol && t_[i].Symbol == kColon;
+  }
+
+  // The colons of line k's neighbours lined up with colon i there, calling
+  // take(j, line) on each.
+  template <typename Take>
+  void ColonsBeside(uint32_t k, uint32_t i, Take take) const {
+    for (const int side : {-1, 1}) {
+      const Line* o = Neighbour(k, side);
+      if (!o) continue;
+      for (uint32_t j = o->First + 1; j < o->End; ++j)
+        if (IsColon(j) && LinedUp(lines_[k], i, *o, j))
+          take(j, static_cast<uint32_t>(o - lines_.data()));
+    }
+  }
+
+  // A colon lined up with a colon whose run is kept, or with one kept so in
+  // turn, keeps its blank too: the whole column.
+  void MarkColons() {
+    for (const struct Run& r : runs_)
+      if (IsColon(r.Token)) colons_.push_back(r);
+    for (size_t next = 0; next < colons_.size(); ++next) {
+      const struct Run c = colons_[next];
+      ColonsBeside(c.Line, c.Token, [&](uint32_t j, uint32_t line) {
+        if ((t_[j].Flags & kKeptBlanks) || GapIn(j) > 1) return;
+        t_[j].Flags |= kKeptBlanks;
+        t_[j].Offset = static_cast<int16_t>(GapIn(j));
+        colons_.push_back({j, line});
+        column_.push_back({j, line});
+      });
+    }
+    colons_.clear();
+  }
+
+  // Gives up the colons kept for a column that no longer reach a kept run
+  // through colons lined up and moved alike. Returns whether it gave up one.
+  bool DropLoneColons() {
+    reached_.clear();
+    for (const struct Run& r : runs_)
+      if (IsColon(r.Token) && (t_[r.Token].Flags & kKeptBlanks)) reached_.push_back(r);
+    for (const struct Run& c : column_)
+      t_[c.Token].Flags &= ~kAlignedLine;  // not yet reached
+    for (size_t next = 0; next < reached_.size(); ++next) {
+      const struct Run c = reached_[next];
+      const int moved = Moved(lines_[c.Line], c.Token);
+      ColonsBeside(c.Line, c.Token, [&](uint32_t j, uint32_t line) {
+        if (!(t_[j].Flags & kKeptBlanks) || (t_[j].Flags & kAlignedLine) ||
+            GapIn(j) > 1 || Moved(lines_[line], j) != moved)
+          return;
+        t_[j].Flags |= kAlignedLine;  // reached
+        reached_.push_back({j, line});
+      });
+    }
+    bool dropped = false;
+    for (const struct Run& c : column_) {
+      Token& t = t_[c.Token];
+      if ((t.Flags & kKeptBlanks) && !(t.Flags & kAlignedLine)) {
+        t.Flags &= ~kKeptBlanks;
+        t.Offset = 0;
+        dropped = true;
+      }
+      t.Flags &= ~kAlignedLine;
+    }
+    return dropped;
+  }
+
+  // A token of a neighbour lined up with run r's token and moved alike, or UINT32_MAX.
+  uint32_t Partner(const struct Run& r, const Line** line) const {
+    const Line& l = lines_[r.Line];
+    const int moved = Moved(l, r.Token);
+    for (const int side : {-1, 1}) {
+      const Line* o = Neighbour(r.Line, side);
+      if (!o) continue;
+      for (uint32_t j = o->First; j < o->End; ++j) {
+        if (LinedUp(l, r.Token, *o, j) && Moved(*o, j) == moved) {
+          *line = o;
+          return j;
+        }
+      }
+    }
+    return UINT32_MAX;
+  }
+
+  // One round: places the lines by what is kept now and gives up the runs
+  // whose token has no partner moved alike. Returns whether it gave up one.
+  bool DropUnmatched() {
+    PlaceLines();
+    bool dropped = false;
+    for (const struct Run& r : runs_) {
+      if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      if (Partner(r, &o) == UINT32_MAX) {
+        t_[r.Token].Flags &= ~kKeptBlanks;
+        t_[r.Token].Offset = 0;
+        dropped = true;
+      }
+    }
+    return DropLoneColons() || dropped;
+  }
+
+  void MarkLines() {
+    for (const struct Run& r : runs_) {
+      if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      Partner(r, &o);
+      t_[lines_[r.Line].First].Flags |= kAlignedLine;
+      if (o) t_[o->First].Flags |= kAlignedLine;
+    }
+    for (const struct Run& c : column_)
+      if (t_[c.Token].Flags & kKeptBlanks) t_[lines_[c.Line].First].Flags |= kAlignedLine;
+  }
+
+  std::string_view in_;
+  std::vector<Token>& toks_;
+  Token* t_;
+  int width_;
+  std::vector<Line> lines_;
+  std::vector<Columns> cols_;
+  std::vector<struct Run> runs_;
+  std::vector<struct Run> colons_;   // MarkColons' work list
+  std::vector<struct Run> column_;   // the colons kept for a column, not for a run
+  std::vector<struct Run> reached_;  // DropLoneColons' work list
+};
+
+}  // namespace
+
+void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width) {
+  if (tokens->size() < 2) return;
+  Aligner aligner(input, *tokens, indent_width);
+  aligner.Run();
+}
+
+}  // namespace zol

@@ -1,0 +1,39 @@
+#include "layout/output_columns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "layout/printer.h"
+
+namespace zol {
+
+size_t IndentOf(const Token& t, int indent_width) {
+  if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+  const size_t width = static_cast<size_t>(indent_width);
+  return std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
+                      static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
+                  kMaxIndent);
+}
+
+size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i) {
+  const Token& t = tokens[i];
+  if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+  const size_t written = t.Start - tokens[i - 1].End();
+  if (t.Kind == TokenKind::Comment &&
+      (i + 1 == tokens.size() || StartsLine(tokens[i + 1])))
+    return written;  // the blanks before a comment that ends its line
+  return BlankBetween(input, tokens[i - 1], t) ? 1 : 0;
+}
+
+uint32_t InputColumn(std::string_view input, uint32_t offset) {
+  uint32_t start = offset;
+  while (start > 0 && input[start - 1] != '\n' && input[start - 1] != '\r') --start;
+  return offset - start;
+}
+
+bool HoldsLineBreak(std::string_view input, const Token& t) {
+  const char* p = input.data() + t.Start;
+  return std::memchr(p, '\n', t.Length) || std::memchr(p, '\r', t.Length);
+}
+
+}  // namespace zol

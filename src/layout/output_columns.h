@@ -1,0 +1,36 @@
+// Output columns: where the printer (printer.h) will put a token, worked out
+// before it prints, for the stages that keep what the author lined up
+// (alignment.h, comment_block.h).
+//
+// Columns count bytes from the line's start. A line here is the tokens from
+// one that starts a line (kLineStart or kBreakBefore) up to the next one.
+#ifndef ZOL_LAYOUT_OUTPUT_COLUMNS_H_
+#define ZOL_LAYOUT_OUTPUT_COLUMNS_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "layout/token.h"
+
+namespace zol {
+
+inline bool StartsLine(const Token& t) {
+  return (t.Flags & (kLineStart | kBreakBefore)) != 0;
+}
+
+// The blanks the printer writes before the line-start token `t`.
+size_t IndentOf(const Token& t, int indent_width);
+
+// The blanks the printer writes between tokens[i - 1] and tokens[i] on one line.
+size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i);
+
+// The input column of the byte at `offset`: the bytes since its line's start.
+uint32_t InputColumn(std::string_view input, uint32_t offset);
+
+// Does a token's text hold a line break?
+bool HoldsLineBreak(std::string_view input, const Token& t);
+
+}  // namespace zol
+
+#endif  // ZOL_LAYOUT_OUTPUT_COLUMNS_H_
