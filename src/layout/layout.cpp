@@ -35,7 +35,9 @@ void FormatObjectPascal(std::string_view input, const Options& options,
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
   KeepAlignment(input, &tokens, settings.IndentWidth);
-  PrintTokens(input, tokens, settings, output);
+  std::vector<CommentShift> shifts;
+  MoveCommentBlocks(input, &tokens, settings.IndentWidth, &shifts);
+  PrintTokens(input, tokens, settings, shifts, output);
 }
 
 void FormatObjectPascalDescriptor(int fd, const Options& options, std::string* output) {

@@ -594,9 +594,9 @@ TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
        "closes",
        "begin\n// next\nA;\nif B then\n{ hang }\nC;\n// closing\nend.\n",
        "begin\n  // next\n  A;\n  if B then\n    { hang }\n    C;\n  // closing\nend.\n"},
-      {"the later lines of a comment are never changed",
+      {"the later lines of a comment move with its first",
        "begin\n   { one\n       two\n  three }\nA;\nend.\n",
-       "begin\n  { one\n       two\n  three }\n  A;\nend.\n"},
+       "begin\n  { one\n      two\n three }\n  A;\nend.\n"},
       {"trailing comments keep their blanks; a comment inside a line keeps whether it "
        "touched",
        "begin\nA:=1;      // one\nB:=22;     // two\nSetLength(Buf{%H-},L);F({%H-}P);G( "
@@ -666,7 +666,7 @@ TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
       {"an asm block open at the end keeps a last line of blanks",
        "begin\nasm\n  mov \n  ", "begin\n  asm\n  mov \n  "},
       {"CR LF kept, also inside comments", "begin\r\nA;{ one\r\ntwo }\r\nend.\r\n",
-       "begin\r\n  A;{ one\r\ntwo }\r\nend.\r\n"},
+       "begin\r\n  A;{ one\r\n  two }\r\nend.\r\n"},
   };
   ExpectCases(cases);
 }

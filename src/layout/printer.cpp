@@ -112,6 +112,32 @@ char* PutWithLineEnds(char* to, std::string_view text, std::string_view line_end
   return to;
 }
 
+// A comment's `text`, each line break written as `line_end` and each later
+// line holding more than blanks moved by `columns` (blanks added or taken off).
+char* PutShifted(char* to, std::string_view text, std::string_view line_end,
+                 int32_t columns) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\r' && c != '\n') {
+      *to++ = c;
+      continue;
+    }
+    to = Put(to, line_end);
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    size_t end = at + 1;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+    if (end == text.size() || text[end] == '\n' || text[end] == '\r')
+      continue;  // blanks alone
+    if (columns > 0) {
+      std::memset(to, ' ', static_cast<size_t>(columns));
+      to += columns;
+    } else {
+      at += static_cast<size_t>(-columns);
+    }
+  }
+  return to;
+}
+
 // Does `text` hold a line break other than `line_end` ("\n" or "\r\n")?
 bool HasOtherLineEnds(std::string_view text, bool crlf) {
   const char* p = text.data();
@@ -194,7 +220,9 @@ bool BlankBetween(std::string_view input, const Token& left, const Token& right)
 // unchanged are copied whole; only gaps and texts that change are written
 // one by one.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
-                 const PrintSettings& settings, std::string* out) {
+                 const PrintSettings& settings, const std::vector<CommentShift>& shifts,
+                 std::string* out) {
+  size_t next_shift = 0;
   const std::string_view line_end = settings.LineEnd;
   const bool crlf = line_end.size() == 2;
   const bool upper = settings.Keywords == KeywordCase::Upper;
@@ -273,6 +301,14 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         sink.Advance(to);
         run = t.End();
       }
+    } else if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
+      const int32_t columns = shifts[next_shift++].Columns;
+      size_t lines = 1;
+      for (const char c : text) lines += c == '\n' || c == '\r';
+      char* to = flush(
+          t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
+      sink.Advance(PutShifted(to, text, line_end, columns));
+      run = t.End();
     } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
                 t.Kind == TokenKind::Directive) &&
                HasOtherLineEnds(text, crlf)) {
