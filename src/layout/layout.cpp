@@ -23,7 +23,6 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
   Lex(input, &tokens);
-  AnalyseStructure(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -34,6 +33,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
+  AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth);
   KeepAlignment(input, &tokens, settings.IndentWidth);
   std::vector<CommentShift> shifts;
   MoveCommentBlocks(input, &tokens, settings.IndentWidth, &shifts);

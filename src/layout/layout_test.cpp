@@ -1092,11 +1092,14 @@ Options WithContinuation(Options options, ContinuationStyle continuation) {
 template <size_t N>
 void ExpectKeptCases(const KeptCase (&cases)[N]) {
   for (const KeptCase& c : cases) {
-    for (const ContinuationStyle style : {ContinuationStyle::Keep, ContinuationStyle::Fixed}) {
+    for (const ContinuationStyle style :
+         {ContinuationStyle::Keep, ContinuationStyle::Fixed}) {
       const bool fixed = style == ContinuationStyle::Fixed;
       SCOPED_TRACE(std::string(c.Name) + (fixed ? ", fixed" : ", keep"));
-      const std::string_view after2 = fixed && !c.AfterFixed2.empty() ? c.AfterFixed2 : c.After2;
-      const std::string_view after4 = fixed && !c.AfterFixed4.empty() ? c.AfterFixed4 : c.After4;
+      const std::string_view after2 =
+          fixed && !c.AfterFixed2.empty() ? c.AfterFixed2 : c.After2;
+      const std::string_view after4 =
+          fixed && !c.AfterFixed4.empty() ? c.AfterFixed4 : c.After4;
       ExpectLaidOut(c.Before, after2, WithContinuation(LayoutOptions(), style));
       ExpectLaidOut(c.Before, after4,
                     WithContinuation(LayoutOptions(KeywordCase::Lower, 4), style));
@@ -1111,24 +1114,28 @@ TEST(ObjectPascalLayout, KeptAlignment) {
       {"= lined up start with start, numbers end with end",
        "const\n  Small   = 1;\n  Larger  = 22;\n  Width   =    8;\n  Height  =  100;\n",
        "const\n  Small   = 1;\n  Larger  = 22;\n  Width   =    8;\n  Height  =  100;\n",
-       "const\n    Small   = 1;\n    Larger  = 22;\n    Width   =    8;\n    Height  =  100;\n"},
+       "const\n    Small   = 1;\n    Larger  = 22;\n    Width   =    8;\n    Height  =  "
+       "100;\n"},
       {"lines re-indented alike keep their columns",
-       "const\nSmall   = 1;\nLarger  = 22;\n",
-       "const\n  Small   = 1;\n  Larger  = 22;\n",
+       "const\nSmall   = 1;\nLarger  = 22;\n", "const\n  Small   = 1;\n  Larger  = 22;\n",
        "const\n    Small   = 1;\n    Larger  = 22;\n"},
       {"a column of colons keeps a blank before each, a lone one loses it",
        "var\n  A     : Integer;\n  Bcdef : string;\n  Gh    : Char;\n\n  Lone : Byte;\n",
        "var\n  A     : Integer;\n  Bcdef : string;\n  Gh    : Char;\n\n  Lone: Byte;\n",
-       "var\n    A     : Integer;\n    Bcdef : string;\n    Gh    : Char;\n\n    Lone: Byte;\n"},
+       "var\n    A     : Integer;\n    Bcdef : string;\n    Gh    : Char;\n\n    Lone: "
+       "Byte;\n"},
       {"a column of colons goes on past the lines next to the run",
-       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : Integer;\n"
+       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : "
+       "Integer;\n"
        "  Pi    : Integer;\n",
-       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : Integer;\n"
+       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : "
+       "Integer;\n"
        "  Pi    : Integer;\n",
        "var\n    Alpha : Integer;\n    Beta  : Integer;\n    Gamma : Integer;\n"
        "    Delta : Integer;\n    Pi    : Integer;\n"},
       {"a run that lines nothing up becomes one blank",
-       "begin\n  A  :=  1;\n\n  Foo(A,   B);\nend.\n", "begin\n  A := 1;\n\n  Foo(A, B);\nend.\n",
+       "begin\n  A  :=  1;\n\n  Foo(A,   B);\nend.\n",
+       "begin\n  A := 1;\n\n  Foo(A, B);\nend.\n",
        "begin\n    A := 1;\n\n    Foo(A, B);\nend.\n"},
       {"a line moved unlike its neighbour takes no part",
        "begin\n  if A then\n  Xyz  := 1;\n  B    := 2;\nend.\n",
@@ -1147,7 +1154,8 @@ TEST(ObjectPascalLayout, KeptAlignment) {
        "begin\n  Foo(A, B, C);\n  Foo(A, B, C);\nend.\n",
        "begin\n    Foo(A, B, C);\n    Foo(A, B, C);\nend.\n"},
       {"the spacing of the other tokens still changes around kept runs",
-       "begin\n  X    :=1;\n  Abc  :=2;\nend.\n", "begin\n  X    := 1;\n  Abc  := 2;\nend.\n",
+       "begin\n  X    :=1;\n  Abc  :=2;\nend.\n",
+       "begin\n  X    := 1;\n  Abc  := 2;\nend.\n",
        "begin\n    X    := 1;\n    Abc  := 2;\nend.\n"},
   };
   ExpectKeptCases(cases);

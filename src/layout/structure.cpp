@@ -255,8 +255,10 @@ uint32_t Pass::InputIndent(uint32_t offset) const {
 
 }  // namespace structure
 
-void AnalyseStructure(std::string_view input, std::vector<Token>* tokens) {
-  structure::Pass pass(input, *tokens);
+void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
+                      ContinuationStyle continuation, int indent_width) {
+  structure::Pass pass(input, *tokens, continuation == ContinuationStyle::Keep,
+                       indent_width);
   // A heading found to have had no body is marked, and the pass runs again;
   // a few rounds settle what real code needs.
   for (int round = 0; round < 4; ++round) {

@@ -219,8 +219,13 @@ struct Conditional {
 
 class Pass {
  public:
-  Pass(std::string_view input, std::vector<Token>& tokens)
-      : in_(input), t_(tokens.data()), count_(static_cast<uint32_t>(tokens.size())) {}
+  Pass(std::string_view input, std::vector<Token>& tokens, bool keep_continuation,
+       int indent_width)
+      : in_(input),
+        t_(tokens.data()),
+        count_(static_cast<uint32_t>(tokens.size())),
+        keep_continuation_(keep_continuation),
+        width_(indent_width) {}
 
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
@@ -452,7 +457,7 @@ class Pass {
   int PlainLineLevel() {
     Frame& f = Top();
     if (f.Kind == kParenFrame) {
-      if (!(f.Flags & kColumnList)) return f.Level + 2;
+      if (!(f.Flags & kColumnList)) return ContinuationLevel(f.Level + 2);
       line_offset_ = f.ColumnOffset;  // a list that opened its line
       return f.Level;
     }
@@ -465,7 +470,7 @@ class Pass {
     // The later lines of a list of case labels stand with the first.
     if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && PrevSym() == kComma)
       return f.ItemLevel;
-    return f.ItemLevel + 2;  // a continuation line
+    return ContinuationLevel(f.ItemLevel + 2);  // a continuation line
   }
 
   void Keyword(Token& t, Role role) {
@@ -486,6 +491,9 @@ class Pass {
   int LeadingThenLevel();
   // structure_columns.cpp
   int NameListLevel(uint32_t i, int level);
+  // structure_continuation.cpp
+  int ContinuationLevel(int fixed_level);
+  uint32_t LineStartOf(uint32_t i) const;
   bool NameListFirst(uint32_t i, uint32_t* first) const;
   bool PlainName(uint32_t i) const;
   uint32_t PrevCode(uint32_t i) const;
@@ -562,6 +570,8 @@ class Pass {
   uint32_t names_first_ = UINT32_MAX;       // the first name of the list last aligned
   int names_level_ = 0, names_offset_ = 0;  // and where it stands
   int round_ = 0;
+  const bool keep_continuation_;  // continuation lines keep the author's offset
+  const int width_;               // the printer's columns a level
 };
 
 }  // namespace structure
