@@ -908,6 +908,12 @@ TEST(ObjectPascalLayout, ElseIfChainsOverTwoLines) {
        "begin\nif A then B\nelse\n  if C then D\n  else E;\nif A then B else\nC;\nend.\n",
        "begin\n  if A then B\n  else\n    if C then D\n    else E;\n  if A then B "
        "else\n    C;\nend.\n"},
+      {"after an else that ends a statement's line: nested right of that line, or "
+       "chained",
+       "begin\nif A then\n  B := 1 else\n    if C then D;\nif A then\n  B := 1 "
+       "else\nif C then D;\nend.\n",
+       "begin\n  if A then\n    B := 1 else\n      if C then D;\n  if A then\n    B := "
+       "1 else\n  if C then D;\nend.\n"},
       {"a chained if with a leading then",
        "begin\nif A then\nB\nelse\nif C\nand D\nthen\nE;\nend.\n",
        "begin\n  if A then\n    B\n  else\n  if C\n      and D\n  then\n    E;\nend.\n"},
@@ -996,8 +1002,9 @@ TEST(ObjectPascalLayout, NameListsAndBracketLists) {
        "Byte;\nprocedure P(A,\nB: Integer);\nbegin\nend;\n",
        "var\n  FuncName,\n  Name,\n  S, S2: string;\n  A, B,\n  C: Integer;\nvar X,\n    "
        "Y: Byte;\nprocedure P(A,\n            B: Integer);\nbegin\nend;\n"},
-      {"fields of a class", "type\nTA=class\nFX,\nFY: Integer;\nend;\n",
-       "type\n  TA = class\n    FX,\n    FY: Integer;\n  end;\n"},
+      {"fields of a class, the first after its heading",
+       "type\nTA=class(TB)\nFX,\nFY: Integer;\nend;\n",
+       "type\n  TA = class(TB)\n    FX,\n    FY: Integer;\n  end;\n"},
   };
   ExpectCases(names);
   const LayoutCase lists[] = {

@@ -194,27 +194,7 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
-bool IsAngleRun(const Token& t) {
-  return t.Kind == TokenKind::Symbol &&
-         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
-          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
-}
-
 }  // namespace
-
-bool BlankBetween(std::string_view input, const Token& left, const Token& right) {
-  Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(right.Role));
-  const bool touched = left.End() == right.Start;
-  if (s == kKeep) s = touched ? kNone : kOne;
-  // A run of > and < that touches stays whole (>>>>>>> of a merge): it is
-  // read in pairs from the left either way.
-  if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
-  if (s == kNone && !touched &&
-      WouldJoin(input.substr(left.Start, left.Length),
-                input.substr(right.Start, right.Length)))
-    s = kOne;
-  return s == kOne;
-}
 
 // The output is mostly the input: runs of input bytes that come out
 // unchanged are copied whole; only gaps and texts that change are written

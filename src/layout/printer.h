@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "layout/comment_block.h"
+#include "layout/spacing_table.h"
 #include "layout/token.h"
 #include "zol/zol.h"
 
@@ -39,11 +40,31 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
 // Does one blank stand between `left` and `right` on one line, by their
 // roles (spacing_table.h), the input's gap between them where the table
 // keeps it, and WouldJoin?
-bool BlankBetween(std::string_view input, const Token& left, const Token& right);
+inline bool BlankBetween(std::string_view input, const Token& left, const Token& right);
 
 // Would writing `left` and `right` with nothing between them make the lexer
 // read them differently (a b, ( *, / /, : =, 1 .5, ...)?
 bool WouldJoin(std::string_view left, std::string_view right);
+
+inline bool IsAngleRun(const Token& t) {
+  return t.Kind == TokenKind::Symbol &&
+         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
+          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
+}
+
+inline bool BlankBetween(std::string_view input, const Token& left, const Token& right) {
+  Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(right.Role));
+  const bool touched = left.End() == right.Start;
+  if (s == kKeep) s = touched ? kNone : kOne;
+  // A run of > and < that touches stays whole (>>>>>>> of a merge): it is
+  // read in pairs from the left either way.
+  if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
+  if (s == kNone && !touched &&
+      WouldJoin(input.substr(left.Start, left.Length),
+                input.substr(right.Start, right.Length)))
+    s = kOne;
+  return s == kOne;
+}
 
 }  // namespace zol
 

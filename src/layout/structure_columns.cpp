@@ -10,31 +10,35 @@ namespace structure {
 
 // A name on the line after a comma, in a list of names before one ":"
 // (variables, fields, one group of parameters), stands at the first name's
-// column; any other line at `level`.
+// column; any other line at `level`. Each list is read once.
 int Pass::NameListLevel(uint32_t i, int level) {
   const Frame& f = FrameOf(st_.Top);
   const bool paren = f.Kind == kParenFrame && (f.Flags & kDeclParen);
-  if (PrevSym() != kComma) return level;
   if (!paren && f.Kind != kSectionFrame && f.Kind != kTypeBodyFrame &&
       f.Kind != kVariantFrame)
     return level;
   if (!paren && (f.ItemFlags & kSeenType)) return level;
-  uint32_t first = 0;
-  if (!NameListFirst(i, &first)) return level;
-  if (first != names_first_) {
-    int first_level = 0;
-    const int column = ColumnInLine(first, &first_level);
-    if (column < 0) return level;
-    names_first_ = first;
-    names_level_ = first_level;
-    names_offset_ = column;
+  if (i >= names_end_) {  // a list not read yet
+    names_first_ = UINT32_MAX;
+    uint32_t k = i;
+    for (uint32_t seen = 0; k < count_ && seen < 128; k = NextCode(k), ++seen) {
+      const bool name = t_[k].Kind == TokenKind::Word && !IsReserved(t_[k].Symbol);
+      if (!name && SymAt(k) != kComma) break;
+    }
+    names_end_ = k + 1;
+    if (SymAt(k) == kColon && !NameListFirst(i, &names_first_)) names_first_ = UINT32_MAX;
+    if (names_first_ != UINT32_MAX) {
+      names_offset_ = ColumnInLine(names_first_, &names_level_);
+      if (names_offset_ < 0) names_first_ = UINT32_MAX;
+    }
   }
+  if (names_first_ == UINT32_MAX) return level;
   line_offset_ = names_offset_;
   return names_level_;
 }
 
-// The list's first name, when the tokens around `i` are names joined by
-// commas, after a "(", a ";" or a reserved word, and before a ":".
+// The list's first name, when the names before `i` are joined by commas
+// and the first starts a line or follows a "(", a ";" or a reserved word.
 bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   uint32_t j = i;
   for (int seen = 0; SymAt(PrevCode(j)) == kComma; ++seen) {
@@ -43,20 +47,12 @@ bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   }
   const uint32_t before = PrevCode(j);
   if (before == UINT32_MAX || j == i ||
-      !(SymAt(before) == kLParen || SymAt(before) == kSemicolon ||
+      !((t_[j].Flags & kLineStart) || SymAt(before) == kLParen ||
+        SymAt(before) == kSemicolon ||
         (t_[before].Kind == TokenKind::Word && (t_[before].Flags & kKeyword))))
     return false;
-  for (uint32_t k = NextCode(i), seen = 0; k < count_ && seen < 128;
-       k = NextCode(k), ++seen) {
-    if (SymAt(k) == kColon) {
-      *first = j;
-      return true;
-    }
-    if (SymAt(k) != kComma &&
-        !(t_[k].Kind == TokenKind::Word && !IsReserved(t_[k].Symbol)))
-      return false;
-  }
-  return false;
+  *first = j;
+  return true;
 }
 
 bool Pass::PlainName(uint32_t i) const {

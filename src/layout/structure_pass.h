@@ -82,13 +82,14 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;         // the level of the line that opened it
-  int16_t ItemLevel = 0;     // the level of the line its current item began on
-  uint32_t Heading = 0;      // of a heading item: the heading's first token
-  uint32_t Routine = 0;      // kRoutineFrame: its heading's first token
-  uint32_t First = 0;        // the current item's first token
-  int16_t ColumnOffset = 0;  // kColumnList: the column of its elements' lines
-  uint32_t ElseIndent = 0;   // kAfterElse: the input column a chained if may not pass
+  int16_t Level = 0;          // the level of the line that opened it
+  int16_t ItemLevel = 0;      // the level of the line its current item began on
+  uint32_t Heading = 0;       // of a heading item: the heading's first token
+  uint32_t Routine = 0;       // kRoutineFrame: its heading's first token
+  uint32_t First = 0;         // the current item's first token
+  int16_t ColumnOffset = 0;   // kColumnList: the column of its elements' lines
+  uint32_t ElseIndent = 0;    // kAfterElse: the input indentation of the else's line
+  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -449,8 +450,9 @@ class Pass {
     t.Offset = static_cast<int16_t>(line_offset_);
     line_offset_ = 0;
     st_.LineLevel = level;
-    FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
-                 (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
+    if (!pending_.empty())
+      FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
+                   (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
   }
 
   // The level of a line that starts with an ordinary token in the top frame.
@@ -483,10 +485,10 @@ class Pass {
   }
 
   // structure.cpp
-  void Process(uint32_t i);
+  inline void Process(uint32_t i);
   void ProcessWord(uint32_t i, Token& t, bool line_start);
-  uint8_t ReadWord(Token& t, bool line_start);
-  void Name(Token& t, bool line_start);
+  inline uint8_t ReadWord(Token& t, bool line_start);
+  inline void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_columns.cpp
@@ -494,6 +496,9 @@ class Pass {
   // structure_continuation.cpp
   int ContinuationLevel(int fixed_level);
   uint32_t LineStartOf(uint32_t i) const;
+  int NameLevel(uint32_t i, int level) {  // a name's line after a comma may line up
+    return PrevSym() == kComma ? NameListLevel(i, level) : level;
+  }
   bool NameListFirst(uint32_t i, uint32_t* first) const;
   bool PlainName(uint32_t i) const;
   uint32_t PrevCode(uint32_t i) const;
@@ -508,7 +513,7 @@ class Pass {
   bool Heading(uint32_t i, Token& t, uint8_t w, bool line_start);
   bool AnonymousHeading(uint32_t i, Token& t, uint8_t w, bool line_start);
   int AnonymousLevel(uint32_t i, const Token& t, bool line_start);
-  void EndAnonymousHeading(uint8_t w);
+  void EndAnonymousHeading();
   bool SectionWord(Token& t, uint8_t w, bool line_start);
   bool UsesClause(Token& t, uint8_t w, bool line_start);
   bool Visibility(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
@@ -532,10 +537,10 @@ class Pass {
   void OpenTypeBody(int level);
   // structure_symbols.cpp
   void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  void SymbolEffect(uint32_t i, Token& t);
+  inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
-  void OpenParen(Token& t);
-  void CloseParen(Token& t);
+  inline void OpenParen(Token& t);
+  inline void CloseParen(Token& t);
   void Colon(Token& t);
   void LessThan(uint32_t i, Token& t);
   void GreaterThan(uint32_t i, Token& t);
@@ -564,11 +569,12 @@ class Pass {
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
-  bool ended_ = false;    // the last code token was a final end
-  uint32_t current_ = 0;  // the token being read
-  int line_offset_ = 0;   // columns beyond its level for the next line SetLevel places
-  uint32_t names_first_ = UINT32_MAX;       // the first name of the list last aligned
-  int names_level_ = 0, names_offset_ = 0;  // and where it stands
+  bool ended_ = false;      // the last code token was a final end
+  uint32_t current_ = 0;    // the token being read
+  int line_offset_ = 0;     // columns beyond its level for the next line SetLevel places
+  uint32_t names_end_ = 0;  // the name list last read ends before this token
+  uint32_t names_first_ = UINT32_MAX;  // its first name, if its lines line up with it
+  int names_level_ = 0, names_offset_ = 0;  // where that name stands
   int round_ = 0;
   const bool keep_continuation_;  // continuation lines keep the author's offset
   const int width_;               // the printer's columns a level
