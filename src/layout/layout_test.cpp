@@ -1167,5 +1167,76 @@ TEST(ObjectPascalLayout, KeptAlignment) {
   };
   ExpectKeptCases(cases);
 }
+
+// Continuation lines: keep holds the author's offset from the statement's
+// first line when it is positive, fixed (and keep otherwise) two levels in.
+TEST(ObjectPascalLayout, ContinuationKeptOrFixed) {
+  const KeptCase cases[] = {
+      {"under a parameter, one level in, at the first line's column",
+       "begin\nX := Foo(1,\n         2);\n    Y := A +\n      B;\n  Z := C +\n  "
+       "D;\nend.\n",
+       "begin\n  X := Foo(1,\n           2);\n  Y := A +\n    B;\n  Z := C +\n      "
+       "D;\nend.\n",
+       "begin\n    X := Foo(1,\n             2);\n    Y := A +\n      B;\n    Z := C +\n"
+       "            D;\nend.\n",
+       "begin\n  X := Foo(1,\n      2);\n  Y := A +\n      B;\n  Z := C +\n      "
+       "D;\nend.\n",
+       "begin\n    X := Foo(1,\n            2);\n    Y := A +\n            B;\n    Z := "
+       "C +\n"
+       "            D;\nend.\n"},
+      {"a closing bracket and a leading then are placed by their rules",
+       "begin\n  if A(1,\n          2\n       ) and B\n     then\n    C;\nend.\n",
+       "begin\n  if A(1,\n          2\n  ) and B\n  then\n    C;\nend.\n",
+       "begin\n    if A(1,\n            2\n    ) and B\n    then\n        C;\nend.\n",
+       "begin\n  if A(1,\n      2\n  ) and B\n  then\n    C;\nend.\n",
+       "begin\n    if A(1,\n            2\n    ) and B\n    then\n        C;\nend.\n"},
+      {"a tab in the leading whitespace counts as no offset",
+       "begin\n  X := Foo(1,\n\t\t2);\nend.\n", "begin\n  X := Foo(1,\n      2);\nend.\n",
+       "begin\n    X := Foo(1,\n            2);\nend.\n"},
+      {"an aligned table in a continuation line keeps its columns with keep",
+       "const\n  T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                       (300,   4));\n",
+       "const\n  T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                       (300,   4));\n",
+       "const\n    T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                         (300,   4));\n",
+       "const\n  T: array[0..1, 0..1] of Integer = ((1, 200),\n      (300, 4));\n",
+       "const\n    T: array[0..1, 0..1] of Integer = ((1, 200),\n            (300, "
+       "4));\n"},
+  };
+  ExpectKeptCases(cases);
+}
+
+// A comment of several lines moves as a whole, or stays where it is.
+TEST(ObjectPascalLayout, CommentsOfSeveralLines) {
+  const KeptCase cases[] = {
+      {"its later lines move with its first",
+       "begin\n      { one\n        two }\nX := 1;\nend.\n",
+       "begin\n  { one\n    two }\n  X := 1;\nend.\n",
+       "begin\n    { one\n      two }\n    X := 1;\nend.\n"},
+      {"a later line with too few blanks to lose keeps it where it is",
+       "begin\n      { one\n two }\nX := 1;\nend.\n",
+       "begin\n      { one\n two }\n  X := 1;\nend.\n",
+       "begin\n      { one\n two }\n    X := 1;\nend.\n"},
+      {"a tab in a later line's leading whitespace keeps it where it is",
+       "begin\n{ one\n\ttwo }\nX := 1;\nend.\n",
+       "begin\n{ one\n\ttwo }\n  X := 1;\nend.\n",
+       "begin\n{ one\n\ttwo }\n    X := 1;\nend.\n"},
+      {"after code, it moves with the code before it",
+       "begin\n      X:=1;   { one\n                two }\nend.\n",
+       "begin\n  X := 1;   { one\n              two }\nend.\n",
+       "begin\n    X := 1;   { one\n                two }\nend.\n"},
+      {"a comment inside an aligned run is a token like the others",
+       "begin\n  X    := 1; { a }\n  Abc  := 2; { b }\nend.\n",
+       "begin\n  X    := 1; { a }\n  Abc  := 2; { b }\nend.\n",
+       "begin\n    X    := 1; { a }\n    Abc  := 2; { b }\nend.\n"},
+      {"a line holding a comment of several lines takes no part in alignment; the "
+       "comment stays or moves whole",
+       "begin\n  X    := 1; { a\n  }\n  Abc  := 2;\nend.\n",
+       "begin\n  X := 1;    { a\n  }\n  Abc := 2;\nend.\n",
+       "begin\n    X := 1; { a\n }\n    Abc := 2;\nend.\n"},
+  };
+  ExpectKeptCases(cases);
+}
 }  // namespace
 }  // namespace zol
