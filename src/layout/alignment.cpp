@@ -94,6 +94,7 @@ class Aligner {
 
   bool IsWhole(const Line& l) const {
     for (uint32_t i = l.First; i < l.End; ++i) {
+      if (t_[i].Flags & kAsWritten) return false;  // comes out as written
       if (i > l.First && (t_[i].Flags & kBreakBefore)) return false;
       if (HoldsLineBreak(in_, t_[i])) return false;
     }

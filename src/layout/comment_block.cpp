@@ -54,7 +54,8 @@ void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
   std::vector<Token>& t = *tokens;
   for (size_t i = 0; i < t.size(); ++i) {
     Token& c = t[i];
-    if (c.Kind != TokenKind::Comment || !HoldsLineBreak(input, c)) continue;
+    if (c.Kind != TokenKind::Comment || (c.Flags & kAsWritten) || !HoldsLineBreak(input, c))
+      continue;
     const bool starts = StartsLine(c);
     const int64_t in_column = InputColumn(input, c.Start);
     const int64_t out_column = starts ? static_cast<int64_t>(IndentOf(c, indent_width))

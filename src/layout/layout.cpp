@@ -11,6 +11,7 @@
 
 #include "layout/alignment.h"
 #include "layout/lexer.h"
+#include "layout/off_regions.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
 
@@ -22,7 +23,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  Lex(input, &tokens);
+  const bool may_mark_regions = Lex(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -34,6 +35,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
   AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth);
+  if (may_mark_regions) MarkOffRegions(input, &tokens);
   KeepAlignment(input, &tokens, settings.IndentWidth);
   std::vector<CommentShift> shifts;
   MoveCommentBlocks(input, &tokens, settings.IndentWidth, &shifts);

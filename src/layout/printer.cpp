@@ -54,13 +54,17 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       return b == '.' || b == ')' || (left.size() == 1 && b >= '0' && b <= '9');
     case '@':
       return b == '@';
+    case '^':  // ^) ^[ ^T may read as a control character; ^TNode never does
+      return left.size() == 1 && b > ' ' && b < 0x7f &&
+             !(IsNameByte(b) && right.size() > 1 &&
+               IsNameByte(static_cast<uint8_t>(right[1])));
     case '$':
     case '%':
     case '&':
     case '#':
       return IsNameByte(b) || b == '$';
     case '\'':
-      return b == '\'' || b == '#';
+      return b == '\'' || b == '#' || b == '^';
     default:
       break;
   }
@@ -194,6 +198,39 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
+// The kinds of token whose text may hold line breaks.
+constexpr unsigned kMayHoldLineBreaks =
+    1u << static_cast<unsigned>(TokenKind::Comment) |
+    1u << static_cast<unsigned>(TokenKind::Directive) |
+    1u << static_cast<unsigned>(TokenKind::AsmBody) |
+    1u << static_cast<unsigned>(TokenKind::LongString);
+
+// A region of tokens marked kAsWritten, from a line's first token: its
+// last token, the line breaks before it, and the bytes it is written as,
+// from its first line's start to the end of its last line (to the text's
+// end for a region that runs to it).
+struct AsWritten {
+  size_t Last;
+  size_t Breaks;
+  uint32_t From, To;
+};
+
+AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens,
+                        size_t first, uint32_t gap) {
+  const char* const in = input.data();
+  AsWritten r{first, 0, tokens[first].Start, tokens[first].End()};
+  while (r.Last + 1 < tokens.size() && (tokens[r.Last + 1].Flags & kAsWritten)) ++r.Last;
+  while (r.From > gap && in[r.From - 1] != '\n' && in[r.From - 1] != '\r') --r.From;
+  r.Breaks = CountLineBreaks(std::string_view(in + gap, r.From - gap));
+  r.To = tokens[r.Last].End();
+  if (r.Last + 1 == tokens.size()) {
+    r.To = static_cast<uint32_t>(input.size());
+  } else {
+    while (r.To < input.size() && (in[r.To] == ' ' || in[r.To] == '\t')) ++r.To;
+  }
+  return r;
+}
+
 }  // namespace
 
 // The output is mostly the input: runs of input bytes that come out
@@ -226,6 +263,16 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
+      if (t.Flags & kAsWritten) [[unlikely]] {  // a region left as written
+        const AsWritten r = FindAsWritten(input, tokens, i, end);
+        const std::string_view written(in + r.From, r.To - r.From);
+        char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
+        for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
+        sink.Advance(PutWithLineEnds(to, written, line_end));
+        end = run = r.To;
+        i = r.Last;
+        continue;
+      }
       const size_t indent = IndentOf(t, settings.IndentWidth);
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
@@ -289,8 +336,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
       sink.Advance(PutShifted(to, text, line_end, columns));
       run = t.End();
-    } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
-                t.Kind == TokenKind::Directive) &&
+    } else if (((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) &&
                HasOtherLineEnds(text, crlf)) {
       char* to = flush(t.Start, 2 * text.size());
       sink.Advance(PutWithLineEnds(to, text, line_end));
