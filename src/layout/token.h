@@ -61,10 +61,10 @@ enum Sym : uint8_t {
 
 // Token::Flags.
 inline constexpr uint16_t kLineStart =
-    1;                                 // the gap holds a line break, or the first token
+    1;                                  // the gap holds a line break, or the first token
 inline constexpr uint16_t kJoined = 2;  // the second half of >=, >> or ><
 inline constexpr uint16_t kBreakBefore = 4;  // the printer starts a line before it
-inline constexpr uint16_t kKeyword = 8;    // a reserved word: its case follows the options
+inline constexpr uint16_t kKeyword = 8;  // a reserved word: its case follows the options
 inline constexpr uint16_t kAtMargin = 16;  // a line-start token at column 0 of the input
 inline constexpr uint16_t kNoBody = 32;    // a routine heading found to have no body
 // Set after the structure pass, for what the author lined up (alignment.h,
@@ -77,7 +77,8 @@ inline constexpr uint16_t kKeptBlanks = 64;
 // of the line above or below (alignment.h); a stage that moves tokens of the
 // line would break that.
 inline constexpr uint16_t kAlignedLine = 128;
-inline constexpr uint16_t kAsWritten = 256;  // in a region left as written (off_regions.h)
+inline constexpr uint16_t kAsWritten =
+    256;  // in a region left as written (off_regions.h)
 
 struct Token {
   uint32_t Start;   // offset of the text in the input
