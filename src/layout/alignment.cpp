@@ -34,8 +34,8 @@ class Aligner {
   Aligner(std::string_view input, std::vector<Token>& tokens, int width)
       : in_(input), toks_(tokens), t_(tokens.data()), width_(width) {}
 
-  void Run() {
-    FindLines();
+  void Run(const std::vector<uint32_t>& noted) {
+    FindLines(noted);
     if (lines_.empty()) return;
     ReadLines();
     MarkColons();
@@ -55,52 +55,107 @@ class Aligner {
     return gap >= 2 && gap <= kMostBlanks && !EndsLineAsComment(i);
   }
 
+  // The input line of token i: its first token and the one after its last.
+  void LineOf(uint32_t i, uint32_t* first, uint32_t* end) const {
+    const uint32_t n = static_cast<uint32_t>(toks_.size());
+    uint32_t f = i;
+    while (f > 0 && !(t_[f].Flags & kLineStart)) --f;
+    uint32_t e = i + 1;
+    while (e < n && !(t_[e].Flags & kLineStart)) ++e;
+    *first = f;
+    *end = e;
+  }
+
+  // Does the line hold a run inside it, or a colon after one blank (a
+  // column of colons may go on past a run's neighbours)?
+  bool Marked(uint32_t first, uint32_t end) const {
+    for (uint32_t i = first + 1; i < end; ++i) {
+      const uint32_t gap = GapIn(i);
+      if (gap >= 2 ? IsRun(i) : gap == 1 && IsColon(i)) return true;
+    }
+    return false;
+  }
+
+  // Is the line of token i marked? False past the last token.
+  bool MarkedLineOf(uint32_t i) const {
+    if (i >= toks_.size()) return false;
+    uint32_t first, end;
+    LineOf(i, &first, &end);
+    return Marked(first, end);
+  }
+
+  // Does one line break stand between token `below`, which starts a line,
+  // and the token before it?
+  bool OneBreakBefore(uint32_t below) const {
+    uint32_t breaks = 0;
+    for (uint32_t at = t_[below - 1].End(); at < t_[below].Start; ++at)
+      breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
+    return breaks == 1;
+  }
+
+  bool IsWhole(uint32_t first, uint32_t end) const {
+    for (uint32_t i = first; i < end; ++i) {
+      if (t_[i].Flags & kAsWritten) return false;  // comes out as written
+      if (i > first && (t_[i].Flags & kBreakBefore)) return false;
+      if (HoldsLineBreak(in_, t_[i])) return false;
+    }
+    const uint32_t from = t_[first].Start - InputColumn(in_, t_[first].Start);
+    const uint32_t to = t_[end - 1].End();
+    return !std::memchr(in_.data() + from, '\t', to - from);
+  }
+
   void AddLine(uint32_t first, uint32_t end) {
-    if (!lines_.empty() && lines_.back().First == first) return;
     Line l;
     l.First = first;
     l.End = end;
+    l.Whole = true;
     lines_.push_back(l);
   }
 
-  // The input lines holding a run inside them or a colon after a blank (a
-  // column of colons may go on past the run's neighbours), and the lines
-  // above and below each: one look at each token's gap.
-  void FindLines() {
+  // The lines that take part, in order: each line holding a run the lexer
+  // noted, and going up and down from it, each next line that is marked or
+  // next to a marked line, as long as the lines follow each other with one
+  // line break and come out whole. Only the lines around the noted runs are
+  // read.
+  void FindLines(const std::vector<uint32_t>& noted) {
     const uint32_t n = static_cast<uint32_t>(toks_.size());
-    uint32_t prev_first = UINT32_MAX, prev_end = 0, first = 0;
-    bool run = false, take_next = false;
-    for (uint32_t i = 1; i <= n; ++i) {
-      if (i < n && !(t_[i].Flags & kLineStart)) {
-        if (run) continue;
-        const uint32_t gap = t_[i].Start - t_[i - 1].End();
-        run = gap >= 2 ? IsRun(i) : gap == 1 && IsColon(i);
-        continue;
+    uint32_t last = UINT32_MAX;
+    for (const uint32_t r : noted) {
+      if (r == last || r >= n) continue;
+      last = r;
+      if ((t_[r].Flags & kLineStart) || !IsRun(r)) continue;
+      if (!lines_.empty() && lines_.back().End > r) continue;  // read already
+      uint32_t first, end;
+      LineOf(r, &first, &end);
+      if (!IsWhole(first, end)) continue;
+      above_.clear();
+      uint32_t top = first;
+      bool top_marked = true;
+      while (top > 0 && (lines_.empty() || lines_.back().End < top)) {
+        uint32_t f, e;
+        LineOf(top - 1, &f, &e);
+        if (!OneBreakBefore(top) || !IsWhole(f, e)) break;
+        const bool marked = Marked(f, e);
+        if (!marked && !top_marked && (f == 0 || !MarkedLineOf(f - 1))) break;
+        above_.push_back({f, e});
+        top = f;
+        top_marked = marked;
       }
-      if (run) {
-        if (prev_first != UINT32_MAX) AddLine(prev_first, prev_end);
-        AddLine(first, i);
-        take_next = true;
-      } else if (take_next) {
-        AddLine(first, i);
-        take_next = false;
+      for (size_t k = above_.size(); k-- > 0;) AddLine(above_[k].In, above_[k].Out);
+      AddLine(first, end);
+      uint32_t bottom = end;
+      bool bottom_marked = true;
+      while (bottom < n) {
+        uint32_t f, e;
+        LineOf(bottom, &f, &e);
+        if (!OneBreakBefore(f) || !IsWhole(f, e)) break;
+        const bool marked = Marked(f, e);
+        if (!marked && !bottom_marked && !MarkedLineOf(e)) break;
+        AddLine(f, e);
+        bottom = e;
+        bottom_marked = marked;
       }
-      prev_first = first;
-      prev_end = i;
-      first = i;
-      run = false;
     }
-  }
-
-  bool IsWhole(const Line& l) const {
-    for (uint32_t i = l.First; i < l.End; ++i) {
-      if (t_[i].Flags & kAsWritten) return false;  // comes out as written
-      if (i > l.First && (t_[i].Flags & kBreakBefore)) return false;
-      if (HoldsLineBreak(in_, t_[i])) return false;
-    }
-    const uint32_t from = t_[l.First].Start - InputColumn(in_, t_[l.First].Start);
-    const uint32_t to = t_[l.End - 1].End();
-    return !std::memchr(in_.data() + from, '\t', to - from);
   }
 
   // Whether each line takes part, and its tokens' input columns.
@@ -108,9 +163,7 @@ class Aligner {
     cols_.clear();
     for (size_t k = 0; k < lines_.size(); ++k) {
       Line& l = lines_[k];
-      l.Whole = IsWhole(l);
       l.Base = static_cast<uint32_t>(cols_.size());
-      if (!l.Whole) continue;
       if (k > 0) {
         const Line& p = lines_[k - 1];
         const uint32_t gap_start = t_[l.First - 1].End();
@@ -287,14 +340,16 @@ class Aligner {
   std::vector<struct Run> colons_;   // MarkColons' work list
   std::vector<struct Run> column_;   // the colons kept for a column, not for a run
   std::vector<struct Run> reached_;  // DropLoneColons' work list
+  std::vector<Columns> above_;       // FindLines' lines above a run: first and end token
 };
 
 }  // namespace
 
-void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width) {
-  if (tokens->size() < 2) return;
+void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width,
+                   const std::vector<uint32_t>& runs) {
+  if (tokens->size() < 2 || runs.empty()) return;
   Aligner aligner(input, *tokens, indent_width);
-  aligner.Run();
+  aligner.Run(runs);
 }
 
 }  // namespace zol

@@ -23,8 +23,11 @@
 
 namespace zol {
 
-// After the structure pass; `indent_width` as the printer will use it.
-void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width);
+// After the structure pass; `indent_width` as the printer will use it;
+// `runs` as the lexer noted them (LexNotes, lexer.h): the tokens that may
+// have a run before them, in order. Nothing else is read.
+void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width,
+                   const std::vector<uint32_t>& runs);
 
 // Is the line that `line_start` begins kept lined up with the line above or
 // below it? A stage that moves tokens inside such a line (wrapping it, say)

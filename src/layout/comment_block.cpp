@@ -49,13 +49,13 @@ int64_t ColumnAfterCode(std::string_view input, const std::vector<Token>& tokens
 }  // namespace
 
 void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
-                       int indent_width, std::vector<CommentShift>* shifts,
-                       uint32_t keep_from, uint32_t keep_to) {
+                       int indent_width, const std::vector<uint32_t>& comments,
+                       std::vector<CommentShift>* shifts, uint32_t keep_from,
+                       uint32_t keep_to) {
   std::vector<Token>& t = *tokens;
-  for (size_t i = 0; i < t.size(); ++i) {
+  for (const uint32_t i : comments) {
     Token& c = t[i];
-    if (c.Kind != TokenKind::Comment || (c.Flags & kAsWritten) || !HoldsLineBreak(input, c))
-      continue;
+    if ((c.Flags & kAsWritten) || !HoldsLineBreak(input, c)) continue;
     const bool starts = StartsLine(c);
     const int64_t in_column = InputColumn(input, c.Start);
     const int64_t out_column = starts ? static_cast<int64_t>(IndentOf(c, indent_width))
@@ -67,8 +67,7 @@ void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
     const bool outside = c.Start < keep_from || c.End() > keep_to;
     if (!outside && !tab && moved <= static_cast<int64_t>(kMaxIndent) &&
         (fewest < 0 || moved > 0 || fewest >= -moved)) {
-      if (fewest >= 0)
-        shifts->push_back({static_cast<uint32_t>(i), static_cast<int32_t>(moved)});
+      if (fewest >= 0) shifts->push_back({i, static_cast<int32_t>(moved)});
       continue;
     }
     // It stays: its first line where it was written.
@@ -80,7 +79,7 @@ void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
     } else if (fewest >= 0 && moved > 0 && moved <= static_cast<int64_t>(kMaxIndent)) {
       // Code pushed past its column: it moves all the same, blanks put
       // before the tabs.
-      shifts->push_back({static_cast<uint32_t>(i), static_cast<int32_t>(moved)});
+      shifts->push_back({i, static_cast<int32_t>(moved)});
     }
   }
 }

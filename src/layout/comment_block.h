@@ -25,12 +25,15 @@ struct CommentShift {
   int32_t Columns;
 };
 
-// After KeepAlignment (alignment.h); appends the shifts in token order.
+// After KeepAlignment (alignment.h), for the { } and (* *) comments
+// `comments` (as LexNotes, lexer.h, holds them, in order); appends the
+// shifts in token order.
 // Comments that start before `keep_from` or end after `keep_to` (byte offsets
 // of the input) stay where they are: the range a caller formats alone.
 void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
-                       int indent_width, std::vector<CommentShift>* shifts,
-                       uint32_t keep_from = 0, uint32_t keep_to = UINT32_MAX);
+                       int indent_width, const std::vector<uint32_t>& comments,
+                       std::vector<CommentShift>* shifts, uint32_t keep_from = 0,
+                       uint32_t keep_to = UINT32_MAX);
 
 }  // namespace zol
 

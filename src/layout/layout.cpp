@@ -23,7 +23,8 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  const bool may_mark_regions = Lex(input, &tokens);
+  LexNotes notes;
+  const bool may_mark_regions = Lex(input, &tokens, &notes);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -36,9 +37,9 @@ void FormatObjectPascal(std::string_view input, const Options& options,
                                                    : options.IndentWidth;
   AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth);
   if (may_mark_regions) MarkOffRegions(input, &tokens);
-  KeepAlignment(input, &tokens, settings.IndentWidth);
+  KeepAlignment(input, &tokens, settings.IndentWidth, notes.Runs);
   std::vector<CommentShift> shifts;
-  MoveCommentBlocks(input, &tokens, settings.IndentWidth, &shifts);
+  MoveCommentBlocks(input, &tokens, settings.IndentWidth, notes.Comments, &shifts);
   PrintTokens(input, tokens, settings, shifts, output);
 }
 

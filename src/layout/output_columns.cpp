@@ -31,6 +31,12 @@ uint32_t InputColumn(std::string_view input, uint32_t offset) {
 }
 
 bool HoldsLineBreak(std::string_view input, const Token& t) {
+  constexpr unsigned kMayHoldLineBreaks =
+      1u << static_cast<unsigned>(TokenKind::Comment) |
+      1u << static_cast<unsigned>(TokenKind::Directive) |
+      1u << static_cast<unsigned>(TokenKind::AsmBody) |
+      1u << static_cast<unsigned>(TokenKind::LongString);
+  if (!((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1)) return false;
   const char* p = input.data() + t.Start;
   return std::memchr(p, '\n', t.Length) || std::memchr(p, '\r', t.Length);
 }
