@@ -7,13 +7,6 @@
 
 namespace zol {
 
-size_t IndentOf(const Token& t, int indent_width) {
-  if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
-  const long columns =
-      (t.Level > 0 ? static_cast<long>(t.Level) * indent_width : 0) + t.Offset;
-  return columns <= 0 ? 0 : std::min(static_cast<size_t>(columns), kMaxIndent);
-}
-
 size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i) {
   const Token& t = tokens[i];
   if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);

@@ -7,10 +7,12 @@
 #ifndef ZOL_LAYOUT_OUTPUT_COLUMNS_H_
 #define ZOL_LAYOUT_OUTPUT_COLUMNS_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "layout/printer.h"
 #include "layout/token.h"
 
 namespace zol {
@@ -19,8 +21,14 @@ inline bool StartsLine(const Token& t) {
   return (t.Flags & (kLineStart | kBreakBefore)) != 0;
 }
 
-// The blanks the printer writes before the line-start token `t`.
-size_t IndentOf(const Token& t, int indent_width);
+// The blanks the printer writes before the line-start token `t` (inline:
+// the printer asks for each line).
+inline size_t IndentOf(const Token& t, int indent_width) {
+  if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+  const long columns =
+      (t.Level > 0 ? static_cast<long>(t.Level) * indent_width : 0) + t.Offset;
+  return columns <= 0 ? 0 : std::min(static_cast<size_t>(columns), kMaxIndent);
+}
 
 // The blanks the printer writes between tokens[i - 1] and tokens[i] on one line.
 size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i);

@@ -24,6 +24,7 @@ bool Pass::Run() {
   line_offset_ = 0;
   names_end_ = 0;
   cond_depth_ = 0;
+  continued_item_ = UINT32_MAX;
   if (round_++ > 0) {
     for (uint32_t k = 0; k < count_; ++k)
       t_[k].Flags &= ~kBreakBefore;  // a later round decides them again

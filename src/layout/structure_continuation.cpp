@@ -8,6 +8,8 @@
 // bracket, ...) place it before this is asked.
 #include "layout/structure_pass.h"
 
+#include <cstring>
+
 namespace zol {
 namespace structure {
 
@@ -16,7 +18,12 @@ namespace {
 // The blanks before the byte at `offset` on its input line, or -1 where a
 // tab is among them or text stands before it.
 int LeadingBlanks(std::string_view in, uint32_t offset) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020u;
   uint32_t start = offset;
+  for (uint64_t eight; start >= 8; start -= 8) {  // a deep indent: eight at a time
+    std::memcpy(&eight, in.data() + start - 8, 8);
+    if (eight != kEightSpaces) break;
+  }
   while (start > 0 && in[start - 1] == ' ') --start;
   if (start > 0 && in[start - 1] != '\n' && in[start - 1] != '\r') return -1;
   return static_cast<int>(offset - start);
@@ -35,10 +42,17 @@ int Pass::ContinuationLevel(int fixed_level) {
   uint32_t n = st_.Top;
   while (n != kNoNode && FrameOf(n).Kind == kParenFrame) n = Under(n);
   if (n == kNoNode || FrameOf(n).Item == kNoItem) return fixed_level;
-  const uint32_t first = LineStartOf(FrameOf(n).First);
-  if (first >= current_ || !(t_[first].Flags & kLineStart)) return fixed_level;
   const int here = LeadingBlanks(in_, t_[current_].Start);
-  const int there = LeadingBlanks(in_, t_[first].Start);
+  if (here <= 0) return fixed_level;
+  const uint32_t item = FrameOf(n).First;
+  if (item != continued_item_) {  // the later lines of one statement ask alike
+    continued_item_ = item;
+    continued_first_ = LineStartOf(item);
+    continued_blanks_ = LeadingBlanks(in_, t_[continued_first_].Start);
+  }
+  const uint32_t first = continued_first_;
+  if (first >= current_ || !(t_[first].Flags & kLineStart)) return fixed_level;
+  const int there = continued_blanks_;
   if (here < 0 || there < 0 || here <= there || t_[first].Level < 0) return fixed_level;
   // The line keeps the level it would have (the rules that follow levels
   // see the same ones under both settings); its Offset makes up the columns.

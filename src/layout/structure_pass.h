@@ -578,6 +578,11 @@ class Pass {
   int round_ = 0;
   const bool keep_continuation_;  // continuation lines keep the author's offset
   const int width_;               // the printer's columns a level
+  // ContinuationLevel's last statement: its first token, the token that
+  // starts its first line, and that line's leading blanks.
+  uint32_t continued_item_ = UINT32_MAX;
+  uint32_t continued_first_ = 0;
+  int continued_blanks_ = -1;
 };
 
 }  // namespace structure
