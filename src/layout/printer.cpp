@@ -305,11 +305,19 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           run = t.Start;
         }
       } else if (!ends_line) {  // the blanks before a comment that ends its line are kept
-        const bool blank = BlankBetween(input, left, t);
-        const bool same = !blank ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+        // SpacingOnLine (printer.h), spelt out here: written as a call the
+        // loop costs a tenth more instructions.
+        Spacing s =
+            SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
+        if (s == kKeep) s = gap.empty() ? kNone : kOne;
+        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
+        if (s == kNone && !gap.empty() &&
+            WouldJoin(std::string_view(in + left.Start, left.Length), text))
+          s = kOne;
+        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
         if (!same) {
           char* to = flush(end, 1);
-          if (blank) *to++ = ' ';
+          if (s == kOne) *to++ = ' ';
           sink.Advance(to);
           run = t.Start;
         }
@@ -328,19 +336,20 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         sink.Advance(to);
         run = t.End();
       }
-    } else if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
-      const int32_t columns = shifts[next_shift++].Columns;
-      size_t lines = 1;
-      for (const char c : text) lines += c == '\n' || c == '\r';
-      char* to = flush(
-          t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
-      sink.Advance(PutShifted(to, text, line_end, columns));
-      run = t.End();
-    } else if (((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) &&
-               HasOtherLineEnds(text, crlf)) {
-      char* to = flush(t.Start, 2 * text.size());
-      sink.Advance(PutWithLineEnds(to, text, line_end));
-      run = t.End();
+    } else if ((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) {
+      if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
+        const int32_t columns = shifts[next_shift++].Columns;
+        size_t lines = 1;
+        for (const char c : text) lines += c == '\n' || c == '\r';
+        char* to = flush(
+            t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
+        sink.Advance(PutShifted(to, text, line_end, columns));
+        run = t.End();
+      } else if (HasOtherLineEnds(text, crlf)) {
+        char* to = flush(t.Start, 2 * text.size());
+        sink.Advance(PutWithLineEnds(to, text, line_end));
+        run = t.End();
+      }
     }
     end = t.End();
   }
