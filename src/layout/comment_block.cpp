@@ -17,7 +17,7 @@ int32_t FewestLeadingBlanks(std::string_view text, bool* tab) {
   *tab = false;
   size_t at = 0;
   for (;;) {
-    while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+    at = NextLineBreak(text, at);
     if (at == text.size()) return fewest;
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
     ++at;

@@ -23,6 +23,15 @@ uint32_t InputColumn(std::string_view input, uint32_t offset) {
   return offset - start;
 }
 
+size_t NextLineBreak(std::string_view text, size_t from) {
+  if (from >= text.size()) return text.size();
+  const char* const p = text.data();
+  const void* lf = std::memchr(p + from, '\n', text.size() - from);
+  const size_t to = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : text.size();
+  const void* cr = std::memchr(p + from, '\r', to - from);
+  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : to;
+}
+
 bool HoldsLineBreak(std::string_view input, const Token& t) {
   constexpr unsigned kMayHoldLineBreaks =
       1u << static_cast<unsigned>(TokenKind::Comment) |

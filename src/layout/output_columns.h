@@ -36,6 +36,10 @@ size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i)
 // The input column of the byte at `offset`: the bytes since its line's start.
 uint32_t InputColumn(std::string_view input, uint32_t offset);
 
+// The offset in `text` of the first CR or LF at or after `from`, or
+// text.size(): two memchr calls, not a look at each byte.
+size_t NextLineBreak(std::string_view text, size_t from);
+
 // Does a token's text hold a line break?
 bool HoldsLineBreak(std::string_view input, const Token& t);
 

@@ -121,11 +121,12 @@ char* PutWithLineEnds(char* to, std::string_view text, std::string_view line_end
 char* PutShifted(char* to, std::string_view text, std::string_view line_end,
                  int32_t columns) {
   for (size_t at = 0; at < text.size(); ++at) {
+    const size_t line_break = NextLineBreak(text, at);
+    std::memcpy(to, text.data() + at, line_break - at);
+    to += line_break - at;
+    at = line_break;
+    if (at == text.size()) break;
     const char c = text[at];
-    if (c != '\r' && c != '\n') {
-      *to++ = c;
-      continue;
-    }
     to = Put(to, line_end);
     if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
     size_t end = at + 1;
@@ -340,7 +341,9 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
       if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
         const int32_t columns = shifts[next_shift++].Columns;
         size_t lines = 1;
-        for (const char c : text) lines += c == '\n' || c == '\r';
+        for (size_t at = NextLineBreak(text, 0); at < text.size();
+             at = NextLineBreak(text, at + 1))
+          ++lines;
         char* to = flush(
             t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
         sink.Advance(PutShifted(to, text, line_end, columns));
