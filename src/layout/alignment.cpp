@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "layout/output_columns.h"
+#include "layout/printer.h"
 
 namespace zol {
 
@@ -22,6 +23,7 @@ struct Line {
 struct Columns {
   uint32_t In = 0;
   uint32_t Out = 0;
+  uint32_t Spaced = 0;  // the blanks before the token where no run is kept (GapOf)
 };
 
 struct Run {
@@ -87,10 +89,12 @@ class Aligner {
   // Does one line break stand between token `below`, which starts a line,
   // and the token before it?
   bool OneBreakBefore(uint32_t below) const {
-    uint32_t breaks = 0;
-    for (uint32_t at = t_[below - 1].End(); at < t_[below].Start; ++at)
-      breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
-    return breaks == 1;
+    const std::string_view gap =
+        in_.substr(t_[below - 1].End(), t_[below].Start - t_[below - 1].End());
+    size_t at = NextLineBreak(gap, 0);
+    if (at == gap.size()) return false;
+    if (gap[at] == '\r' && at + 1 < gap.size() && gap[at + 1] == '\n') ++at;
+    return NextLineBreak(gap, at + 1) == gap.size();
   }
 
   bool IsWhole(uint32_t first, uint32_t end) const {
@@ -102,6 +106,33 @@ class Aligner {
     const uint32_t from = t_[first].Start - InputColumn(in_, t_[first].Start);
     const uint32_t to = t_[end - 1].End();
     return !std::memchr(in_.data() + from, '\t', to - from);
+  }
+
+  // Might token i line up with a token of the input line right above or
+  // below it? Only if that line has a byte at its first or its last column.
+  // Read from the input's bytes alone, before any line is: a run that
+  // cannot have a partner is given up in the first round whatever else is
+  // kept, and a line of such runs alone keeps nothing.
+  bool MayLineUp(uint32_t i) const {
+    const char* const p = in_.data();
+    const uint32_t start = t_[i].Start;
+    const uint32_t from = start - InputColumn(in_, start);
+    const uint32_t first = start - from, last = first + t_[i].Length - 1;
+    auto has_byte_at = [&](uint32_t line, uint32_t line_end) {
+      const uint32_t width = line_end - line;
+      return (first < width && p[line + first] != ' ' && p[line + first] != '\t') ||
+             (last < width && p[line + last] != ' ' && p[line + last] != '\t');
+    };
+    if (from > 0) {  // the line above ends with the break before `from`
+      uint32_t above_end = from - 1;
+      if (p[above_end] == '\n' && above_end > 0 && p[above_end - 1] == '\r') --above_end;
+      if (has_byte_at(above_end - InputColumn(in_, above_end), above_end)) return true;
+    }
+    const uint32_t size = static_cast<uint32_t>(in_.size());
+    uint32_t below = static_cast<uint32_t>(NextLineBreak(in_, t_[i].End()));
+    if (below == size) return false;
+    below += p[below] == '\r' && below + 1 < size && p[below + 1] == '\n' ? 2 : 1;
+    return has_byte_at(below, static_cast<uint32_t>(NextLineBreak(in_, below)));
   }
 
   void AddLine(uint32_t first, uint32_t end) {
@@ -123,7 +154,7 @@ class Aligner {
     for (const uint32_t r : noted) {
       if (r == last || r >= n) continue;
       last = r;
-      if ((t_[r].Flags & kLineStart) || !IsRun(r)) continue;
+      if ((t_[r].Flags & kLineStart) || !IsRun(r) || !MayLineUp(r)) continue;
       if (!lines_.empty() && lines_.back().End > r) continue;  // read already
       uint32_t first, end;
       LineOf(r, &first, &end);
@@ -166,16 +197,16 @@ class Aligner {
       l.Base = static_cast<uint32_t>(cols_.size());
       if (k > 0) {
         const Line& p = lines_[k - 1];
-        const uint32_t gap_start = t_[l.First - 1].End();
-        uint32_t breaks = 0;
-        for (uint32_t at = gap_start; at < t_[l.First].Start; ++at)
-          breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
-        l.Above = p.Whole && p.End == l.First && breaks == 1;
+        l.Above = p.Whole && p.End == l.First && OneBreakBefore(l.First);
       }
       const uint32_t column = InputColumn(in_, t_[l.First].Start);
       for (uint32_t i = l.First; i < l.End; ++i) {
         Columns c;
         c.In = column + (t_[i].Start - t_[l.First].Start);
+        if (i > l.First)  // GapOf's answer while no run is kept; read once for all rounds
+          c.Spaced = EndsLineAsComment(i)                  ? GapIn(i)
+                     : BlankBetween(in_, t_[i - 1], t_[i]) ? 1
+                                                           : 0;
         cols_.push_back(c);
         if (i > l.First && IsRun(i)) {
           runs_.push_back({i, static_cast<uint32_t>(k)});
@@ -199,8 +230,13 @@ class Aligner {
       uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
       cols_[l.Base].Out = column;
       for (uint32_t i = l.First + 1; i < l.End; ++i) {
-        column += t_[i - 1].Length + static_cast<uint32_t>(GapOf(in_, toks_, i));
-        cols_[l.Base + i - l.First].Out = column;
+        Columns& c = cols_[l.Base + i - l.First];
+        const Token& t = t_[i];
+        const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
+                             : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
+                                                      : 0;
+        column += t_[i - 1].Length + gap;
+        c.Out = column;
       }
     }
   }
