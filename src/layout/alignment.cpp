@@ -99,7 +99,7 @@ class Aligner {
 
   bool IsWhole(uint32_t first, uint32_t end) const {
     for (uint32_t i = first; i < end; ++i) {
-      if (t_[i].Flags & kAsWritten) return false;  // comes out as written
+      if (t_[i].Role == kAsWrittenRole) return false;  // comes out as written
       if (i > first && (t_[i].Flags & kBreakBefore)) return false;
       if (HoldsLineBreak(in_, t_[i])) return false;
     }

@@ -55,7 +55,7 @@ void MoveCommentBlocks(std::string_view input, std::vector<Token>* tokens,
   std::vector<Token>& t = *tokens;
   for (const uint32_t i : comments) {
     Token& c = t[i];
-    if ((c.Flags & kAsWritten) || !HoldsLineBreak(input, c)) continue;
+    if (c.Role == kAsWrittenRole || !HoldsLineBreak(input, c)) continue;
     const bool starts = StartsLine(c);
     const int64_t in_column = InputColumn(input, c.Start);
     const int64_t out_column = starts ? static_cast<int64_t>(IndentOf(c, indent_width))

@@ -1306,6 +1306,14 @@ TEST(ObjectPascalLayout, CommentsOfSeveralLines) {
        "begin\n  X    := 1; { a\n  }\n  Abc  := 2;\nend.\n",
        "begin\n  X := 1;    { a\n  }\n  Abc := 2;\nend.\n",
        "begin\n    X := 1; { a\n }\n    Abc := 2;\nend.\n"},
+      {"in a region left as written, a comment and a run stay as they are and "
+       "partner nothing outside it",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "  Abc  := 2;\n  Run;\n      { three\n        four }\nend.\n",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "  Abc := 2;\n  Run;\n  { three\n    four }\nend.\n",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "    Abc := 2;\n    Run;\n    { three\n      four }\nend.\n"},
   };
   ExpectKeptCases(cases);
 }

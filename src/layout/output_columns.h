@@ -24,10 +24,14 @@ inline bool StartsLine(const Token& t) {
 // The blanks the printer writes before the line-start token `t` (inline:
 // the printer asks for each line).
 inline size_t IndentOf(const Token& t, int indent_width) {
-  if (t.Flags & kKeptBlanks) return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
-  const long columns =
-      (t.Level > 0 ? static_cast<long>(t.Level) * indent_width : 0) + t.Offset;
-  return columns <= 0 ? 0 : std::min(static_cast<size_t>(columns), kMaxIndent);
+  if (t.Flags & kKeptBlanks) [[unlikely]]
+    return static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+  size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * indent_width : 0;
+  if (t.Offset != 0) [[unlikely]] {
+    const long columns = static_cast<long>(indent) + t.Offset;
+    indent = columns > 0 ? static_cast<size_t>(columns) : 0;
+  }
+  return indent < kMaxIndent ? indent : kMaxIndent;
 }
 
 // The blanks the printer writes between tokens[i - 1] and tokens[i] on one line.

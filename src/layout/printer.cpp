@@ -206,7 +206,7 @@ constexpr unsigned kMayHoldLineBreaks =
     1u << static_cast<unsigned>(TokenKind::AsmBody) |
     1u << static_cast<unsigned>(TokenKind::LongString);
 
-// A region of tokens marked kAsWritten, from a line's first token: its
+// A region of tokens of the role kAsWrittenRole, from a line's first token: its
 // last token, the line breaks before it, and the bytes it is written as,
 // from its first line's start to the end of its last line (to the text's
 // end for a region that runs to it).
@@ -220,7 +220,8 @@ AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens
                         size_t first, uint32_t gap) {
   const char* const in = input.data();
   AsWritten r{first, 0, tokens[first].Start, tokens[first].End()};
-  while (r.Last + 1 < tokens.size() && (tokens[r.Last + 1].Flags & kAsWritten)) ++r.Last;
+  while (r.Last + 1 < tokens.size() && tokens[r.Last + 1].Role == kAsWrittenRole)
+    ++r.Last;
   while (r.From > gap && in[r.From - 1] != '\n' && in[r.From - 1] != '\r') --r.From;
   r.Breaks = CountLineBreaks(std::string_view(in + gap, r.From - gap));
   r.To = tokens[r.Last].End();
@@ -264,7 +265,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
-      if (t.Flags & kAsWritten) [[unlikely]] {  // a region left as written
+      if (t.Role == kAsWrittenRole) [[unlikely]] {  // a region left as written
         const AsWritten r = FindAsWritten(input, tokens, i, end);
         const std::string_view written(in + r.From, r.To - r.From);
         char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
