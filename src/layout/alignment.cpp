@@ -204,9 +204,10 @@ class Aligner {
         Columns c;
         c.In = column + (t_[i].Start - t_[l.First].Start);
         if (i > l.First)  // GapOf's answer while no run is kept; read once for all rounds
-          c.Spaced = EndsLineAsComment(i)                  ? GapIn(i)
-                     : BlankBetween(in_, t_[i - 1], t_[i]) ? 1
-                                                           : 0;
+          c.Spaced = EndsLineAsComment(i) ? GapIn(i)
+                     : SpacingOnLine(in_.data(), t_[i - 1], t_[i], GapIn(i) == 0) == kOne
+                         ? 1
+                         : 0;
         cols_.push_back(c);
         if (i > l.First && IsRun(i)) {
           runs_.push_back({i, static_cast<uint32_t>(k)});

@@ -1110,6 +1110,9 @@ TEST(ObjectPascalLayout, CommentedOutCodeConditionalGroupsAndLeadingComments) {
        "function F(A: Integer;\n    {%H-}B: Boolean): string;\nbegin\n  X := A\n      "
        "{$IFDEF X} + B{$ENDIF};\n  Y := Foo(A,\n      "
        "{$IFDEF X}B{$ELSE}C{$ENDIF});\nend;\nuses A, B\n  { more units };\n"},
+      {"a + or - right after a directive is an operator, spaced as after code",
+       "const\nN = 0..{$I n.inc} -1;\nV = 'a' + {$I %DATE%} +' ';\n",
+       "const\n  N = 0..{$I n.inc} - 1;\n  V = 'a' + {$I %DATE%} + ' ';\n"},
   };
   ExpectCases(cases);
 }

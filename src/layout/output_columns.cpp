@@ -14,7 +14,8 @@ size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i)
   if (t.Kind == TokenKind::Comment &&
       (i + 1 == tokens.size() || StartsLine(tokens[i + 1])))
     return written;  // the blanks before a comment that ends its line
-  return BlankBetween(input, tokens[i - 1], t) ? 1 : 0;
+  const Token& left = tokens[i - 1];
+  return SpacingOnLine(input.data(), left, t, left.End() == t.Start) == kOne ? 1 : 0;
 }
 
 uint32_t InputColumn(std::string_view input, uint32_t offset) {

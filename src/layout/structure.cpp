@@ -254,7 +254,7 @@ int Pass::ChainedIfLevel(const Token& t) {
   const Frame& f = FrameOf(st_.Top);
   if (f.Kind != kHangFrame || !(f.Flags & kAfterElse) || f.Item != kNoItem)
     return PlainLineLevel();
-  if (InputIndent(t.Start) <= f.ElseIndent) return f.Level - 1;
+  if (InputIndent(t.Start) <= static_cast<uint32_t>(f.Column)) return f.Level - 1;
   return f.Level > f.ElseLineLevel ? f.Level : f.ElseLineLevel + 1;
 }
 

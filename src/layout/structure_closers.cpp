@@ -1,4 +1,6 @@
 // The words that close a body: end, until, except, finally, else, otherwise.
+#include <algorithm>
+
 #include "layout/structure_pass.h"
 
 namespace zol {
@@ -78,7 +80,7 @@ bool Pass::CloseElse(uint8_t w, Token& t, bool line_start, int inner) {
     const uint32_t next = NextCode(static_cast<uint32_t>(&t - t_));
     if (next < count_ && (t_[next].Flags & kLineStart)) {  // the else ends its line
       h.Flags = kAfterElse;
-      h.ElseIndent = InputIndent(t.Start);
+      h.Column = static_cast<int16_t>(std::min<uint32_t>(InputIndent(t.Start), 0x7fff));
       h.ElseLineLevel = static_cast<int16_t>(st_.LineLevel);
     }
     Push(h);

@@ -77,12 +77,15 @@ int Pass::ColumnInLine(uint32_t i, int* level) const {
   int column = t_[start].Offset;
   for (uint32_t k = start; k < i; ++k) {
     const Token& a = t_[k];
+    if (a.Kind == TokenKind::LongString) return -1;
     if ((a.Kind == TokenKind::Comment || a.Kind == TokenKind::Directive ||
          a.Kind == TokenKind::String) &&
         (std::memchr(in_.data() + a.Start, '\n', a.Length) ||
          std::memchr(in_.data() + a.Start, '\r', a.Length)))
       return -1;
-    column += static_cast<int>(a.Length) + (BlankBetween(in_, a, t_[k + 1]) ? 1 : 0);
+    const Token& b = t_[k + 1];
+    const bool blank = SpacingOnLine(in_.data(), a, b, a.End() == b.Start) == kOne;
+    column += static_cast<int>(a.Length) + (blank ? 1 : 0);
   }
   *level = t_[start].Level < 0 ? 0 : t_[start].Level;
   return column > 4000 ? -1 : column;
@@ -98,7 +101,7 @@ void Pass::MarkColumnList(Token& t, Frame& paren) {
   const uint32_t next = NextCode(current_);
   if (next >= count_ || (t_[next].Flags & kLineStart)) return;
   paren.Flags |= kColumnList;
-  paren.ColumnOffset = static_cast<int16_t>(t.Offset + 1);
+  paren.Column = static_cast<int16_t>(t.Offset + 1);
 }
 
 }  // namespace structure

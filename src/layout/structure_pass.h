@@ -82,14 +82,15 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;          // the level of the line that opened it
-  int16_t ItemLevel = 0;      // the level of the line its current item began on
+  int16_t Level = 0;      // the level of the line that opened it
+  int16_t ItemLevel = 0;  // the level of the line its current item began on
+  // kColumnList: the column of its elements' lines, past their level's
+  // indent; kAfterElse: the input indentation of the else's line.
+  int16_t Column = 0;
+  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
   uint32_t Heading = 0;       // of a heading item: the heading's first token
   uint32_t Routine = 0;       // kRoutineFrame: its heading's first token
   uint32_t First = 0;         // the current item's first token
-  int16_t ColumnOffset = 0;   // kColumnList: the column of its elements' lines
-  uint32_t ElseIndent = 0;    // kAfterElse: the input indentation of the else's line
-  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -460,7 +461,7 @@ class Pass {
     Frame& f = Top();
     if (f.Kind == kParenFrame) {
       if (!(f.Flags & kColumnList)) return ContinuationLevel(f.Level + 2);
-      line_offset_ = f.ColumnOffset;  // a list that opened its line
+      line_offset_ = f.Column;  // a list that opened its line
       return f.Level;
     }
     if (f.Kind == kTypeBodyFrame && (f.Flags & kHead)) {
@@ -485,10 +486,12 @@ class Pass {
   }
 
   // structure.cpp
-  inline void Process(uint32_t i);
+  // The per-token steps below are inlined into their one caller (in the
+  // same file), as the hot path of the pass.
+  [[gnu::always_inline]] inline void Process(uint32_t i);
   void ProcessWord(uint32_t i, Token& t, bool line_start);
-  inline uint8_t ReadWord(Token& t, bool line_start);
-  inline void Name(Token& t, bool line_start);
+  [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
+  [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_columns.cpp
@@ -537,7 +540,7 @@ class Pass {
   void OpenTypeBody(int level);
   // structure_symbols.cpp
   void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  inline void SymbolEffect(uint32_t i, Token& t);
+  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
   inline void OpenParen(Token& t);
   inline void CloseParen(Token& t);
