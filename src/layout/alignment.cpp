@@ -89,12 +89,10 @@ class Aligner {
   // Does one line break stand between token `below`, which starts a line,
   // and the token before it?
   bool OneBreakBefore(uint32_t below) const {
-    const std::string_view gap =
-        in_.substr(t_[below - 1].End(), t_[below].Start - t_[below - 1].End());
-    size_t at = NextLineBreak(gap, 0);
-    if (at == gap.size()) return false;
-    if (gap[at] == '\r' && at + 1 < gap.size() && gap[at + 1] == '\n') ++at;
-    return NextLineBreak(gap, at + 1) == gap.size();
+    uint32_t breaks = 0;  // a gap of a line break and an indent: a loop beats memchr
+    for (uint32_t at = t_[below - 1].End(); at < t_[below].Start; ++at)
+      breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
+    return breaks == 1;
   }
 
   bool IsWhole(uint32_t first, uint32_t end) const {
@@ -106,33 +104,6 @@ class Aligner {
     const uint32_t from = t_[first].Start - InputColumn(in_, t_[first].Start);
     const uint32_t to = t_[end - 1].End();
     return !std::memchr(in_.data() + from, '\t', to - from);
-  }
-
-  // Might token i line up with a token of the input line right above or
-  // below it? Only if that line has a byte at its first or its last column.
-  // Read from the input's bytes alone, before any line is: a run that
-  // cannot have a partner is given up in the first round whatever else is
-  // kept, and a line of such runs alone keeps nothing.
-  bool MayLineUp(uint32_t i) const {
-    const char* const p = in_.data();
-    const uint32_t start = t_[i].Start;
-    const uint32_t from = start - InputColumn(in_, start);
-    const uint32_t first = start - from, last = first + t_[i].Length - 1;
-    auto has_byte_at = [&](uint32_t line, uint32_t line_end) {
-      const uint32_t width = line_end - line;
-      return (first < width && p[line + first] != ' ' && p[line + first] != '\t') ||
-             (last < width && p[line + last] != ' ' && p[line + last] != '\t');
-    };
-    if (from > 0) {  // the line above ends with the break before `from`
-      uint32_t above_end = from - 1;
-      if (p[above_end] == '\n' && above_end > 0 && p[above_end - 1] == '\r') --above_end;
-      if (has_byte_at(above_end - InputColumn(in_, above_end), above_end)) return true;
-    }
-    const uint32_t size = static_cast<uint32_t>(in_.size());
-    uint32_t below = static_cast<uint32_t>(NextLineBreak(in_, t_[i].End()));
-    if (below == size) return false;
-    below += p[below] == '\r' && below + 1 < size && p[below + 1] == '\n' ? 2 : 1;
-    return has_byte_at(below, static_cast<uint32_t>(NextLineBreak(in_, below)));
   }
 
   void AddLine(uint32_t first, uint32_t end) {
@@ -154,7 +125,7 @@ class Aligner {
     for (const uint32_t r : noted) {
       if (r == last || r >= n) continue;
       last = r;
-      if ((t_[r].Flags & kLineStart) || !IsRun(r) || !MayLineUp(r)) continue;
+      if ((t_[r].Flags & kLineStart) || !IsRun(r)) continue;
       if (!lines_.empty() && lines_.back().End > r) continue;  // read already
       uint32_t first, end;
       LineOf(r, &first, &end);

@@ -19,13 +19,9 @@ size_t GapOf(std::string_view input, const std::vector<Token>& tokens, size_t i)
 }
 
 uint32_t InputColumn(std::string_view input, uint32_t offset) {
-  const char* const p = input.data();
-  const void* lf = memrchr(p, '\n', offset);
-  const uint32_t after_lf =
-      lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - p) + 1 : 0;
-  const void* cr = memrchr(p + after_lf, '\r', offset - after_lf);
-  return offset -
-         (cr ? static_cast<uint32_t>(static_cast<const char*>(cr) - p) + 1 : after_lf);
+  uint32_t start = offset;  // most lines are short: a loop beats memrchr here
+  while (start > 0 && input[start - 1] != '\n' && input[start - 1] != '\r') --start;
+  return offset - start;
 }
 
 size_t NextLineBreak(std::string_view text, size_t from) {

@@ -264,40 +264,36 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const Token& t = toks[i];
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
-    if (t.Flags & (kLineStart | kBreakBefore)) {
-      if (t.Role == kAsWrittenRole) [[unlikely]] {  // a region left as written
-        const AsWritten r = FindAsWritten(input, tokens, i, end);
-        const std::string_view written(in + r.From, r.To - r.From);
-        char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
-        for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
-        sink.Advance(PutWithLineEnds(to, written, line_end));
-        end = run = r.To;
-        i = r.Last;
-        continue;
-      }
-      const size_t indent = IndentOf(t, settings.IndentWidth);
-      size_t breaks = 0;
-      bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
-      if (breaks == 0 && (t.Flags & kBreakBefore)) {
-        breaks = 1;
-        same = false;
-      }
-      if (!same) {
-        char* to = flush(end, breaks * line_end.size() + indent + 8);
-        for (size_t b = 0; b < breaks; ++b) {
-          if (crlf) *to++ = '\r';
-          *to++ = '\n';
+    if (t.Flags & (kLineStart | kBreakBefore | kKeptBlanks)) {
+      if (t.Flags & (kLineStart | kBreakBefore)) {
+        if (t.Role == kAsWrittenRole) [[unlikely]] {  // a region left as written
+          const AsWritten r = FindAsWritten(input, tokens, i, end);
+          const std::string_view written(in + r.From, r.To - r.From);
+          char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
+          for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
+          sink.Advance(PutWithLineEnds(to, written, line_end));
+          end = run = r.To;
+          i = r.Last;
+          continue;
         }
-        for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
-        sink.Advance(to + indent);
-        run = t.Start;
-      }
-    } else if (i > 0) {
-      const Token& left = toks[i - 1];
-      const bool ends_line =
-          t.Kind == TokenKind::Comment &&
-          (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
-      if (t.Flags & kKeptBlanks) {  // a run that lines the token up, or a set width
+        const size_t indent = IndentOf(t, settings.IndentWidth);
+        size_t breaks = 0;
+        bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
+        if (breaks == 0 && (t.Flags & kBreakBefore)) {
+          breaks = 1;
+          same = false;
+        }
+        if (!same) {
+          char* to = flush(end, breaks * line_end.size() + indent + 8);
+          for (size_t b = 0; b < breaks; ++b) {
+            if (crlf) *to++ = '\r';
+            *to++ = '\n';
+          }
+          for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
+          sink.Advance(to + indent);
+          run = t.Start;
+        }
+      } else {  // a run that lines the token up, or a set width
         const size_t blanks = static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
         if (gap.size() != blanks ||
             gap.find_first_not_of(' ') != std::string_view::npos) {
@@ -306,7 +302,13 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           sink.Advance(to + blanks);
           run = t.Start;
         }
-      } else if (!ends_line) {  // the blanks before a comment that ends its line are kept
+      }
+    } else if (i > 0) {
+      const Token& left = toks[i - 1];
+      const bool ends_line =
+          t.Kind == TokenKind::Comment &&
+          (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
+      if (!ends_line) {  // the blanks before a comment that ends its line are kept
         // SpacingOnLine (printer.h), spelt out here: written as a call the
         // loop costs a tenth more instructions.
         Spacing s =
