@@ -196,21 +196,23 @@ class Aligner {
     return static_cast<int>(Col(l, i).Out) - static_cast<int>(Col(l, i).In);
   }
 
-  void PlaceLines() {
-    for (const Line& l : lines_) {
-      if (!l.Whole) continue;
-      uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
-      cols_[l.Base].Out = column;
-      for (uint32_t i = l.First + 1; i < l.End; ++i) {
-        Columns& c = cols_[l.Base + i - l.First];
-        const Token& t = t_[i];
-        const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
-                             : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
-                                                      : 0;
-        column += t_[i - 1].Length + gap;
-        c.Out = column;
-      }
+  void PlaceLine(const Line& l) {
+    uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
+    cols_[l.Base].Out = column;
+    for (uint32_t i = l.First + 1; i < l.End; ++i) {
+      Columns& c = cols_[l.Base + i - l.First];
+      const Token& t = t_[i];
+      const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
+                           : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
+                                                    : 0;
+      column += t_[i - 1].Length + gap;
+      c.Out = column;
     }
+  }
+
+  void PlaceLines() {
+    for (const Line& l : lines_)
+      if (l.Whole) PlaceLine(l);
   }
 
   // The neighbours of line k that take part: above, then below.
@@ -310,7 +312,10 @@ class Aligner {
   }
 
   // One round: places the lines by what is kept now and gives up the runs
-  // whose token has no partner moved alike. Returns whether it gave up one.
+  // whose token has no partner moved alike, one at a time: the line of a
+  // run given up is placed again before the next run is looked at, so that
+  // a run whose partner moved back into line by that is kept. Returns
+  // whether it gave up one.
   bool DropUnmatched() {
     PlaceLines();
     bool dropped = false;
@@ -320,6 +325,7 @@ class Aligner {
       if (Partner(r, &o) == UINT32_MAX) {
         t_[r.Token].Flags &= ~kKeptBlanks;
         t_[r.Token].Offset = 0;
+        PlaceLine(lines_[r.Line]);
         dropped = true;
       }
     }

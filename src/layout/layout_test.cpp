@@ -1238,6 +1238,10 @@ TEST(ObjectPascalLayout, KeptAlignment) {
        "begin\n  X    :=1;\n  Abc  :=2;\nend.\n",
        "begin\n  X    := 1;\n  Abc  := 2;\nend.\n",
        "begin\n    X    := 1;\n    Abc  := 2;\nend.\n"},
+      {"a run whose partner comes back into line when another run is given up is kept",
+       "const\n  Unknown      =  0;\n  Task     =  1;  { a }\n",
+       "const\n  Unknown =  0;\n  Task = 1;  { a }\n",
+       "const\n    Unknown =  0;\n    Task = 1;  { a }\n"},
   };
   ExpectKeptCases(cases);
 }
