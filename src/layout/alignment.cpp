@@ -43,6 +43,10 @@ class Aligner {
     MarkColons();
     while (DropUnmatched()) {
     }
+    if (Revive()) {
+      while (DropUnmatched()) {
+      }
+    }
     MarkLines();
   }
 
@@ -330,6 +334,44 @@ class Aligner {
       }
     }
     return DropLoneColons() || dropped;
+  }
+
+  // Does every run kept on lines_[k - 1 .. k + 1] have a partner moved alike?
+  bool KeptMatchedAround(size_t at) const {
+    const uint32_t k = runs_[at].Line;
+    size_t from = at;
+    while (from > 0 && runs_[from - 1].Line + 1 >= k) --from;
+    for (size_t n = from; n < runs_.size() && runs_[n].Line <= k + 1; ++n) {
+      if (!(t_[runs_[n].Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      if (Partner(runs_[n], &o) == UINT32_MAX) return false;
+    }
+    return true;
+  }
+
+  // After the rounds: a run given up that has a partner moved alike with
+  // it kept, while every kept run around it keeps its own, is kept after
+  // all (the rounds give runs up from a start where all are kept, and may
+  // give up one whose partner only later came into line). Returns whether
+  // it kept one.
+  bool Revive() {
+    bool revived = false;
+    for (size_t at = 0; at < runs_.size(); ++at) {
+      const struct Run& r = runs_[at];
+      Token& t = t_[r.Token];
+      if (t.Flags & kKeptBlanks) continue;
+      t.Flags |= kKeptBlanks;
+      t.Offset = static_cast<int16_t>(GapIn(r.Token));
+      PlaceLine(lines_[r.Line]);
+      if (KeptMatchedAround(at)) {
+        revived = true;
+        continue;
+      }
+      t.Flags &= ~kKeptBlanks;
+      t.Offset = 0;
+      PlaceLine(lines_[r.Line]);
+    }
+    return revived;
   }
 
   void MarkLines() {

@@ -1242,6 +1242,13 @@ TEST(ObjectPascalLayout, KeptAlignment) {
        "const\n  Unknown      =  0;\n  Task     =  1;  { a }\n",
        "const\n  Unknown =  0;\n  Task = 1;  { a }\n",
        "const\n    Unknown =  0;\n    Task = 1;  { a }\n"},
+      {"a run given up early whose partner came into line later is kept after all",
+       "type\n  T = class\n    function F : Boolean;  virtual; abstract;\n"
+       "    procedure DoScrollIt;  virtual; abstract;\n  end;\n",
+       "type\n  T = class\n    function F: Boolean;  virtual; abstract;\n"
+       "    procedure DoScrollIt; virtual; abstract;\n  end;\n",
+       "type\n    T = class\n        function F: Boolean;  virtual; abstract;\n"
+       "        procedure DoScrollIt; virtual; abstract;\n    end;\n"},
   };
   ExpectKeptCases(cases);
 }
