@@ -133,6 +133,8 @@ void CheckObjectPascalLayout(std::string_view input, uint8_t flags) {
   options.Dialect = zol::PascalDialect::FreePascal;
   options.Keywords = kCases[flags & 3];
   options.IndentWidth = 1 + ((flags >> 2) & 7);
+  options.Continuation =
+      (flags & 32) ? zol::ContinuationStyle::Fixed : zol::ContinuationStyle::Keep;
   options.LineEnds = (flags & 128) ? zol::LineEndStyle::Lf : zol::LineEndStyle::CrLf;
   std::string first;
   const zol::Outcome outcome = zol::Format(input, options, &first);

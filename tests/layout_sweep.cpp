@@ -41,12 +41,14 @@ struct OptionSet {
   const char* Name;
   zol::KeywordCase Keywords;
   int IndentWidth;
+  zol::ContinuationStyle Continuation = zol::ContinuationStyle::Keep;
 };
 
 constexpr OptionSet kOptionSets[] = {
     {"default", zol::KeywordCase::Lower, 2},
     {"upper-4", zol::KeywordCase::Upper, 4},
     {"keep", zol::KeywordCase::Keep, 2},
+    {"fixed", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Fixed},
 };
 
 zol::Options LayoutOptions(const OptionSet& set) {
@@ -56,6 +58,7 @@ zol::Options LayoutOptions(const OptionSet& set) {
   options.LineEnds = zol::LineEndStyle::Auto;
   options.Keywords = set.Keywords;
   options.IndentWidth = set.IndentWidth;
+  options.Continuation = set.Continuation;
   return options;
 }
 

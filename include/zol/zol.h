@@ -34,6 +34,12 @@ enum class LayoutStyle { Classic, ObjectPascal };
 // or as the input spells them.
 enum class KeywordCase { Lower, Upper, Keep };
 
+// Where the Object Pascal layout puts a continuation line (a later line of a
+// statement or declaration): Keep keeps its offset from the statement's
+// first line when the author indented it right of that line, Fixed puts it
+// two levels in.
+enum class ContinuationStyle { Keep, Fixed };
+
 // The settings of one run, as the command line sets them.
 struct Options {
   bool EmitBraceComments = true;  // -b clears it: { } comments are dropped
@@ -49,11 +55,12 @@ struct Options {
   PascalDialect Dialect = PascalDialect::TurboPascal;
   LineEndStyle LineEnds = LineEndStyle::CrLf;
   // The layout and the settings of the Object Pascal layout; the classic
-  // layout reads none of the three. The Object Pascal layout reads only
+  // layout reads none of the four. The Object Pascal layout reads only
   // these and LineEnds.
   LayoutStyle Style = LayoutStyle::Classic;
   KeywordCase Keywords = KeywordCase::Lower;
   int IndentWidth = 2;  // spaces a level, 1 to 8; one outside is taken as the nearest
+  ContinuationStyle Continuation = ContinuationStyle::Keep;
 };
 
 // How a run ended. Status 0 with an empty Message is the normal end of the

@@ -43,6 +43,7 @@ enum class SettingId {
   Style,
   KeywordCase,
   Indent,
+  Continuation,
   LineEnds,
   MixedCase,
   DropBraceComments,
@@ -50,7 +51,7 @@ enum class SettingId {
   Substitute,
   Dialect,
 };
-inline constexpr size_t kSettingCount = 9;
+inline constexpr size_t kSettingCount = 10;
 
 struct Setting {
   SettingId Id;

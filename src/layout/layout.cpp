@@ -9,6 +9,7 @@
 #include "base/descriptor_wait.h"
 #include "base/stop.h"
 
+#include "layout/alignment.h"
 #include "layout/lexer.h"
 #include "layout/off_regions.h"
 #include "layout/printer.h"
@@ -22,9 +23,8 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  const bool may_mark_regions = Lex(input, &tokens);
-  AnalyseStructure(input, &tokens);
-  if (may_mark_regions) MarkOffRegions(input, &tokens);
+  LexNotes notes;
+  const bool may_mark_regions = Lex(input, &tokens, &notes);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -35,7 +35,12 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
-  PrintTokens(input, tokens, settings, output);
+  AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth);
+  if (may_mark_regions) MarkOffRegions(input, &tokens);
+  KeepAlignment(input, &tokens, settings.IndentWidth, notes.Runs);
+  std::vector<CommentShift> shifts;
+  MoveCommentBlocks(input, &tokens, settings.IndentWidth, notes.Comments, &shifts);
+  PrintTokens(input, tokens, settings, shifts, output);
 }
 
 void FormatObjectPascalDescriptor(int fd, const Options& options, std::string* output) {

@@ -49,13 +49,14 @@ bool IsRadixDigit(uint8_t radix, uint8_t c) {
 
 class Lexer {
  public:
-  Lexer(std::string_view input, std::vector<Token>* tokens)
+  Lexer(std::string_view input, std::vector<Token>* tokens, LexNotes* notes)
       : p_(reinterpret_cast<const uint8_t*>(input.data())),
         n_(input.size()),
         fence_(FenceOf(p_, n_)),
         out_(tokens),
         next_(tokens->data() + tokens->size()),
-        limit_(next_) {}
+        limit_(next_),
+        notes_(notes) {}
 
   bool Run() {
     size_t at = 0;
@@ -124,7 +125,7 @@ class Lexer {
   // Skips the gap at `at` up to the next token or the end. A line break in
   // it marks the next token kLineStart | kAtMargin, a blank after that takes
   // kAtMargin away again.
-  size_t SkipGap(size_t at, uint8_t* flags) const {
+  size_t SkipGap(size_t at, uint8_t* flags) {
     do {
       if (p_[at] == '\n' || p_[at] == '\r') {
         *flags = kLineStart | kAtMargin;
@@ -135,6 +136,10 @@ class Lexer {
         }
       } else {
         *flags &= ~kAtMargin;
+        // A run of two or more blanks inside a line: kept alignment looks
+        // only around the runs noted here.
+        if (notes_ && !(*flags & kLineStart) && at + 1 < n_ && p_[at + 1] == ' ')
+          notes_->Runs.push_back(static_cast<uint32_t>(next_ - out_->data()));
         at = SpacesEnd(at + 1);
       }
     } while (at < n_ && kChars.Class[p_[at]] == kGap);
@@ -163,6 +168,7 @@ class Lexer {
       case '{':
         t->Kind = Next(at) == '$' ? TokenKind::Directive : TokenKind::Comment;
         NoteMarker(at + 1, *t);
+        NoteComment(*t);
         return Find(at + 1, '}');
       case '(':
         if (Next(at) == '*') return ScanParenComment(at, t);
@@ -257,6 +263,7 @@ class Lexer {
     t->Kind =
         at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive : TokenKind::Comment;
     NoteMarker(at + 2, *t);
+    NoteComment(*t);
     return FindParenEnd(at + 2);
   }
 
@@ -529,6 +536,12 @@ class Lexer {
     generic_close_at_ = at;
   }
 
+  // `t`, the last token, is a { } or (* *) comment or directive.
+  void NoteComment(const Token& t) {
+    if (notes_ && t.Kind == TokenKind::Comment)
+      notes_->Comments.push_back(static_cast<uint32_t>(&t - out_->data()));
+  }
+
   size_t Find(size_t from, uint8_t close) {
     const void* hit = from < n_ ? std::memchr(p_ + from, close, n_ - from) : nullptr;
     return hit ? static_cast<const uint8_t*>(hit) - p_ + 1 : n_;
@@ -609,6 +622,7 @@ class Lexer {
   Token* next_;                    // where the next token goes
   Token* limit_;                   // the end of the tokens made room for
   size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
+  LexNotes* notes_ = nullptr;
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin
@@ -621,8 +635,8 @@ class Lexer {
 
 }  // namespace
 
-bool Lex(std::string_view input, std::vector<Token>* tokens) {
-  return Lexer(input, tokens).Run();
+bool Lex(std::string_view input, std::vector<Token>* tokens, LexNotes* notes) {
+  return Lexer(input, tokens, notes).Run();
 }
 
 }  // namespace zol

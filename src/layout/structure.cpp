@@ -23,6 +23,7 @@ bool Pass::Run() {
   line_offset_ = 0;
   names_end_ = 0;
   cond_depth_ = 0;
+  continued_item_ = UINT32_MAX;
   if (round_++ > 0) {
     for (uint32_t k = 0; k < count_; ++k)
       t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
@@ -375,8 +376,10 @@ uint32_t Pass::InputIndent(uint32_t offset) const {
 
 }  // namespace structure
 
-void AnalyseStructure(std::string_view input, std::vector<Token>* tokens) {
-  structure::Pass pass(input, *tokens);
+void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
+                      ContinuationStyle continuation, int indent_width) {
+  structure::Pass pass(input, *tokens, continuation == ContinuationStyle::Keep,
+                       indent_width);
   // A heading found to have had no body is marked, and the pass runs again;
   // a few rounds settle what real code needs.
   for (int round = 0; round < 4; ++round) {

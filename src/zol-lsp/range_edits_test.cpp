@@ -318,5 +318,24 @@ TEST(RangeEdits, ChangeOnlyTheRangeAndAreDoneAtOnce) {
   }
 }
 
+// A comment of several lines moves as a whole inside the range; one that
+// reaches outside it stays where it is, its first line too.
+TEST(RangeEdits, ACommentOfSeveralLinesMovesWholeOrStays) {
+  const std::string text = "begin\n      { one\n        two }\nX:=1;\nend.\n";
+  const struct {
+    LineSpan Lines;
+    const char* After;
+  } cases[] = {
+      {{0, 4}, "begin\n  { one\n    two }\n  X := 1;\nend.\n"},
+      {{1, 2}, "begin\n  { one\n    two }\nX:=1;\nend.\n"},
+      {{1, 1}, "begin\n      { one\n        two }\nX:=1;\nend.\n"},
+      {{2, 3}, "begin\n      { one\n        two }\n  X := 1;\nend.\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RangeFormatted(text, ObjectPascal(), c.Lines), c.After)
+        << "lines " << c.Lines.First << " to " << c.Lines.Last;
+  }
+}
+
 }  // namespace
 }  // namespace zol::lsp
