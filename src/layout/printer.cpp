@@ -296,139 +296,200 @@ AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens
   return r;
 }
 
+// One run of the printer. The output is mostly the input: runs of input
+// bytes that come out unchanged are copied whole (from `run_` on, nothing is
+// written yet); only gaps and texts that change are written one by one.
+class Printer {
+ public:
+  Printer(std::string_view input, const std::vector<Token>& tokens,
+          const PrintSettings& settings, const std::vector<CommentShift>& shifts,
+          std::string* out)
+      : input_(input),
+        in_(input.data()),
+        tokens_(tokens),
+        settings_(settings),
+        shifts_(shifts),
+        line_end_(settings.LineEnd),
+        crlf_(settings.LineEnd.size() == 2),
+        upper_(settings.Keywords == KeywordCase::Upper),
+        respell_(settings.Keywords != KeywordCase::Keep),
+        sink_(out) {
+    sink_.Reserve(input.size() + input.size() / 4 + 64);  // most outputs need no more
+  }
+
+  void Run() {
+    const Token* const toks = tokens_.data();
+    const size_t count = tokens_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const Token& t = toks[i];
+      const std::string_view gap(in_ + end_, t.Start - end_);
+      if (t.Flags & (kLineStart | kBreakBefore)) {
+        if (t.Role == kAsWrittenRole) [[unlikely]] {
+          i = AsWrittenRegion(i);
+          continue;
+        }
+        LineStart(t, gap);
+      } else if (t.Flags & kKeptBlanks) {
+        KeptBlanks(t, gap);
+      } else if (i > 0) {
+        Between(i, t, gap);
+      }
+      if (t.Flags & kKeyword) {
+        if (respell_) Respell(t);
+      } else if ((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) {
+        LinesOfText(i, t);
+      }
+      end_ = t.End();
+    }
+    Finish();
+  }
+
+ private:
+  // Writes the unchanged input up to `upto`, then makes room for `bytes` more.
+  [[gnu::always_inline]] char* Flush(uint32_t upto, size_t bytes) {
+    return sink_.Copy(in_ + run_, upto - run_, bytes);
+  }
+  // Writes `blanks` spaces at `to` (room for eight more made) and goes on from `from`.
+  [[gnu::always_inline]] void PutBlanks(char* to, size_t blanks, uint32_t from) {
+    for (size_t k = 0; k < blanks; k += 8) std::memcpy(to + k, "        ", 8);
+    sink_.Advance(to + blanks);
+    run_ = from;
+  }
+
+  // A region left as written, from its first token `i`: copied with its
+  // own line breaks. Returns its last token.
+  size_t AsWrittenRegion(size_t i) {
+    const AsWritten r = FindAsWritten(input_, tokens_, i, end_);
+    const std::string_view written(in_ + r.From, r.To - r.From);
+    char* to = Flush(end_, r.Breaks * line_end_.size() + 2 * written.size());
+    for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end_);
+    sink_.Advance(PutWithLineEnds(to, written, line_end_));
+    end_ = run_ = r.To;
+    return r.Last;
+  }
+
+  // The line breaks and indentation before a token that starts a line.
+  [[gnu::always_inline]] void LineStart(const Token& t, std::string_view gap) {
+    const size_t indent = IndentOf(t, settings_.IndentWidth);
+    size_t breaks = 0;
+    bool same = ReadLineStartGap(gap, crlf_, indent, &breaks);
+    if (breaks == 0 && (t.Flags & kBreakBefore)) {
+      breaks = 1;
+      same = false;
+    }
+    if (same) return;
+    char* to = Flush(end_, breaks * line_end_.size() + indent + 8);
+    for (size_t b = 0; b < breaks; ++b) {
+      if (crlf_) *to++ = '\r';
+      *to++ = '\n';
+    }
+    PutBlanks(to, indent, t.Start);
+  }
+
+  // A run of blanks that lines the token up, or a set width.
+  void KeptBlanks(const Token& t, std::string_view gap) {
+    const size_t blanks = static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+    if (gap.size() == blanks && gap.find_first_not_of(' ') == std::string_view::npos)
+      return;
+    PutBlanks(Flush(end_, blanks + 8), blanks, t.Start);
+  }
+
+  // The blank or none between two tokens of a line. The blanks before a
+  // comment that ends its line are kept.
+  [[gnu::always_inline]] void Between(size_t i, const Token& t, std::string_view gap) {
+    const Token* const toks = tokens_.data();
+    if (t.Kind == TokenKind::Comment &&
+        (i + 1 == tokens_.size() || (toks[i + 1].Flags & (kLineStart | kBreakBefore))))
+      return;
+    const Token& left = toks[i - 1];
+    // SpacingOnLine (printer.h), spelt out here: written as a call the loop
+    // costs a tenth more instructions.
+    Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
+    if (s == kKeep) s = gap.empty() ? kNone : kOne;
+    if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
+    if (s == kNone && !gap.empty() &&
+        WouldJoin(std::string_view(in_ + left.Start, left.Length),
+                  std::string_view(in_ + t.Start, t.Length)))
+      s = kOne;
+    const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+    if (same) return;
+    char* to = Flush(end_, 1);
+    if (s == kOne) *to++ = ' ';
+    sink_.Advance(to);
+    run_ = t.Start;
+  }
+
+  // A reserved word in the letter case of the settings.
+  void Respell(const Token& t) {
+    const std::string_view text(in_ + t.Start, t.Length);
+    if (!NeedsRespelling(text, upper_)) return;
+    char* to = Flush(t.Start, text.size());
+    for (const char c : text) {
+      const bool is_upper = c >= 'A' && c <= 'Z';
+      const bool is_lower = c >= 'a' && c <= 'z';
+      *to++ = upper_ && is_lower    ? static_cast<char>(c - 32)
+              : !upper_ && is_upper ? static_cast<char>(c + 32)
+                                    : c;
+    }
+    sink_.Advance(to);
+    run_ = t.End();
+  }
+
+  // A token that may hold line breaks: its later lines moved with the
+  // comment's first, or its line ends made the output's.
+  void LinesOfText(size_t i, const Token& t) {
+    const std::string_view text(in_ + t.Start, t.Length);
+    if (next_shift_ < shifts_.size() && shifts_[next_shift_].Token == i) {
+      const int32_t columns = shifts_[next_shift_++].Columns;
+      size_t lines = 1;
+      for (size_t at = NextLineBreak(text, 0); at < text.size();
+           at = NextLineBreak(text, at + 1))
+        ++lines;
+      char* to = Flush(
+          t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
+      sink_.Advance(PutShifted(to, text, line_end_, columns));
+      run_ = t.End();
+    } else if (HasOtherLineEnds(text, crlf_)) {
+      char* to = Flush(t.Start, 2 * text.size());
+      sink_.Advance(PutWithLineEnds(to, text, line_end_));
+      run_ = t.End();
+    }
+  }
+
+  // After the last token: its line breaks, no blanks.
+  void Finish() {
+    const std::string_view rest = input_.substr(end_);
+    size_t breaks = 0;
+    if (ReadLineStartGap(rest, crlf_, 0, &breaks)) {
+      sink_.Advance(Flush(static_cast<uint32_t>(input_.size()), 0));
+      return;
+    }
+    char* to = Flush(end_, breaks * line_end_.size());
+    for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end_);
+    sink_.Advance(to);
+  }
+
+  const std::string_view input_;
+  const char* const in_;
+  const std::vector<Token>& tokens_;
+  const PrintSettings& settings_;
+  const std::vector<CommentShift>& shifts_;
+  const std::string_view line_end_;
+  const bool crlf_;
+  const bool upper_;
+  const bool respell_;
+  Sink sink_;
+  uint32_t run_ = 0;  // the input from here on is not yet written
+  uint32_t end_ = 0;  // where the gap before the next token starts
+  size_t next_shift_ = 0;
+};
+
 }  // namespace
 
-// The output is mostly the input: runs of input bytes that come out
-// unchanged are copied whole; only gaps and texts that change are written
-// one by one.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, const std::vector<CommentShift>& shifts,
                  std::string* out) {
-  size_t next_shift = 0;
-  const std::string_view line_end = settings.LineEnd;
-  const bool crlf = line_end.size() == 2;
-  const bool upper = settings.Keywords == KeywordCase::Upper;
-  const bool respell = settings.Keywords != KeywordCase::Keep;
-  const char* const in = input.data();
-  Sink sink(out);
-  sink.Reserve(input.size() + input.size() / 4 + 64);  // most outputs need no more
-  uint32_t run = 0;  // the input from here on is not yet written
-  // Writes the unchanged input up to `upto`, then room for `bytes` more.
-  auto flush = [&](uint32_t upto, size_t bytes) __attribute__((always_inline)) {
-    return sink.Copy(in + run, upto - run, bytes);
-  };
-  uint32_t end = 0;  // where the gap before the next token starts
-  const Token* const toks = tokens.data();
-  const size_t count = tokens.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Token& t = toks[i];
-    const std::string_view gap(in + end, t.Start - end);
-    const std::string_view text(in + t.Start, t.Length);
-    if (t.Flags & (kLineStart | kBreakBefore | kKeptBlanks)) {
-      if (t.Flags & (kLineStart | kBreakBefore)) {
-        if (t.Role == kAsWrittenRole) [[unlikely]] {  // a region left as written
-          const AsWritten r = FindAsWritten(input, tokens, i, end);
-          const std::string_view written(in + r.From, r.To - r.From);
-          char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
-          for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
-          sink.Advance(PutWithLineEnds(to, written, line_end));
-          end = run = r.To;
-          i = r.Last;
-          continue;
-        }
-        const size_t indent = IndentOf(t, settings.IndentWidth);
-        size_t breaks = 0;
-        bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
-        if (breaks == 0 && (t.Flags & kBreakBefore)) {
-          breaks = 1;
-          same = false;
-        }
-        if (!same) {
-          char* to = flush(end, breaks * line_end.size() + indent + 8);
-          for (size_t b = 0; b < breaks; ++b) {
-            if (crlf) *to++ = '\r';
-            *to++ = '\n';
-          }
-          for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
-          sink.Advance(to + indent);
-          run = t.Start;
-        }
-      } else {  // a run that lines the token up, or a set width
-        const size_t blanks = static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
-        if (gap.size() != blanks ||
-            gap.find_first_not_of(' ') != std::string_view::npos) {
-          char* to = flush(end, blanks + 8);
-          for (size_t k = 0; k < blanks; k += 8) std::memcpy(to + k, "        ", 8);
-          sink.Advance(to + blanks);
-          run = t.Start;
-        }
-      }
-    } else if (i > 0) {
-      const Token& left = toks[i - 1];
-      const bool ends_line =
-          t.Kind == TokenKind::Comment &&
-          (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
-      if (!ends_line) {  // the blanks before a comment that ends its line are kept
-        // SpacingOnLine (printer.h), spelt out here: written as a call the
-        // loop costs a tenth more instructions.
-        Spacing s =
-            SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
-        if (s == kKeep) s = gap.empty() ? kNone : kOne;
-        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
-        if (s == kNone && !gap.empty() &&
-            WouldJoin(std::string_view(in + left.Start, left.Length), text))
-          s = kOne;
-        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
-        if (!same) {
-          char* to = flush(end, 1);
-          if (s == kOne) *to++ = ' ';
-          sink.Advance(to);
-          run = t.Start;
-        }
-      }
-    }
-    if (t.Flags & kKeyword) {
-      if (respell && NeedsRespelling(text, upper)) {
-        char* to = flush(t.Start, text.size());
-        for (const char c : text) {
-          const bool is_upper = c >= 'A' && c <= 'Z';
-          const bool is_lower = c >= 'a' && c <= 'z';
-          *to++ = upper && is_lower    ? static_cast<char>(c - 32)
-                  : !upper && is_upper ? static_cast<char>(c + 32)
-                                       : c;
-        }
-        sink.Advance(to);
-        run = t.End();
-      }
-    } else if ((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) {
-      if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
-        const int32_t columns = shifts[next_shift++].Columns;
-        size_t lines = 1;
-        for (size_t at = NextLineBreak(text, 0); at < text.size();
-             at = NextLineBreak(text, at + 1))
-          ++lines;
-        char* to = flush(
-            t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
-        sink.Advance(PutShifted(to, text, line_end, columns));
-        run = t.End();
-      } else if (HasOtherLineEnds(text, crlf)) {
-        char* to = flush(t.Start, 2 * text.size());
-        sink.Advance(PutWithLineEnds(to, text, line_end));
-        run = t.End();
-      }
-    }
-    end = t.End();
-  }
-  // After the last token: its line breaks, no blanks.
-  const std::string_view rest = input.substr(end);
-  size_t breaks = 0;
-  if (ReadLineStartGap(rest, crlf, 0, &breaks)) {
-    sink.Advance(flush(static_cast<uint32_t>(input.size()), 0));
-  } else {
-    char* to = flush(end, breaks * line_end.size());
-    for (size_t b = 0; b < breaks; ++b) to = Put(to, line_end);
-    sink.Advance(to);
-  }
+  Printer(input, tokens, settings, shifts, out).Run();
 }
 
 }  // namespace zol
