@@ -151,7 +151,7 @@ end;
 )pas";
 constexpr std::string_view kIfElseChainsLoopsAndAConditionalAfter =
     R"pas(function Clamp(Value, Lo,
-    Hi: Integer): Integer;
+               Hi: Integer): Integer;
 begin
   if Value < Lo then
     Result := Lo
@@ -318,8 +318,8 @@ TEST(ObjectPascalLayout, RecoveryAtTheNextHeading) {
       {"an anonymous function assigned",
        "procedure A;\nbegin\nF := function(X: Integer): Integer\nbegin\nResult := "
        "X;\nend;\nB;\nend;\n",
-       "procedure A;\nbegin\n  F := function(X: Integer): Integer\n      begin\n        "
-       "Result := X;\n      end;\n  B;\nend;\n"},
+       "procedure A;\nbegin\n  F := function(X: Integer): Integer\n  begin\n    "
+       "Result := X;\n  end;\n  B;\nend;\n"},
   };
   ExpectCases(cases);
 }
@@ -422,7 +422,7 @@ TEST(ObjectPascalLayout, Statements) {
       {"a statement after ; on the same line starts a new one; end, until and else do "
        "not",
        "begin\nA;B;C:=1;\nrepeat D;E until F;\nif G then H else I;\nbegin J;end;\nend.\n",
-       "begin\n  A;\n  B;\n  C := 1;\n  repeat D;\n    E until F;\n  if G then H else "
+       "begin\n  A;\n  B;\n  C := 1;\n  repeat D; E until F;\n  if G then H else "
        "I;\n  begin J; end;\nend.\n"},
       {"declarations and directives are never split",
        "type\nT=class\nfunction F:Integer;virtual;abstract;\nproperty P:Integer read "
@@ -461,9 +461,10 @@ TEST(ObjectPascalLayout, CaseStatements) {
        "else\n    C;\n    D;\n  end;\nend.\n"},
       {"otherwise like else", "begin\ncase X of\n1:A;\notherwise\nB;\nend;\nend.\n",
        "begin\n  case X of\n    1: A;\n  otherwise\n    B;\n  end;\nend.\n"},
-      {"a begin on the line after a label at the label's level",
-       "begin\ncase X of\n1:\nbegin\nA;\nend;\nend;\nend.\n",
-       "begin\n  case X of\n    1:\n    begin\n      A;\n    end;\n  end;\nend.\n"},
+      {"a begin on the line after a label or else one level in, its end with it",
+       "begin\ncase X of\n1:\nbegin\nA;\nend;\nelse\nbegin\nB;\nend;\nend;\nend.\n",
+       "begin\n  case X of\n    1:\n      begin\n        A;\n      end;\n  else\n    "
+       "begin\n      B;\n    end;\n  end;\nend.\n"},
       {"an if with an else inside a label",
        "begin\ncase X of\n1:if A then B else C;\n2:D;\nend;\nend.\n",
        "begin\n  case X of\n    1: if A then B else C;\n    2: D;\n  end;\nend.\n"},
@@ -821,7 +822,8 @@ TEST(ObjectPascalLayout, IndentOfFour) {
        "        end;\n    end;\nend;\n"},
       {"continuations and asm",
        "function F(A,\nB:Integer):Integer;\nbegin\nX:=A+\nB;\nasm\n  nop\nend;\nend;\n",
-       "function F(A,\n        B: Integer): Integer;\nbegin\n    X := A +\n            "
+       "function F(A,\n           B: Integer): Integer;\nbegin\n    X := A +\n           "
+       " "
        "B;\n    asm\n  nop\n    end;\nend;\n"},
   };
   ExpectCases(cases, LayoutOptions(KeywordCase::Lower, 4));
@@ -868,6 +870,206 @@ TEST(ObjectPascalLayout, IndentStopsAtOneHundredSixtyColumns) {
     for (int k = kDepth; k-- > 0;) line(k, k == 0 ? "end." : "end;");
     ExpectLaidOut(input, expected, LayoutOptions(KeywordCase::Lower, width));
   }
+}
+
+// A condition written on several lines: a leading then or do stands with
+// its if, while, for or with line; only the condition's lines continue.
+TEST(ObjectPascalLayout, LeadingThenAndDo) {
+  const LayoutCase cases[] = {
+      {"a leading then at its if's level, the end of its begin with it",
+       "begin\nif A\nand B\nthen begin\nC;\nend;\nif A\nor B\nthen C;\nend.\n",
+       "begin\n  if A\n      and B\n  then begin\n    C;\n  end;\n  if A\n      or B\n  "
+       "then C;\nend.\n"},
+      {"a leading do at its while's, for's or with's level",
+       "begin\nwhile A\nand B\ndo\nC;\nfor I := 0\nto N\ndo begin\nC;\nend;\nwith "
+       "P,\nQ\ndo\nC;\nend.\n",
+       "begin\n  while A\n      and B\n  do\n    C;\n  for I := 0\n      to N\n  do "
+       "begin\n    C;\n  end;\n  with P,\n      Q\n  do\n    C;\nend.\n"},
+      {"a leading then in a hanging statement, its else with it",
+       "begin\nif X then\nif A\nand B\nthen\nC\nelse\nD;\nend.\n",
+       "begin\n  if X then\n    if A\n        and B\n    then\n      C\n    else\n      "
+       "D;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// else and if on two lines form a chain unless the if stands right of the
+// else's line in the input.
+TEST(ObjectPascalLayout, ElseIfChainsOverTwoLines) {
+  const LayoutCase cases[] = {
+      {"an else that ends a line, the if on the next",
+       "begin\nif A then X := 1 else\nif B then X := 2 else\nif C then X := 3;\nend.\n",
+       "begin\n  if A then X := 1 else\n  if B then X := 2 else\n  if C then X := "
+       "3;\nend.\n"},
+      {"an else alone on its line, the if on the next",
+       "begin\nif A then\nB\nelse\nif C then\nD\nelse\nE;\nend.\n",
+       "begin\n  if A then\n    B\n  else\n  if C then\n    D\n  else\n    E;\nend.\n"},
+      {"an if written right of its else stays nested; another statement goes in",
+       "begin\nif A then B\nelse\n  if C then D\n  else E;\nif A then B else\nC;\nend.\n",
+       "begin\n  if A then B\n  else\n    if C then D\n    else E;\n  if A then B "
+       "else\n    C;\nend.\n"},
+      {"a chained if with a leading then",
+       "begin\nif A then\nB\nelse\nif C\nand D\nthen\nE;\nend.\n",
+       "begin\n  if A then\n    B\n  else\n  if C\n      and D\n  then\n    E;\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// A line holding a whole begin ... end, try ... end, case ... end or
+// repeat ... until keeps it; other statements sharing a line are split.
+TEST(ObjectPascalLayout, OneLineConstructs) {
+  const LayoutCase cases[] = {
+      {"constructs that open and close on their line stay whole",
+       "begin\nif X then begin A; B; end;\ncase K of\n1: begin Result := 1; exit; "
+       "end;\nend;\ntry A; B; finally C; end;\nrepeat A; B; until C;\ncase K of 1: A; 2: "
+       "B; end;\nend.\n",
+       "begin\n  if X then begin A; B; end;\n  case K of\n    1: begin Result := 1; "
+       "exit; end;\n  end;\n  try A; B; finally C; end;\n  repeat A; B; until C;\n  case "
+       "K of 1: A; 2: B; end;\nend.\n"},
+      {"statements after such a construct, or without one, still split",
+       "begin\nbegin A; B; end; C;\nA; B;\nbegin A; begin B; C; end; D;\nend;\nend.\n",
+       "begin\n  begin A; B; end;\n  C;\n  A;\n  B;\n  begin A;\n    begin B; C; end;\n "
+       "   D;\n  end;\nend.\n"},
+      {"a one-line begin after a case label",
+       "begin\ncase X of\n1:\nbegin A; B; end;\nend;\nend.\n",
+       "begin\n  case X of\n    1:\n      begin A; B; end;\n  end;\nend.\n"},
+      {"a one-line anonymous routine",
+       "begin\nTTask.Run(procedure begin A; B; end);\nend.\n",
+       "begin\n  TTask.Run(procedure begin A; B; end);\nend.\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Attributes stand with the member they decorate.
+TEST(ObjectPascalLayout, Attributes) {
+  const LayoutCase cases[] = {
+      {"attribute lines at their member's level, visibility words at the type's",
+       "type\nTA=class\npublic\n[Test]\nprocedure A;\n[GET, Produces('x')]\nfunction "
+       "B:Integer;\nprotected\n// the field\n[Weak]\nF:TObject;\n[Weak] "
+       "G:TObject;\nend;\n",
+       "type\n  TA = class\n  public\n    [Test]\n    procedure A;\n    [GET, "
+       "Produces('x')]\n    function B: Integer;\n  protected\n    // the field\n    "
+       "[Weak]\n    F: TObject;\n    [Weak] G: TObject;\n  end;\n"},
+      {"after a method heading and its directives",
+       "type\nTA=class\nprocedure A;virtual;\n[Test]\nprocedure B;\nfunction "
+       "C:Integer;\n[Weak]\nF:TObject;\nend;\n",
+       "type\n  TA = class\n    procedure A; virtual;\n    [Test]\n    procedure B;\n    "
+       "function C: Integer;\n    [Weak]\n    F: TObject;\n  end;\n"},
+      {"in a record, after strict private",
+       "type\nTR=record\nprivate\n[JSONName('id')]\nId:Integer;\nend;\nTB=class\nstrict "
+       "private\n[Weak]\nF:TObject;\nend;\n",
+       "type\n  TR = record\n  private\n    [JSONName('id')]\n    Id: Integer;\n  end;\n "
+       " "
+       "TB = class\n  strict private\n    [Weak]\n    F: TObject;\n  end;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Anonymous routines: spaced as named ones; their sections and body at
+// their heading's level.
+TEST(ObjectPascalLayout, AnonymousRoutines) {
+  const LayoutCase cases[] = {
+      {"an anonymous routine's heading, sections and body",
+       "procedure A;\nbegin\n  F := function: TObject\n    var\n      X: T;\n      Y: "
+       "T;\n    begin\n      Result := nil;\n    end;\n  L.Sort(function(const A:T;B:T):"
+       "Boolean\n    begin\n      Result := A < B;\n    end);\n  G := "
+       "function:IList<TPackage>\n    begin\n    end;\nend;\n",
+       "procedure A;\nbegin\n  F := function: TObject\n      var\n        X: T;\n        "
+       "Y: T;\n      begin\n        Result := nil;\n      end;\n  L.Sort(function(const "
+       "A: T; B: T): Boolean\n      begin\n        Result := A < B;\n      end);\n  G := "
+       "function: IList<TPackage>\n      begin\n      end;\nend;\n"},
+      {"a begin at its statement's column stays there with its end and sections",
+       "procedure A;\nbegin\n  TTask.Run(procedure\n  var\n    I: Integer;\n  begin\n    "
+       "X;\n  end);\nend;\n",
+       "procedure A;\nbegin\n  TTask.Run(procedure\n  var\n    I: Integer;\n  begin\n    "
+       "X;\n  end);\nend;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Names one per line share a column; a list that opens a line keeps its
+// elements in one column.
+TEST(ObjectPascalLayout, NameListsAndBracketLists) {
+  const LayoutCase names[] = {
+      {"names joined by commas before one colon take the first name's column",
+       "var\nFuncName,\nName,\nS, S2: string;\nA, B,\nC: Integer;\nvar X,\nY: "
+       "Byte;\nprocedure P(A,\nB: Integer);\nbegin\nend;\n",
+       "var\n  FuncName,\n  Name,\n  S, S2: string;\n  A, B,\n  C: Integer;\nvar X,\n    "
+       "Y: Byte;\nprocedure P(A,\n            B: Integer);\nbegin\nend;\n"},
+      {"fields of a class", "type\nTA=class\nFX,\nFY: Integer;\nend;\n",
+       "type\n  TA = class\n    FX,\n    FY: Integer;\n  end;\n"},
+  };
+  ExpectCases(names);
+  const LayoutCase lists[] = {
+      {"a list that opens a line: its later lines one after the bracket",
+       "const\nT: array[0..1] of string =\n('a',\n'b');\nbegin\nF(\n[A,\nB]);\nX := "
+       "[1,\n2];\nF(\n[A,\nB\n]);\nend.\n",
+       "const\n  T: array[0..1] of string =\n      ('a',\n       'b');\nbegin\n  F(\n    "
+       "  [A,\n       B]);\n  X := [1,\n      2];\n  F(\n      [A,\n       B\n      "
+       "]);\nend.\n"},
+  };
+  ExpectCases(lists);
+}
+
+// Comments and directives at the start of a line.
+TEST(ObjectPascalLayout, CommentedOutCodeConditionalGroupsAndLeadingComments) {
+  const LayoutCase cases[] = {
+      {"a // comment at the margin stays there when the next code is indented",
+       "begin\n  A;\n// B;\n  C;\nif X then\n// D;\n    E;\n{ F; }\n  G;\nend.\n",
+       "begin\n  A;\n// B;\n  C;\n  if X then\n// D;\n    E;\n  { F; }\n  G;\nend.\n"},
+      {"unless that code comes out at the margin: then like any comment",
+       "  procedure P;\n  begin\n// X;\n  end;\n",
+       "procedure P;\nbegin\n  // X;\nend;\n"},
+      {"the middle and closing directives of a group with their opening",
+       "begin\n  {$IFDEF A}\n  A;\n{$ELSE}\n  B;\n    {$ENDIF}\n{$IFDEF C}\n  C;\n  "
+       "{$ENDIF}\n  {$IFDEF A}\n    {$IFDEF B}\n  X;\n{$ENDIF}\n{$ENDIF}\nend.\n",
+       "begin\n  {$IFDEF A}\n  A;\n  {$ELSE}\n  B;\n  {$ENDIF}\n{$IFDEF C}\n  "
+       "C;\n{$ENDIF}\n  {$IFDEF A}\n  {$IFDEF B}\n  X;\n  {$ENDIF}\n  {$ENDIF}\nend.\n"},
+      {"a continuation line that begins with a comment or a directive",
+       "function F(A: Integer;\n{%H-}B: Boolean): string;\nbegin\nX := A\n{$IFDEF X}+ "
+       "B{$ENDIF};\nY := Foo(A,\n{$IFDEF X}B{$ELSE}C{$ENDIF});\nend;\nuses A, B\n{ more "
+       "units };\n",
+       "function F(A: Integer;\n    {%H-}B: Boolean): string;\nbegin\n  X := A\n      "
+       "{$IFDEF X} + B{$ENDIF};\n  Y := Foo(A,\n      "
+       "{$IFDEF X}B{$ELSE}C{$ENDIF});\nend;\nuses A, B\n  { more units };\n"},
+  };
+  ExpectCases(cases);
+}
+
+// Generic constraints and section words inside types.
+TEST(ObjectPascalLayout, GenericConstraintsAndSectionWordsInTypes) {
+  const LayoutCase cases[] = {
+      {"a constraint opens nothing",
+       "type\nTA=class\nclass function F<T: record>(const V: T): string;\nprocedure G<T: "
+       "class, constructor>;\nprocedure H;\nend;\n",
+       "type\n  TA = class\n    class function F<T: record>(const V: T): string;\n    "
+       "procedure G<T: class, constructor>;\n    procedure H;\n  end;\n"},
+      {"a section word with its declaration on its line keeps the member level",
+       "type\nTA=class\nclass var Count: Integer;\nF: Integer;\nvar FX: T;\nG: "
+       "Integer;\nconst C = 1;\ntype TInner = Integer;\nprocedure P;\nend;\n",
+       "type\n  TA = class\n    class var Count: Integer;\n    F: Integer;\n    var FX: "
+       "T;\n    G: Integer;\n    const C = 1;\n    type TInner = Integer;\n    "
+       "procedure P;\n  end;\n"},
+  };
+  ExpectCases(cases);
+}
+
+// The rules above with keyword-case upper and four spaces a level.
+TEST(ObjectPascalLayout, LineRulesInUpperCaseWithFour) {
+  const LayoutCase cases[] = {
+      {"leading then, a chain, a begin after a label, names in a column",
+       "procedure P(A,\nB: Integer);\nbegin\nif A\nand B\nthen\nC\nelse\nif D then\nE;\n"
+       "case X of\n1:\nbegin\nF;\nend;\nend;\nend;\n",
+       "PROCEDURE P(A,\n            B: Integer);\nBEGIN\n    IF A\n            AND B\n   "
+       " "
+       "THEN\n        C\n    ELSE\n    IF D THEN\n        E;\n    CASE X OF\n        1:\n"
+       "            BEGIN\n                F;\n            END;\n    END;\nEND;\n"},
+      {"an anonymous routine",
+       "begin\n  F := function: Integer\n    begin\n      Result := 1;\n    end;\nend.\n",
+       "BEGIN\n    F := FUNCTION: Integer\n            BEGIN\n                Result := "
+       "1;\n            END;\nEND.\n"},
+  };
+  ExpectCases(cases, LayoutOptions(KeywordCase::Upper, 4));
 }
 }  // namespace
 }  // namespace zol

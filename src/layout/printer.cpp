@@ -175,6 +175,20 @@ bool IsAngleRun(const Token& t) {
 
 }  // namespace
 
+bool BlankBetween(std::string_view input, const Token& left, const Token& right) {
+  Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(right.Role));
+  const bool touched = left.End() == right.Start;
+  if (s == kKeep) s = touched ? kNone : kOne;
+  // A run of > and < that touches stays whole (>>>>>>> of a merge): it is
+  // read in pairs from the left either way.
+  if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
+  if (s == kNone && !touched &&
+      WouldJoin(input.substr(left.Start, left.Length),
+                input.substr(right.Start, right.Length)))
+    s = kOne;
+  return s == kOne;
+}
+
 // The output is mostly the input: runs of input bytes that come out
 // unchanged are copied whole; only gaps and texts that change are written
 // one by one.
@@ -205,7 +219,9 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
       const size_t indent =
-          t.Level > 0 ? std::min(static_cast<size_t>(t.Level) * width, kMaxIndent) : 0;
+          std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
+                       static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
+                   kMaxIndent);
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {
@@ -228,19 +244,11 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           t.Kind == TokenKind::Comment &&
           (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
-        Spacing s =
-            SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
-        if (s == kKeep) s = gap.empty() ? kNone : kOne;
-        // A run of > and < that touches stays whole (>>>>>>> of a merge):
-        // it is read in pairs from the left either way.
-        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
-        if (s == kNone && !gap.empty() &&
-            WouldJoin(std::string_view(in + left.Start, left.Length), text))
-          s = kOne;
-        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+        const bool blank = BlankBetween(input, left, t);
+        const bool same = !blank ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
         if (!same) {
           char* to = flush(end, 1);
-          if (s == kOne) *to++ = ' ';
+          if (blank) *to++ = ' ';
           sink.Advance(to);
           run = t.Start;
         }

@@ -3,11 +3,12 @@
 //
 // Line breaks are the input's (each CR LF, LF or lone CR one break), plus one
 // before every token marked kBreakBefore; a line starts with its level's
-// indent, at most kMaxIndent columns (deeper levels stand at that column, so
-// the output grows by a bounded number of bytes a line). Between tokens on one line
-// stands what SpacingBetween says, except that the blanks before a comment that ends its
-// line are kept as written. Comments, strings, directives and asm bodies are copied with
-// their line breaks written as `line_end`. No line ends in blanks outside them.
+// indent and its token's Offset, at most kMaxIndent columns (deeper lines
+// stand at that column, so the output grows by a bounded number of bytes a
+// line). Between tokens on one line stands what SpacingBetween says, except
+// that the blanks before a comment that ends its line are kept as written.
+// Comments, strings, directives and asm bodies are copied with their line
+// breaks written as `line_end`. No line ends in blanks outside them.
 #ifndef ZOL_LAYOUT_PRINTER_H_
 #define ZOL_LAYOUT_PRINTER_H_
 
@@ -30,6 +31,11 @@ struct PrintSettings {
 
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, std::string* output);
+
+// Does one blank stand between `left` and `right` on one line, by their
+// roles (spacing_table.h), the input's gap between them where the table
+// keeps it, and WouldJoin?
+bool BlankBetween(std::string_view input, const Token& left, const Token& right);
 
 // Would writing `left` and `right` with nothing between them make the lexer
 // read them differently (a b, ( *, / /, : =, 1 .5, ...)?

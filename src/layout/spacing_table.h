@@ -5,7 +5,8 @@
 //   One   one blank: a := b  if (a) then  A: Integer  x := -y  PNode = ^TNode
 //   Keep  one blank if the input had any there, else none: beside comments,
 //         directives and bytes that start no token, and after a postfix ^
-//         before a name (^M^J control codes)
+//         before a name (^M^J control codes); a binary operator after a
+//         directive has one ({$ENDIF} + kCF)
 //
 // The printer never lets None join two tokens into one (see WouldJoin).
 #ifndef ZOL_LAYOUT_SPACING_TABLE_H_
@@ -33,7 +34,8 @@ enum Role : uint8_t {
   kGenericOpen,    // < of a generic's arguments
   kGenericClose,   // > of a generic's arguments
   kGlued,          // the second half of >=, >> or ><
-  kCommentRole,    // comments and directives
+  kCommentRole,    // comments
+  kDirectiveRole,  // directives: a binary operator after one is spaced as after code
   kOtherRole,      // bytes that start no token
   kAsmRole,        // an asm block's body
   kRoleCount,

@@ -73,8 +73,9 @@ struct Token {
   TokenKind Kind;
   uint8_t Symbol = kNoSym;  // Sym for symbols; the word number (words.h) for words
   uint8_t Flags = 0;
-  uint8_t Role = 0;   // set by the structure pass (spacing_table.h)
-  int16_t Level = 0;  // of a line-start token: the level its line stands at
+  uint8_t Role = 0;    // set by the structure pass (spacing_table.h)
+  int16_t Level = 0;   // of a line-start token: the level its line stands at
+  int16_t Offset = 0;  // of a line-start token: columns beyond its level's indent
   uint32_t End() const { return Start + Length; }
 };
 

@@ -1,0 +1,109 @@
+// Lines laid out by columns rather than levels: the names of a list one per
+// line, and the elements of a list that opens its line.
+#include <cstring>
+
+#include "layout/printer.h"
+#include "layout/structure_pass.h"
+
+namespace zol {
+namespace structure {
+
+// A name on the line after a comma, in a list of names before one ":"
+// (variables, fields, one group of parameters), stands at the first name's
+// column; any other line at `level`.
+int Pass::NameListLevel(uint32_t i, int level) {
+  const Frame& f = FrameOf(st_.Top);
+  const bool paren = f.Kind == kParenFrame && (f.Flags & kDeclParen);
+  if (PrevSym() != kComma) return level;
+  if (!paren && f.Kind != kSectionFrame && f.Kind != kTypeBodyFrame &&
+      f.Kind != kVariantFrame)
+    return level;
+  if (!paren && (f.ItemFlags & kSeenType)) return level;
+  uint32_t first = 0;
+  if (!NameListFirst(i, &first)) return level;
+  if (first != names_first_) {
+    int first_level = 0;
+    const int column = ColumnInLine(first, &first_level);
+    if (column < 0) return level;
+    names_first_ = first;
+    names_level_ = first_level;
+    names_offset_ = column;
+  }
+  line_offset_ = names_offset_;
+  return names_level_;
+}
+
+// The list's first name, when the tokens around `i` are names joined by
+// commas, after a "(", a ";" or a reserved word, and before a ":".
+bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
+  uint32_t j = i;
+  for (int seen = 0; SymAt(PrevCode(j)) == kComma; ++seen) {
+    j = PrevCode(PrevCode(j));
+    if (j == UINT32_MAX || !PlainName(j) || seen > 64) return false;
+  }
+  const uint32_t before = PrevCode(j);
+  if (before == UINT32_MAX || j == i ||
+      !(SymAt(before) == kLParen || SymAt(before) == kSemicolon ||
+        (t_[before].Kind == TokenKind::Word && (t_[before].Flags & kKeyword))))
+    return false;
+  for (uint32_t k = NextCode(i), seen = 0; k < count_ && seen < 128;
+       k = NextCode(k), ++seen) {
+    if (SymAt(k) == kColon) {
+      *first = j;
+      return true;
+    }
+    if (SymAt(k) != kComma &&
+        !(t_[k].Kind == TokenKind::Word && !IsReserved(t_[k].Symbol)))
+      return false;
+  }
+  return false;
+}
+
+bool Pass::PlainName(uint32_t i) const {
+  return i < count_ && t_[i].Kind == TokenKind::Word && !(t_[i].Flags & kKeyword);
+}
+
+// The code token before `i`, or UINT32_MAX.
+uint32_t Pass::PrevCode(uint32_t i) const {
+  while (i != UINT32_MAX && i-- > 0)
+    if (t_[i].Kind != TokenKind::Comment && t_[i].Kind != TokenKind::Directive) return i;
+  return UINT32_MAX;
+}
+
+// The output column of token `i` counted from its line's indent, whose level
+// goes to *level; -1 where a token before it on its line holds a line break.
+int Pass::ColumnInLine(uint32_t i, int* level) const {
+  uint32_t start = i;
+  for (int seen = 0; !(t_[start].Flags & (kLineStart | kBreakBefore)); ++seen) {
+    if (start == 0 || seen > 512) return -1;
+    --start;
+  }
+  int column = t_[start].Offset;
+  for (uint32_t k = start; k < i; ++k) {
+    const Token& a = t_[k];
+    if ((a.Kind == TokenKind::Comment || a.Kind == TokenKind::Directive ||
+         a.Kind == TokenKind::String) &&
+        (std::memchr(in_.data() + a.Start, '\n', a.Length) ||
+         std::memchr(in_.data() + a.Start, '\r', a.Length)))
+      return -1;
+    column += static_cast<int>(a.Length) + (BlankBetween(in_, a, t_[k + 1]) ? 1 : 0);
+  }
+  *level = t_[start].Level < 0 ? 0 : t_[start].Level;
+  return column > 4000 ? -1 : column;
+}
+
+// A ( or [ that opens its line with its first element after it: the list's
+// later lines stand one column after it (not an attribute, not in a case).
+void Pass::MarkColumnList(Token& t, Frame& paren) {
+  const Frame& f = FrameOf(st_.Top);
+  if (!(t.Flags & (kLineStart | kBreakBefore)) || f.Item == kBracketItem ||
+      f.Kind == kCaseFrame)
+    return;
+  const uint32_t next = NextCode(current_);
+  if (next >= count_ || (t_[next].Flags & kLineStart)) return;
+  paren.Flags |= kColumnList;
+  paren.ColumnOffset = static_cast<int16_t>(t.Offset + 1);
+}
+
+}  // namespace structure
+}  // namespace zol
