@@ -10,6 +10,7 @@
 #include "base/stop.h"
 
 #include "layout/lexer.h"
+#include "layout/off_regions.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
 
@@ -21,8 +22,9 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  Lex(input, &tokens);
+  const bool may_mark_regions = Lex(input, &tokens);
   AnalyseStructure(input, &tokens);
+  if (may_mark_regions) MarkOffRegions(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)

@@ -741,6 +741,72 @@ TEST(ObjectPascalLayout, SpacingWithinALine) {
   ExpectCases(cases);
 }
 
+// A string constant is one token: its quoted pieces, #codes and caret
+// characters keep touching, and a caret character (^[, ^(, ^{) opens
+// nothing. A "^" after a name, ")", "]" or "^" dereferences, and before a
+// letter where a type is expected it starts a pointer type.
+TEST(ObjectPascalLayout, StringConstantsAndCarets) {
+  const LayoutCase cases[] = {
+      {"quoted pieces, codes and carets stay one constant",
+       "const\nMsg='Error'^m'Range check'#13#10^I;\nCrlf=^M^J;Tab=#$09;\nX=1;\n",
+       "CONST\n    Msg = 'Error'^m'Range check'#13#10^I;\n    Crlf = ^M^J; Tab = #$09;\n"
+       "    X = 1;\n"},
+      {"^[ ^( ^) ^{ are characters: no bracket, parenthesis or comment opens",
+       "const\nEsc=^[;P=^(;Q=^);B=^{;\nprocedure F;\nbegin\nX:=1;\nend;\n",
+       "CONST\n    Esc = ^[; P = ^(; Q = ^); B = ^{;\nPROCEDURE F;\nBEGIN\n    X := 1;\n"
+       "END;\n"},
+      {"case labels and expressions of carets; dereferences and pointer types",
+       "type\nPS=^string;PT=^T;\nTA=array of ^T;\nbegin\nX:=P^[1]+F(Y)^+A[1]^;Q:=P^."
+       "Next^^;\ncase C of\n^M,^J:S:='a'^M^J;\n^[:S:=^(+^{;\nelse S:=#$0D^M'x';\nend;\n"
+       "end.\n",
+       "TYPE\n    PS = ^STRING; PT = ^T;\n    TA = ARRAY OF ^T;\nBEGIN\n    X := P^[1] + "
+       "F(Y)^ + A[1]^;\n    Q := P^.Next^^;\n    CASE C OF\n        ^M, ^J: S := "
+       "'a'^M^J;\n        ^[: S := ^( + ^{;\n    ELSE S := #$0D^M'x';\n    END;\nEND.\n"},
+      {"a multi-line string is copied as written, its closing line's indent included",
+       "begin\nS:='''\n    select  a,   b\n  from t\n  ''';T:=1;\nif A then\nbegin\n"
+       "U:='''\n  x\n      ''' + 'y';\nend;\nend.\n",
+       "BEGIN\n    S := '''\n    select  a,   b\n  from t\n  ''';\n    T := 1;\n    IF A "
+       "THEN\n    BEGIN\n        U := '''\n  x\n      ''' + 'y';\n    END;\nEND.\n"},
+      {"three quotes that do not end their line open no multi-line string",
+       "begin\nS:='''a'+'''';\nend.\n", "BEGIN\n    S := '''a' + '''';\nEND.\n"},
+  };
+  ExpectCases(cases, LayoutOptions(KeywordCase::Upper, 4));
+  // A multi-line string's line breaks follow the line-end setting, as a
+  // comment's do; nothing else in it changes.
+  Options lf = LayoutOptions();
+  lf.LineEnds = LineEndStyle::Lf;
+  EXPECT_EQ(Laid("S:='''\r\n  a \r\n ''';\r\n", lf), "S := '''\n  a \n ''';\n");
+}
+
+// The lines from a "zolfmt off" comment alone on its line to a "zolfmt on"
+// one (or the text's end) come out as written; the code after them stands
+// where it would had they been laid out.
+TEST(ObjectPascalLayout, RegionsLeftAsWritten) {
+  const LayoutCase cases[] = {
+      {"a region's lines as written, the code after it at its levels",
+       "procedure P;\nbegin\nX:=1;\n  // zolfmt off\n  T := [ 1,  2,\n         3 ];\n"
+       "if A then begin\n      // zolfmt on   \nB:=1;\nend;\nend;\n",
+       "PROCEDURE P;\nBEGIN\n    X := 1;\n  // zolfmt off\n  T := [ 1,  2,\n         3 "
+       "];\n"
+       "if A then begin\n      // zolfmt on   \n        B := 1;\n    END;\nEND;\n"},
+      {"{ } and (* *) markers; a region open to the end keeps its last blanks",
+       "begin\n{zolfmt off}\n  a  :=  b ;\n{ zolfmt on }\nc  :=  d;\n(* zolfmt off *)\n"
+       "end  .  \n\n",
+       "BEGIN\n{zolfmt off}\n  a  :=  b ;\n{ zolfmt on }\n    c := d;\n(* zolfmt off *)\n"
+       "end  .  \n\n"},
+      {"a marker that shares its line, or is not one, changes nothing",
+       "begin\nX:=1; // zolfmt off\n// ZOLFMT OFF\n// zolfmt off now\nY:=2;\nend.\n",
+       "BEGIN\n    X := 1; // zolfmt off\n    // ZOLFMT OFF\n    // zolfmt off now\n"
+       "    Y := 2;\nEND.\n"},
+  };
+  ExpectCases(cases, LayoutOptions(KeywordCase::Upper, 4));
+  // The line breaks of a region follow the line-end setting; nothing else
+  // in it changes.
+  Options lf = LayoutOptions();
+  lf.LineEnds = LineEndStyle::Lf;
+  EXPECT_EQ(Laid("x;\r\n// zolfmt off\r\n  a  ;\r\n", lf), "x;\n// zolfmt off\n  a  ;\n");
+}
+
 // The case of reserved words; directive words only where they act as such.
 TEST(ObjectPascalLayout, KeywordCase) {
   constexpr std::string_view kBefore =

@@ -32,6 +32,11 @@ bool IsWordByte(uint8_t c) {
   return kChars.Word[c];
 }
 
+// The byte after a "^" that makes it a control character (^M, ^[, ^{).
+bool IsCaretCharByte(uint8_t c) {
+  return c > ' ' && c < 0x7f;
+}
+
 constexpr uint64_t kEightSpaces = 0x2020202020202020u;
 bool IsHexDigit(uint8_t c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
@@ -50,7 +55,7 @@ class Lexer {
         n_(input.size()),
         out_(tokens) {}
 
-  void Run() {
+  bool Run() {
     const uint8_t* const p = p_;  // kept in registers across the token stores
     const size_t n = n_;
     size_t at = 0;
@@ -87,6 +92,7 @@ class Lexer {
       at = end;
       if (t.Kind == TokenKind::Word && t.Symbol == kAsm) at = AsmBody(at);
     }
+    return may_mark_regions_;
   }
 
  private:
@@ -100,7 +106,10 @@ class Lexer {
         t->Kind = TokenKind::Word;
         const char* text = reinterpret_cast<const char*>(p_ + at);
         t->Symbol = MayBeWord(text, end - at) ? LookupWord(text, end - at) : kNotAWord;
-        if (IsReserved(t->Symbol)) t->Flags |= kKeyword;
+        if (IsReserved(t->Symbol)) {
+          t->Flags |= kKeyword;
+          NoteReservedWord(t->Symbol, at);
+        }
         return end;
       }
       case kDigit:
@@ -118,23 +127,31 @@ class Lexer {
       t->Flags |= kJoined;
       // The second half of a pair starts none: >>>= is >> and >=, as the
       // compiler takes the longest pair from the left.
-      if (c == '>') return Symbol(t, kGreater, at + 1);
+      if (c == '>') {
+        CloseAngle(at);
+        return Symbol(t, kGreater, at + 1);
+      }
       return Symbol(t, c == '=' ? kEqual : kLess, at + 1);
     }
     switch (c) {
       case '{':
         t->Kind = next == '$' ? TokenKind::Directive : TokenKind::Comment;
+        NoteMarker(at + 1, *t);
         return Find(at + 1, '}');
       case '(':
         if (next == '*') {
           t->Kind = at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive
                                                      : TokenKind::Comment;
+          NoteMarker(at + 2, *t);
           return FindParenEnd(at + 2);
         }
+        ++parens_;
+        angles_ = 0;
         return Symbol(t, kLParen, at + 1);
       case '/':
         if (next == '/') {
           t->Kind = TokenKind::Comment;
+          NoteMarker(at + 2, *t);
           size_t end = at + 2;
           while (end < n_ && p_[end] != '\n' && p_[end] != '\r') ++end;
           return end;
@@ -143,7 +160,13 @@ class Lexer {
       case '\'':
       case '#':
         t->Kind = TokenKind::String;
-        return StringEnd(at);
+        return StringEnd(at, t);
+      case '^':
+        if (CaretIsCharacter(at)) {
+          t->Kind = TokenKind::String;
+          return StringEnd(at, t);
+        }
+        return Symbol(t, kCaret, at + 1);
       case '$':
       case '%':
       case '&': {
@@ -163,17 +186,26 @@ class Lexer {
         return end;
       }
       case ')':
+        CloseParen();
         return Symbol(t, kRParen, at + 1);
       case '[':
+        ++parens_;
+        angles_ = 0;
         return Symbol(t, kLBracket, at + 1);
       case ']':
+        CloseParen();
         return Symbol(t, kRBracket, at + 1);
       case ',':
         return Symbol(t, kComma, at + 1);
       case ';':
+        angles_ = 0;
         return Symbol(t, kSemicolon, at + 1);
       case ':':
-        return next == '=' ? Symbol(t, kAssign, at + 2) : Symbol(t, kColon, at + 1);
+        if (next == '=') {
+          angles_ = 0;
+          return Symbol(t, kAssign, at + 2);
+        }
+        return Symbol(t, kColon, at + 1);
       case '.':
         return next == '.' ? Symbol(t, kDotDot, at + 2) : Symbol(t, kDot, at + 1);
       case '+':
@@ -189,16 +221,16 @@ class Lexer {
         if (next == '=') return Symbol(t, kLessEqual, at + 2);
         if (next == '>') return Symbol(t, kNotEqual, at + 2);
         if (next == '<') return Symbol(t, kShiftLeft, at + 2);
+        if (at > 0 && IsWordByte(p_[at - 1]) && PrevCodeIsName()) ++angles_;
         return Symbol(t, kLess, at + 1);
       case '>':
         // ">" stands alone; the byte that completes >=, >> or >< with it is
         // a token of its own, marked kJoined.
         if (next == '=' || next == '>' || next == '<') joined_at_ = at + 1;
+        CloseAngle(at);
         return Symbol(t, kGreater, at + 1);
       case '@':
         return next == '@' ? Symbol(t, kAtAt, at + 2) : Symbol(t, kAt, at + 1);
-      case '^':
-        return Symbol(t, kCaret, at + 1);
       default:
         t->Kind = TokenKind::Other;
         return at + 1;
@@ -228,11 +260,22 @@ class Lexer {
     return end;
   }
 
-  // Quoted pieces and #codes with no blank between them.
-  size_t StringEnd(size_t at) {
+  // A string constant: quoted pieces, #codes and ^characters with no blank
+  // between them, read as one, as the compiler reads them.
+  size_t StringEnd(size_t at, Token* t) {
     size_t end = at;
     for (;;) {
-      if (end < n_ && p_[end] == '\'') {
+      if (end >= n_) return end;
+      const uint8_t c = p_[end];
+      if (c == '\'') {
+        const size_t lines = end + 2 < n_ && p_[end + 1] == '\'' && p_[end + 2] == '\''
+                                 ? MultiLineEnd(end)
+                                 : 0;
+        if (lines != 0) {
+          t->Kind = TokenKind::LongString;
+          end = lines;
+          continue;
+        }
         ++end;
         for (;;) {
           if (end >= n_ || p_[end] == '\n' || p_[end] == '\r')
@@ -247,7 +290,7 @@ class Lexer {
           }
           ++end;
         }
-      } else if (end < n_ && p_[end] == '#') {
+      } else if (c == '#') {
         size_t digits = end + 1;
         const uint8_t base = digits < n_ ? p_[digits] : 0;
         if ((base == '$' || base == '&' || base == '%') && digits + 1 < n_ &&
@@ -257,11 +300,157 @@ class Lexer {
         } else {
           while (digits < n_ && kChars.Class[p_[digits]] == kDigit) ++digits;
         }
-        end = digits;  // a lone "#" is a piece of its own
+        if (digits == end + 1)
+          return end == at ? digits : end;  // a lone "#" stands alone
+        end = digits;
+      } else if (c == '^' && end + 1 < n_ && IsCaretCharByte(p_[end + 1])) {
+        end += 2;  // ^M, ^[: a control character, whatever byte follows
       } else {
         return end;
       }
     }
+  }
+
+  // A multi-line string: an odd number of quotes (three or more) that ends
+  // its line, up to the first later line whose first text is as many quotes.
+  // Returns the end of the closing quotes, or 0 where `at` opens no such
+  // string (then it is an ordinary quoted piece, unterminated).
+  size_t MultiLineEnd(size_t at) {
+    size_t quotes = at;
+    while (quotes < n_ && p_[quotes] == '\'') ++quotes;
+    const size_t count = quotes - at;
+    if (count < 3 || count % 2 == 0 || count >= 64) return 0;
+    size_t k = quotes;
+    while (k < n_ && (p_[k] == ' ' || p_[k] == '\t')) ++k;
+    if (k >= n_ || (p_[k] != '\n' && p_[k] != '\r')) return 0;
+    // A scan that found no closing line finds none from a later opening:
+    // remembered, so that a text of openings stays linear.
+    if (unclosed_quotes_ & (uint64_t{1} << count)) return 0;
+    while (k < n_) {
+      while (k < n_ && p_[k] != '\n' && p_[k] != '\r') ++k;
+      while (k < n_ && IsGapByte(p_[k])) ++k;  // blank lines and the indent
+      size_t q = k;
+      while (q < n_ && q - k < count && p_[q] == '\'') ++q;
+      if (q - k == count) return q;
+    }
+    unclosed_quotes_ |= uint64_t{1} << count;
+    return 0;
+  }
+
+  // A comment that starts a line and whose text starts with "zolfmt" may
+  // mark a region left as written (off_regions.h).
+  void NoteMarker(size_t body, const Token& t) {
+    if (!(t.Flags & kLineStart) || t.Kind != TokenKind::Comment) return;
+    while (body < n_ && (p_[body] == ' ' || p_[body] == '\t')) ++body;
+    if (body + 6 <= n_ && std::memcmp(p_ + body, "zolfmt", 6) == 0)
+      may_mark_regions_ = true;
+  }
+
+  // The code token before the one being read, or null.
+  const Token* PrevCode() const {
+    const Token* const first = out_->data();
+    for (const Token* t = first + out_->size() - 1; t-- != first;) {
+      if (t->Kind != TokenKind::Comment && t->Kind != TokenKind::Directive) return t;
+    }
+    return nullptr;
+  }
+  bool PrevCodeIsName() const {
+    const Token* prev = PrevCode();
+    return prev != nullptr && prev->Kind == TokenKind::Word && !(prev->Flags & kKeyword);
+  }
+
+  // Is the "^" at `at` a control character (^M, ^[, ^{, ^(, ^@) rather than
+  // a dereference or a pointer type's start? The compiler's reading: a
+  // dereference after a name, ")", "]", "^", nil or a generic's closing ">";
+  // a pointer type where a type is expected; a character elsewhere. A type
+  // starts with a name, so only a "^" before a letter asks where a type is
+  // expected: after ":", "type", an "of" that is not a case's, an "=" of a
+  // type section, or inside a generic's "<...>". "^" before a blank, and
+  // before a letter and a name's next byte (^TNode), is never a character.
+  bool CaretIsCharacter(size_t at) const {
+    const uint8_t c = at + 1 < n_ ? p_[at + 1] : 0;
+    if (!IsCaretCharByte(c)) return false;
+    const bool letter = kChars.Class[c] == kLetter;
+    if (letter && at + 2 < n_ && IsWordByte(p_[at + 2])) return false;
+    const Token* prev = PrevCode();
+    if (prev == nullptr) return true;
+    if (prev->Kind == TokenKind::Word) {
+      if (!(prev->Flags & kKeyword) || prev->Symbol == kNil) return false;
+      if (!letter) return true;
+      return prev->Symbol == kOf ? case_of_ : prev->Symbol != kType;
+    }
+    if (prev->Kind != TokenKind::Symbol) return true;
+    switch (prev->Symbol) {
+      case kRParen:
+      case kRBracket:
+      case kCaret:
+        return false;
+      case kGreater:
+        return prev->Start != generic_close_at_;
+      case kColon:
+        return !letter;
+      case kEqual:
+        return !letter || !type_section_ || parens_ > 0;
+      case kLess:
+      case kComma:
+        return !letter || angles_ == 0;
+      default:
+        return true;
+    }
+  }
+
+  // The context CaretIsCharacter reads, kept as the tokens go by.
+  // The reserved word `word` at `at`; after a "." it is a member's name.
+  void NoteReservedWord(uint8_t word, size_t at) {
+    switch (word) {
+      case kType:
+        if (parens_ == 0 && p_[at - (at > 0)] != '.') type_section_ = true;
+        return;
+      case kConst:
+      case kVar:
+      case kResourcestring:
+      case kThreadvar:
+      case kLabel:
+        if (parens_ == 0 && p_[at - (at > 0)] != '.') type_section_ = false;
+        return;
+      case kBegin:
+      case kImplementation:
+      case kInitialization:
+        type_section_ = false;
+        angles_ = 0;
+        return;
+      case kCase:
+        case_open_ = true;
+        angles_ = 0;
+        return;
+      case kOf:
+        case_of_ = case_open_;
+        case_open_ = false;
+        return;
+      case kString:
+      case kClass:
+      case kRecord:
+      case kConstructor:
+      case kArray:
+      case kObject:
+      case kInterface:
+      case kProcedure:
+      case kFunction:
+      case kSpecialize:
+        return;  // may stand in a generic's arguments or constraints
+      default:
+        angles_ = 0;
+        return;
+    }
+  }
+  void CloseParen() {
+    if (parens_ > 0) --parens_;
+    angles_ = 0;
+  }
+  void CloseAngle(size_t at) {
+    if (angles_ == 0) return;
+    --angles_;
+    generic_close_at_ = at;
   }
 
   size_t Find(size_t from, uint8_t close) {
@@ -339,13 +528,22 @@ class Lexer {
   const uint8_t* p_;
   size_t n_;
   std::vector<Token>* out_;
-  size_t joined_at_ = SIZE_MAX;  // the byte after a ">" that completes an operator
+  size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
+  bool may_mark_regions_ = false;  // a comment that may mark a region was seen
+  uint64_t unclosed_quotes_ = 0;   // bit n: n quotes open no multi-line string
+  // What CaretIsCharacter reads.
+  bool type_section_ = false;  // after "type", up to the next section word or begin
+  bool case_open_ = false;     // a "case" waits for its "of"
+  bool case_of_ = false;       // the last "of" was a case's
+  uint32_t parens_ = 0;        // open ( and [
+  uint32_t angles_ = 0;        // open generic arguments: "<" right after a name
+  size_t generic_close_at_ = SIZE_MAX;  // the last ">" that closed them
 };
 
 }  // namespace
 
-void Lex(std::string_view input, std::vector<Token>* tokens) {
-  Lexer(input, tokens).Run();
+bool Lex(std::string_view input, std::vector<Token>* tokens) {
+  return Lexer(input, tokens).Run();
 }
 
 }  // namespace zol

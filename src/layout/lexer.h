@@ -18,8 +18,10 @@
 
 namespace zol {
 
-// Appends the tokens of `input` (shorter than 4 GiB) to `*tokens`.
-void Lex(std::string_view input, std::vector<Token>* tokens);
+// Appends the tokens of `input` (shorter than 4 GiB) to `*tokens`. Returns
+// whether a comment that starts a line may mark a region left as written
+// (off_regions.h), so that only then does anyone look for one.
+bool Lex(std::string_view input, std::vector<Token>* tokens);
 
 // True for the bytes a gap may hold.
 constexpr bool IsGapByte(uint8_t c) {

@@ -59,7 +59,7 @@ bool WouldJoin(std::string_view left, std::string_view right) {
     case '#':
       return IsNameByte(b) || b == '$';
     case '\'':
-      return b == '\'' || b == '#';
+      return b == '\'' || b == '#' || b == '^';
     default:
       break;
   }
@@ -167,10 +167,43 @@ bool NeedsRespelling(std::string_view text, bool upper) {
   return false;
 }
 
+// The kinds of token whose text may hold line breaks.
+constexpr unsigned kMayHoldLineBreaks =
+    1u << static_cast<unsigned>(TokenKind::Comment) |
+    1u << static_cast<unsigned>(TokenKind::Directive) |
+    1u << static_cast<unsigned>(TokenKind::AsmBody) |
+    1u << static_cast<unsigned>(TokenKind::LongString);
+
 bool IsAngleRun(const Token& t) {
   return t.Kind == TokenKind::Symbol &&
          (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
           t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
+}
+
+// A region of tokens marked kAsWritten, from a line's first token: its
+// last token, the line breaks before it, and the bytes it is written as,
+// from its first line's start to the end of its last line (to the text's
+// end for a region that runs to it).
+struct AsWritten {
+  size_t Last;
+  size_t Breaks;
+  uint32_t From, To;
+};
+
+AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens,
+                        size_t first, uint32_t gap) {
+  const char* const in = input.data();
+  AsWritten r{first, 0, tokens[first].Start, tokens[first].End()};
+  while (r.Last + 1 < tokens.size() && (tokens[r.Last + 1].Flags & kAsWritten)) ++r.Last;
+  while (r.From > gap && in[r.From - 1] != '\n' && in[r.From - 1] != '\r') --r.From;
+  r.Breaks = CountLineBreaks(std::string_view(in + gap, r.From - gap));
+  r.To = tokens[r.Last].End();
+  if (r.Last + 1 == tokens.size()) {
+    r.To = static_cast<uint32_t>(input.size());
+  } else {
+    while (r.To < input.size() && (in[r.To] == ' ' || in[r.To] == '\t')) ++r.To;
+  }
+  return r;
 }
 
 }  // namespace
@@ -218,6 +251,16 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
     if (t.Flags & (kLineStart | kBreakBefore)) {
+      if (t.Flags & kAsWritten) [[unlikely]] {  // a region left as written
+        const AsWritten r = FindAsWritten(input, tokens, i, end);
+        const std::string_view written(in + r.From, r.To - r.From);
+        char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
+        for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
+        sink.Advance(PutWithLineEnds(to, written, line_end));
+        end = run = r.To;
+        i = r.Last;
+        continue;
+      }
       const size_t indent =
           std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
                        static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
@@ -267,8 +310,7 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         sink.Advance(to);
         run = t.End();
       }
-    } else if ((t.Kind == TokenKind::Comment || t.Kind == TokenKind::AsmBody ||
-                t.Kind == TokenKind::Directive) &&
+    } else if (((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) &&
                HasOtherLineEnds(text, crlf)) {
       char* to = flush(t.Start, 2 * text.size());
       sink.Advance(PutWithLineEnds(to, text, line_end));

@@ -12,14 +12,15 @@
 namespace zol {
 
 enum class TokenKind : uint8_t {
-  Word,       // a name or a reserved word, also &name
-  Number,     // 12, 1.5e-3, $FF, %101, &17
-  String,     // 'it''s'#13#10'x': quoted pieces and control codes, no blank between
-  Comment,    // // ..., { ... }, (* ... *)
-  Directive,  // {$...} and (*$...*)
-  Symbol,     // operators and punctuation (Sym below)
-  AsmBody,    // the bytes between asm and its end, copied as they are
-  Other,      // a byte that starts no token (NUL, a control code, ", ?, ...)
+  Word,        // a name or a reserved word, also &name
+  Number,      // 12, 1.5e-3, $FF, %101, &17
+  String,      // 'it''s'#13#10'x': quoted pieces and control codes, no blank between
+  Comment,     // // ..., { ... }, (* ... *)
+  Directive,   // {$...} and (*$...*)
+  Symbol,      // operators and punctuation (Sym below)
+  AsmBody,     // the bytes between asm and its end, copied as they are
+  Other,       // a byte that starts no token (NUL, a control code, ", ?, ...)
+  LongString,  // a String that holds a multi-line string, so line breaks
 };
 
 // The symbols. Two-character operators are one token, except that ">" is
@@ -66,6 +67,7 @@ inline constexpr uint8_t kBreakBefore = 4;  // the printer starts a line before 
 inline constexpr uint8_t kKeyword = 8;    // a reserved word: its case follows the options
 inline constexpr uint8_t kAtMargin = 16;  // a line-start token at column 0 of the input
 inline constexpr uint8_t kNoBody = 32;    // a routine heading found to have no body
+inline constexpr uint8_t kAsWritten = 64;  // in a region left as written (off_regions.h)
 
 struct Token {
   uint32_t Start;   // offset of the text in the input

@@ -127,6 +127,11 @@ constexpr std::string_view kDirectiveWords[] = {
     "writeonly",
 };
 
+bool Listed(std::string_view word, const std::string_view* begin,
+            const std::string_view* end) {
+  return std::binary_search(begin, end, Lowered(word));
+}
+
 // The scanner of one text: the code between `from` and `to`, where
 // `asm_blocks` is off for the code parts of an asm block's first and last
 // lines (tokenized as code, opening no block).
@@ -137,6 +142,14 @@ struct Scanner {
   size_t line_start = 0;
   bool blank_line_start = true;  // only blanks, tabs and CRs since line_start
   bool in_asm = false;           // on an asm block's first or last line
+  // What a "^" means depends on the code before it (CaretIsCharacter).
+  bool type_block = false;          // since "type", up to another section word or begin
+  bool case_waiting = false;        // a "case" before its "of"
+  bool case_of = false;             // the last "of" is a case's
+  int brackets = 0;                 // ( and [ open
+  int generic_lists = 0;            // "<" open right after a name
+  size_t generic_close = SIZE_MAX;  // the index of the last ">" that closed one
+  uint64_t unclosed_quotes = 0;     // bit n: n quotes open no multi-line string
 
   uint8_t At(size_t k) const {
     return k < text.size() ? static_cast<uint8_t>(text[k]) : 0;
@@ -194,6 +207,12 @@ struct Scanner {
 
   // The end of the token that starts at `k` (before `to`), and its kind.
   size_t Token(size_t k, size_t to, TokenKind* kind);
+  size_t StringConstant(size_t k, size_t to);
+  size_t QuotedPiece(size_t k, size_t to);
+  size_t MultiLinePiece(size_t k, size_t to);
+  const PascalToken* LastCode() const;
+  bool CaretIsCharacter(size_t k, size_t to) const;
+  void Note(size_t index);
   void Code(size_t from, size_t to, bool asm_blocks);
   size_t Asm(size_t after_word, size_t to);
   size_t AsmLines(size_t after_word, size_t end, size_t to);
@@ -211,6 +230,178 @@ constexpr std::string_view kPairs[] = {":=", "<=", ">=", "<>", "><", "<<", ">>",
                                        "+=", "-=", "*=", "/=", "..", "(.", ".)"};
 constexpr std::string_view kSingles = "+-*/=<>()[].,;:^@#$%&";
 
+// The end of the control code "#13", "#$0A", "#%1010" or "#&12" at `k`, or
+// k + 1 for a "#" with no digits.
+size_t ControlCodeEnd(std::string_view text, size_t k, size_t to) {
+  auto at = [&](size_t j) { return j < to ? static_cast<uint8_t>(text[j]) : uint8_t{0}; };
+  bool (*digit)(uint8_t) = IsDigit;
+  size_t first = k + 1;
+  if (at(k + 1) == '$') digit = IsHexDigit, ++first;
+  if (at(k + 1) == '%') digit = IsBinaryDigit, ++first;
+  if (at(k + 1) == '&') digit = IsOctalDigit, ++first;
+  size_t e = first;
+  while (digit(at(e))) ++e;
+  return e > first ? e : k + 1;
+}
+
+// A string constant: the pieces that touch, each a quoted piece, a
+// multi-line piece, a control code or a caret character ("^M", "^["), as
+// the compiler reads one constant.
+size_t Scanner::StringConstant(size_t k, size_t to) {
+  size_t e = k;
+  while (e < to) {
+    const uint8_t c = At(e);
+    if (c == '\'') {
+      const size_t lines = MultiLinePiece(e, to);
+      e = lines != 0 ? lines : QuotedPiece(e, to);
+    } else if (c == '#' && ControlCodeEnd(text, e, to) > e + 1) {
+      e = ControlCodeEnd(text, e, to);
+    } else if (c == '^' && e + 1 < to && At(e + 1) > ' ' && At(e + 1) < 0x7f) {
+      e += 2;
+    } else {
+      break;
+    }
+  }
+  return e;
+}
+
+// From its quote to its closing quote, "''" inside it; an unclosed one ends
+// before the line end and makes the text unclean.
+size_t Scanner::QuotedPiece(size_t k, size_t to) {
+  size_t e = k + 1;
+  for (;;) {
+    while (e < to && text[e] != '\'' && text[e] != '\n' && text[e] != '\r') ++e;
+    if (e >= to || text[e] != '\'') {
+      out->Clean = false;
+      return e;
+    }
+    if (e + 1 < to && text[e + 1] == '\'') {
+      e += 2;
+      continue;
+    }
+    return e + 1;
+  }
+}
+
+// A multi-line string: three quotes (or five, seven, ...) and only blanks
+// after them on their line, up to the end of the same number of quotes that
+// begin a later line after its blanks. 0 where there is none.
+size_t Scanner::MultiLinePiece(size_t k, size_t to) {
+  size_t quotes = k;
+  while (quotes < to && text[quotes] == '\'') ++quotes;
+  const size_t n = quotes - k;
+  if (n < 3 || n % 2 == 0 || n > 63 || (unclosed_quotes >> n & 1)) return 0;
+  const size_t line_end = LineEnd(quotes, to);
+  if (line_end == to) return 0;
+  for (size_t j = quotes; j < line_end; ++j)
+    if (text[j] != ' ' && text[j] != '\t') return 0;
+  const std::string_view closing(text.data() + k, n);
+  for (size_t line = line_end; line < to;) {
+    while (line < to && IsBlank(At(line))) ++line;
+    if (text.substr(line, std::min(n, to - line)) == closing) return line + n;
+    line = LineEnd(line, to);
+  }
+  unclosed_quotes |= uint64_t{1} << n;
+  return 0;
+}
+
+const PascalToken* Scanner::LastCode() const {
+  for (size_t k = out->List.size(); k-- > 0;) {
+    const PascalToken& token = out->List[k];
+    if (token.Kind != TokenKind::Comment && token.Kind != TokenKind::Directive)
+      return &token;
+  }
+  return nullptr;
+}
+
+bool IsReservedWord(std::string_view word) {
+  return word[0] != '&' &&
+         Listed(word, std::begin(kReservedWords), std::end(kReservedWords));
+}
+
+// Whether the "^" at `k` is a caret character ("^M", "^[", "^{", "^(")
+// rather than the pointer operator. The compiler takes it for the operator
+// after a name, ")", "]", "^", "nil" and a generic's closing ">", and where
+// a type is expected; a type begins with a letter, so that matters only for
+// "^" before a letter: after ":", "type", an "of" that does not end a case's
+// selector, an "=" of a type section outside brackets, or "<" and "," in a
+// generic's list. "^" before a blank or a byte past "~" is always the
+// operator, and so is "^" before two bytes of a name ("^TNode").
+bool Scanner::CaretIsCharacter(size_t k, size_t to) const {
+  const uint8_t c = k + 1 < to ? At(k + 1) : 0;
+  if (c <= ' ' || c >= 0x7f) return false;
+  const bool letter = IsLetter(c);
+  if (letter && k + 2 < to && IsWordChar(At(k + 2))) return false;
+  const PascalToken* last = LastCode();
+  if (last == nullptr) return true;
+  const std::string_view t = last->Text;
+  if (last->Kind == TokenKind::Word) {
+    if (!IsReservedWord(t) || Lowered(t) == "nil") return false;
+    if (!letter) return true;
+    if (Lowered(t) == "of") return case_of;
+    return Lowered(t) != "type";
+  }
+  if (last->Kind != TokenKind::Symbol) return true;
+  if (t == ")" || t == "]" || t == "^" || t == ".)") return false;
+  if (t == ">" || t == ">>")
+    return static_cast<size_t>(last - out->List.data()) != generic_close;
+  if (!letter) return true;
+  if (t == ":") return false;
+  if (t == "=") return !type_block || brackets > 0;
+  if (t == "<" || t == ",") return generic_lists == 0;
+  return true;
+}
+
+// Follows the code for CaretIsCharacter: the token `index` was just read.
+void Scanner::Note(size_t index) {
+  const PascalToken& token = out->List[index];
+  const std::string_view t = token.Text;
+  const PascalToken* before = index > 0 ? &out->List[index - 1] : nullptr;
+  if (token.Kind == TokenKind::Word) {
+    if (!IsReservedWord(t)) return;
+    // Right after a "." a section word is a member's name ("X.Type").
+    const bool member =
+        before != nullptr && before->Text == "." && before->Text.data() + 1 == t.data();
+    const std::string word = Lowered(t);
+    if (word == "type" && brackets == 0 && !member) type_block = true;
+    const bool section = word == "const" || word == "var" || word == "resourcestring" ||
+                         word == "threadvar" || word == "label";
+    if ((section && brackets == 0 && !member) || word == "begin" ||
+        word == "implementation" || word == "initialization")
+      type_block = false;
+    if (word == "case") case_waiting = true;
+    if (word == "of") {
+      case_of = case_waiting;
+      case_waiting = false;
+    }
+    const bool in_generic_list = word == "string" || word == "class" ||
+                                 word == "record" || word == "constructor" ||
+                                 word == "array" || word == "of" || word == "object" ||
+                                 word == "interface" || word == "procedure" ||
+                                 word == "function" || word == "specialize";
+    if (!in_generic_list) generic_lists = 0;
+    return;
+  }
+  if (token.Kind != TokenKind::Symbol) return;
+  const bool touches_name = before != nullptr && before->Kind == TokenKind::Word &&
+                            t.data() == before->Text.data() + before->Text.size() &&
+                            !IsReservedWord(before->Text);
+  if (t == "(" || t == "[" || t == "(.") {
+    ++brackets;
+    generic_lists = 0;
+  } else if (t == ")" || t == "]" || t == ".)") {
+    if (brackets > 0) --brackets;
+    generic_lists = 0;
+  } else if (t == ";" || t == ":=") {
+    generic_lists = 0;
+  } else if (t == "<" && touches_name) {
+    ++generic_lists;
+  } else if ((t == ">" || t == ">>" || t == ">=") && generic_lists > 0) {
+    generic_lists -= t == ">>" && generic_lists > 1 ? 2 : 1;
+    generic_close = index;
+  }
+}
+
 size_t Scanner::Token(size_t k, size_t to, TokenKind* kind) {
   const uint8_t c = At(k);
   const uint8_t next = k + 1 < to ? At(k + 1) : 0;
@@ -226,21 +417,9 @@ size_t Scanner::Token(size_t k, size_t to, TokenKind* kind) {
     *kind = TokenKind::Comment;
     return LineEnd(k, to);
   }
-  if (c == '\'') {
+  if (c == '\'' || (c == '^' && CaretIsCharacter(k, to))) {
     *kind = TokenKind::String;
-    size_t e = k + 1;
-    for (;;) {
-      while (e < to && text[e] != '\'' && text[e] != '\n' && text[e] != '\r') ++e;
-      if (e >= to || text[e] != '\'') {
-        out->Clean = false;
-        return e;
-      }
-      if (e + 1 < to && text[e + 1] == '\'') {
-        e += 2;
-        continue;
-      }
-      return e + 1;
-    }
+    return StringConstant(k, to);
   }
   if (IsLetter(c) || (c == '&' && IsLetter(next))) {
     *kind = TokenKind::Word;
@@ -268,19 +447,9 @@ size_t Scanner::Token(size_t k, size_t to, TokenKind* kind) {
                                              : IsOctalDigit),
                     to);
   }
-  if (c == '#') {
-    const uint8_t after = k + 2 < to ? At(k + 2) : 0;
-    const bool radix = (next == '$' && IsHexDigit(after)) ||
-                       (next == '%' && IsBinaryDigit(after)) ||
-                       (next == '&' && IsOctalDigit(after));
-    if (IsDigit(next) || radix) {
-      *kind = TokenKind::Control;
-      bool (*digit)(uint8_t) = next == '$'   ? IsHexDigit
-                               : next == '%' ? IsBinaryDigit
-                               : next == '&' ? IsOctalDigit
-                                             : IsDigit;
-      return std::min(Digits(IsDigit(next) ? k + 1 : k + 2, digit), to);
-    }
+  if (c == '#' && ControlCodeEnd(text, k, to) > k + 1) {
+    *kind = TokenKind::String;
+    return StringConstant(k, to);
   }
   *kind = TokenKind::Symbol;
   for (std::string_view pair : kPairs) {
@@ -302,6 +471,7 @@ void Scanner::Code(size_t from, size_t to, bool asm_blocks) {
     TokenKind kind;
     const size_t e = Token(k, to, &kind);
     Add(kind, k, e);
+    Note(out->List.size() - 1);
     k = e;
     if (asm_blocks && kind == TokenKind::Word && out->List.back().Text.size() == 3 &&
         Lowered(out->List.back().Text) == "asm") {
@@ -399,11 +569,6 @@ std::string WithLfs(std::string_view text) {
   return out;
 }
 
-bool Listed(std::string_view word, const std::string_view* begin,
-            const std::string_view* end) {
-  return std::binary_search(begin, end, Lowered(word));
-}
-
 // Whether `output` is how the layout may write the word `input`: byte for
 // byte with Keep and for any other word; a reserved word in the keyword case;
 // a directive or section word in the keyword case or as written (the oracle
@@ -421,9 +586,8 @@ bool SameWord(std::string_view input, std::string_view output,
 }
 
 // The names of the token kinds, in the order of TokenKind.
-constexpr const char* kKindNames[] = {
-    "word",      "number", "string",   "control character", "comment",
-    "directive", "symbol", "asm body", "stray byte"};
+constexpr const char* kKindNames[] = {"word",      "number", "string",   "comment",
+                                      "directive", "symbol", "asm body", "stray byte"};
 
 std::string Describe(const PascalToken& token) {
   std::string text(token.Text.substr(0, 60));
@@ -471,12 +635,63 @@ bool ClosesGenericBeforeEquals(const std::vector<PascalToken>& tokens, size_t at
   return false;
 }
 
+// "off" or "on" where `comment` is a marker of a region the layout leaves
+// as written, else "".
+std::string_view RegionMarker(std::string_view comment) {
+  std::string_view inside;
+  if (comment.starts_with("//"))
+    inside = comment.substr(2);
+  else if (comment.starts_with("{") && comment.ends_with("}"))
+    inside = comment.substr(1, comment.size() - 2);
+  else if (comment.size() >= 4 && comment.starts_with("(*") && comment.ends_with("*)"))
+    inside = comment.substr(2, comment.size() - 4);
+  std::vector<std::string_view> words;
+  for (size_t k = 0; k < inside.size();) {
+    if (inside[k] == ' ' || inside[k] == '\t') {
+      ++k;
+      continue;
+    }
+    const size_t from = k;
+    while (k < inside.size() && inside[k] != ' ' && inside[k] != '\t') ++k;
+    words.push_back(inside.substr(from, k - from));
+  }
+  if (words.size() != 2 || words[0] != "zolfmt") return "";
+  return words[1] == "off" || words[1] == "on" ? words[1] : "";
+}
+
+// Whether a line break (CR LF, LF or a lone CR, as the layout counts them)
+// stands between `from` and `to`.
+bool BreakBetween(const char* from, const char* to) {
+  for (const char* c = from; c < to; ++c)
+    if (*c == '\n' || *c == '\r') return true;
+  return false;
+}
+
+void MarkRegionsAsWritten(std::vector<PascalToken>& tokens) {
+  bool in_region = false;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    PascalToken& token = tokens[k];
+    const char* begin = token.Text.data();
+    const char* end = begin + token.Text.size();
+    const bool alone =
+        token.Kind == TokenKind::Comment &&
+        (k == 0 ||
+         BreakBetween(tokens[k - 1].Text.data() + tokens[k - 1].Text.size(), begin)) &&
+        (k + 1 == tokens.size() || BreakBetween(end, tokens[k + 1].Text.data()));
+    const std::string_view marker = alone ? RegionMarker(token.Text) : "";
+    if (marker == "off") in_region = true;
+    token.AsWritten = in_region;
+    if (marker == "on") in_region = false;
+  }
+}
+
 }  // namespace
 
 PascalTokens Tokenize(std::string_view text) {
   PascalTokens tokens;
   Scanner scanner{text, &tokens};
   scanner.Code(0, text.size(), true);
+  MarkRegionsAsWritten(tokens.List);
   return tokens;
 }
 
@@ -504,16 +719,18 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       // After a "." a reserved word names a field or a method
       // ("Font^.generic"), or is one the oracle cannot tell from one
       // ("TValue.specialize From<T>"); after "@" it is a label or a name
-      // ("@End", "@@Procedure"): it may keep its spelling.
+      // ("@End", "@@Procedure"): it may keep its spelling. So may one after
+      // "(.", which the layout reads as "(" and ".".
       size_t before = i;  // the code token before, past comments and directives
       while (before > 0 && (a[before - 1].Kind == TokenKind::Comment ||
                             a[before - 1].Kind == TokenKind::Directive))
         --before;
       const bool qualified = before > 0 &&
-                             (a[before - 1].Text == "." || a[before - 1].Text == "@") &&
+                             (a[before - 1].Text == "." || a[before - 1].Text == "@" ||
+                              a[before - 1].Text == "(.") &&
                              a[i].Text == b[j].Text;
-      same = qualified || (a[i].InAsm && a[i].Text == b[j].Text) ||
-             SameWord(a[i].Text, b[j].Text, keywords);
+      same = qualified || ((a[i].InAsm || a[i].AsWritten) && a[i].Text == b[j].Text) ||
+             (!a[i].AsWritten && SameWord(a[i].Text, b[j].Text, keywords));
     } else if (same && a[i].Text != b[j].Text) {
       same = WithLfs(a[i].Text) == WithLfs(b[j].Text);
     }

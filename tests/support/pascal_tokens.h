@@ -11,11 +11,17 @@
 //              a word "asm" opens an asm block (see AsmBody);
 //   Number     digits with an optional fraction ".5" and exponent "e-3",
 //              "$" hex digits, "%" binary digits, "&" octal digits;
-//   String     one quoted piece, from its quote to its closing quote, "''"
-//              inside it; an unclosed one ends before the line end;
-//   Control    one control character: "#" and a number ("#13", "#$0A");
-//              'a'#13#10'b' is four tokens, so whitespace between the pieces
-//              may change and the pieces may not;
+//   String     one string constant, as the compiler reads it: the pieces
+//              that touch, each a quoted piece (from its quote to its closing
+//              quote, "''" inside it; an unclosed one ends before the line
+//              end), a control code ("#13", "#$0A"), a caret character
+//              ("^M", "^[", "^(", "^{": a "^" and the byte after it, where
+//              the code before it is no name, ")", "]", "^", "nil" or a
+//              generic's closing ">" and, before a letter, no type is
+//              expected) or a multi-line piece (three quotes that end their
+//              line, up to the same quotes that begin a later line after its
+//              blanks); 'a'#13^J'b' is one token, so no blank may come
+//              between its pieces;
 //   Comment    "{ }", "(* *)" (the first "*)" after the opener: "(*)" does
 //              not close), "//" to the line end (CR and LF not included);
 //              "{" and "(*" not closed run to the end of the text;
@@ -48,7 +54,11 @@
 // ("asm mov eax, @End" is assembler); a directive or section word
 // ("override", "private", "read") must come out so or as written, since the
 // oracle does not parse and cannot tell where it is an identifier
-// (Read(F, X)); every other word comes out as written.
+// (Read(F, X)); every other word comes out as written. In a region the
+// layout leaves as written every word comes out as written: from a comment
+// alone on its line that says "zolfmt off" (in lower case, "//", "{ }" or
+// "(* *)", blanks around and between the words) to one that says "zolfmt
+// on", or to the end.
 //
 // Plain functions with no test framework: the fuzz target uses them too.
 #ifndef ZOL_TESTS_SUPPORT_PASCAL_TOKENS_H_
@@ -63,17 +73,7 @@
 
 namespace zol_test {
 
-enum class TokenKind {
-  Word,
-  Number,
-  String,
-  Control,
-  Comment,
-  Directive,
-  Symbol,
-  AsmBody,
-  Stray
-};
+enum class TokenKind { Word, Number, String, Comment, Directive, Symbol, AsmBody, Stray };
 
 struct PascalToken {
   TokenKind Kind = TokenKind::Stray;
@@ -82,6 +82,7 @@ struct PascalToken {
   size_t Column = 0;         // bytes after the line's last LF
   bool FirstOnLine = false;  // only blanks, tabs and CRs before it on its line
   bool InAsm = false;        // on an asm block's first or last line, before its end
+  bool AsWritten = false;    // in a region the layout leaves as written (below)
 };
 
 struct PascalTokens {

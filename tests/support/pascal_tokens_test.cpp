@@ -13,7 +13,7 @@ namespace {
 
 // The tokens of `text` as "kind:text" pieces.
 std::vector<std::string> Pieces(std::string_view text) {
-  static const char* const kNames[] = {"w", "n", "s", "c", "/", "$", "o", "asm", "?"};
+  static const char* const kNames[] = {"w", "n", "s", "/", "$", "o", "asm", "?"};
   std::vector<std::string> pieces;
   for (const PascalToken& token : Tokenize(text).List) {
     pieces.push_back(std::string(kNames[static_cast<int>(token.Kind)]) + ":" +
@@ -32,7 +32,7 @@ TEST(PascalTokens, CutsEachKindOfToken) {
       {"x:=&begin+_a1", {"w:x", "o::=", "w:&begin", "o:+", "w:_a1"}},
       {"1..10 1.5e-3 $FF %101 &17 2e",
        {"n:1", "o:..", "n:10", "n:1.5e-3", "n:$FF", "n:%101", "n:&17", "n:2", "w:e"}},
-      {"'it''s'#13#$0A'b'", {"s:'it''s'", "c:#13", "c:#$0A", "s:'b'"}},
+      {"'it''s'#13#$0A'b' #10", {"s:'it''s'#13#$0A'b'", "s:#10"}},
       {"{a}(*b*)(*)c*)//d\r\ne", {"/:{a}", "/:(*b*)", "/:(*)c*)", "/://d", "w:e"}},
       {"{$H+}(*$I x*){ $no}", {"$:{$H+}", "$:(*$I x*)", "/:{ $no}"}},
       {"a<>b><c<<d**e+=f(.g.)",
@@ -43,6 +43,46 @@ TEST(PascalTokens, CutsEachKindOfToken) {
         "?:\xc3\xa9\xc3\xa9", "?:`"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.tokens) << c.text;
+}
+
+// A string constant is one token, its pieces touching: quoted pieces,
+// control codes, caret characters and multi-line pieces. A "^" is the
+// pointer operator after a name, ")", "]", "^", "nil" or a generic's ">",
+// and before a letter where a type is expected.
+TEST(PascalTokens, AStringConstantIsOneToken) {
+  struct Case {
+    std::string_view text;
+    Cut tokens;
+  } cases[] = {
+      {"'Error'^m'Range' ^M", {"s:'Error'^m'Range'", "s:^M"}},
+      {"E=^[;P:=^(;B:=^{;Z:=^@",
+       {"w:E", "o:=", "s:^[", "o:;", "w:P", "o::=", "s:^(", "o:;", "w:B", "o::=", "s:^{",
+        "o:;", "w:Z", "o::=", "s:^@"}},
+      {"P^[1] F(x)^ A[1]^ P^^ nil^",
+       {"w:P", "o:^", "o:[", "n:1", "o:]", "w:F", "o:(", "w:x", "o:)",   "o:^",
+        "w:A", "o:[", "n:1", "o:]", "o:^", "w:P", "o:^", "o:^", "w:nil", "o:^"}},
+      {"type P=^T;Q=^TNode;R:^S",
+       {"w:type", "w:P", "o:=", "o:^", "w:T", "o:;", "w:Q", "o:=", "o:^", "w:TNode",
+        "o:;", "w:R", "o::", "o:^", "w:S"}},
+      {"const C=^T;", {"w:const", "w:C", "o:=", "s:^T", "o:;"}},
+      {"case c of ^M:x;end;a:array of ^T",
+       {"w:case", "w:c", "w:of", "s:^M", "o::", "w:x", "o:;", "w:end", "o:;", "w:a",
+        "o::", "w:array", "w:of", "o:^", "w:T"}},
+      {"TList<^T>.Create>^M",
+       {"w:TList", "o:<", "o:^", "w:T", "o:>", "o:.", "w:Create", "o:>", "s:^M"}},
+      {"S:='''\n  a '' ''' b\n  ''';x",
+       {"w:S", "o::=", "s:'''\n  a '' ''' b\n  '''", "o:;", "w:x"}},
+      {"S:='''x\ny'", {"w:S", "o::=", "s:'''x", "w:y", "s:'"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.tokens) << c.text;
+  EXPECT_NE(FirstTokenDifference("x:='a'^M'b'", "x := 'a'^M 'b'", zol::KeywordCase::Keep),
+            "");
+  EXPECT_NE(
+      FirstTokenDifference("x:='a'#13'b'", "x := 'a' #13'b'", zol::KeywordCase::Keep),
+      "");
+  EXPECT_NE(FirstTokenDifference("S:='''\n  a\n  ''';", "S := '''\n  a\n''';",
+                                 zol::KeywordCase::Keep),
+            "");
 }
 
 // The lines between the asm line and the line of its end are one token, byte
@@ -176,6 +216,17 @@ TEST(PascalTokens, ComparesWordsAsTheKeywordCaseSays) {
     EXPECT_EQ(FirstTokenDifference(c.input, c.output, c.keywords).empty(), c.same)
         << c.input << " -> " << c.output;
   }
+  // In a region left as written words keep their spelling, and must.
+  EXPECT_TRUE(FirstTokenDifference("BEGIN\n// zolfmt off\nBEGIN\n// zolfmt on\nBEGIN",
+                                   "begin\n// zolfmt off\nBEGIN\n// zolfmt on\nbegin",
+                                   KeywordCase::Lower)
+                  .empty());
+  EXPECT_FALSE(FirstTokenDifference("// zolfmt off\nBEGIN", "// zolfmt off\nbegin",
+                                    KeywordCase::Lower)
+                   .empty());
+  EXPECT_TRUE(FirstTokenDifference("x // zolfmt off\nBEGIN", "x // zolfmt off\nbegin",
+                                   KeywordCase::Lower)
+                  .empty());
   EXPECT_TRUE(IsLayoutKeyword("Implementation"));
   EXPECT_TRUE(IsLayoutKeyword("WRITEONLY"));
   EXPECT_FALSE(IsLayoutKeyword("WriteLn"));
