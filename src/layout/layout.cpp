@@ -10,6 +10,7 @@
 #include "base/stop.h"
 
 #include "layout/lexer.h"
+#include "layout/long_lines.h"
 #include "layout/off_regions.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
@@ -23,7 +24,12 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
   const bool may_mark_regions = Lex(input, &tokens);
-  AnalyseStructure(input, &tokens);
+  const int limit = options.MaxLineLength <= 0    ? 0
+                    : options.MaxLineLength < 40   ? 40
+                    : options.MaxLineLength > 1000 ? 1000
+                                                   : options.MaxLineLength;
+  std::vector<WrapPoint> points;
+  AnalyseStructure(input, &tokens, limit > 0 ? &points : nullptr);
   if (may_mark_regions) MarkOffRegions(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
@@ -35,6 +41,7 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
+  if (limit > 0) WrapLongLines(input, points, {limit, settings.IndentWidth}, &tokens);
   PrintTokens(input, tokens, settings, output);
 }
 

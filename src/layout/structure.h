@@ -20,10 +20,14 @@
 #include <vector>
 
 #include "layout/token.h"
+#include "layout/wrap_point.h"
 
 namespace zol {
 
-void AnalyseStructure(std::string_view input, std::vector<Token>* tokens);
+// With `wrap_points`, also the places where a line may be broken
+// (wrap_point.h), in token order.
+void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
+                      std::vector<WrapPoint>* wrap_points = nullptr);
 
 }  // namespace zol
 

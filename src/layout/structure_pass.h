@@ -19,6 +19,7 @@
 #include "layout/spacing_table.h"
 #include "layout/token.h"
 #include "layout/words.h"
+#include "layout/wrap_point.h"
 
 namespace zol {
 namespace structure {
@@ -225,6 +226,9 @@ class Pass {
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
   bool Run();
+
+  // Where the pass also notes the places a long line may be broken.
+  void NoteWrapPoints(std::vector<WrapPoint>* points) { wrap_points_ = points; }
 
  private:
   // The top frame, to read or change: the top node is never a frozen one.
@@ -484,6 +488,10 @@ class Pass {
   void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
+  // structure_wrap_points.cpp
+  void NoteWrapPoint(uint32_t i);
+  static bool BreaksAfter(const Token& t, WrapClass* cls);
+  static bool BeginsOperand(const Token& t);
   // structure_columns.cpp
   int NameListLevel(uint32_t i, int level);
   bool NameListFirst(uint32_t i, uint32_t* first) const;
@@ -562,6 +570,7 @@ class Pass {
   uint32_t names_first_ = UINT32_MAX;       // the first name of the list last aligned
   int names_level_ = 0, names_offset_ = 0;  // and where it stands
   int round_ = 0;
+  std::vector<WrapPoint>* wrap_points_ = nullptr;  // null: none are noted
 };
 
 }  // namespace structure

@@ -1,0 +1,203 @@
+#include "layout/long_lines.h"
+
+#include <cstring>
+
+#include "layout/line_wrap.h"
+#include "layout/printer.h"
+#include "layout/spacing_table.h"
+#include "layout/text_width.h"
+#include "layout/words.h"
+
+namespace zol {
+
+namespace {
+
+bool StartsLine(const Token& t) {
+  return (t.Flags & (kLineStart | kBreakBefore)) != 0;
+}
+
+bool IsCode(const Token& t) {
+  return t.Kind != TokenKind::Comment && t.Kind != TokenKind::Directive;
+}
+
+// Words that open or close a construct, or begin a routine: a line holding
+// one after its start is left whole.
+bool KeepsLineWhole(const Token& t, int code_seen) {
+  if (t.Kind == TokenKind::AsmBody) return true;
+  if (t.Kind != TokenKind::Word || !(t.Flags & kKeyword)) return false;
+  switch (t.Symbol) {
+    case kBegin:
+    case kEnd:
+    case kTry:
+    case kExcept:
+    case kFinally:
+    case kCase:
+    case kRepeat:
+    case kUntil:
+    case kAsm:
+    case kRecord:
+    case kObject:
+      return true;
+    case kProcedure:
+    case kFunction:
+    case kConstructor:
+    case kDestructor:
+    case kOperator:
+      return code_seen > 1;  // after "class" at most
+    default:
+      return false;
+  }
+}
+
+// Does another line line up with the line of tokens [first, last)? Such a
+// line keeps its breaks as they are, so that what lines up stays so.
+bool LinedUpWithAnother(const std::vector<Token>& /*tokens*/, size_t /*first*/,
+                        size_t /*last*/) {
+  return false;
+}
+
+// The run's state: the line being read and the search's memory.
+class Wrapper {
+ public:
+  Wrapper(std::string_view input, const std::vector<WrapPoint>& points,
+          const WrapSettings& settings, std::vector<Token>* tokens)
+      : in_(input), points_(points), settings_(settings), t_(*tokens) {
+    line_.Limit = settings.Limit;
+    line_.IndentWidth = settings.IndentWidth;
+    line_.MaxIndent = static_cast<int>(kMaxIndent);
+  }
+
+  void Run() {
+    const size_t count = t_.size();
+    size_t first = 0;
+    for (size_t i = 1; i <= count; ++i) {
+      if (i < count && !StartsLine(t_[i])) continue;
+      Line(first, i);
+      first = i;
+    }
+  }
+
+ private:
+  int Indent(const Token& t) const {
+    const int indent = (t.Level > 0 ? t.Level * settings_.IndentWidth : 0) +
+                       (t.Offset > 0 ? t.Offset : 0);
+    return indent < static_cast<int>(kMaxIndent) ? indent : static_cast<int>(kMaxIndent);
+  }
+
+  // The line of tokens [first, last).
+  void Line(size_t first, size_t last) {
+    while (next_point_ < points_.size() && points_[next_point_].Token <= first)
+      ++next_point_;
+    const Token& head = t_[first];
+    // At most one blank is added between two tokens, so a line at most this
+    // wide in the input fits.
+    const size_t span = t_[last - 1].End() - head.Start;
+    if (static_cast<size_t>(Indent(head)) + span + (last - first) <=
+        static_cast<size_t>(settings_.Limit))
+      return;
+    if (!IsCode(head) || head.Level < 0 || !Measure(first, last)) return;
+    if (line_.End.back() + Indent(head) <= settings_.Limit) return;
+    if (LinedUpWithAnother(t_, first, last)) return;
+    Candidates(first, last);
+    search_.Choose(line_, &breaks_);
+    for (const WrapBreak& b : breaks_) {
+      Token& t = t_[first + b.At];
+      t.Flags |= kBreakBefore;
+      t.Level = static_cast<int16_t>(b.Level);
+      t.Offset = static_cast<int16_t>(b.Offset);
+    }
+  }
+
+  // The columns of the line's tokens written whole; false where the line
+  // takes no break.
+  bool Measure(size_t first, size_t last) {
+    line_.Level = t_[first].Level;
+    line_.Offset = t_[first].Offset;
+    line_.Start.clear();
+    line_.End.clear();
+    line_.ByteColumn.clear();
+    int column = 0, bytes = 0, code_seen = 0;
+    for (size_t k = first; k < last; ++k) {
+      const Token& t = t_[k];
+      const std::string_view text = in_.substr(t.Start, t.Length);
+      if ((t.Flags & kAsWritten) || KeepsLineWhole(t, code_seen) ||
+          std::memchr(text.data(), '\n', text.size()) ||
+          std::memchr(text.data(), '\r', text.size()))
+        return false;
+      if (IsCode(t)) ++code_seen;
+      if (k > first) {
+        const Token& left = t_[k - 1];
+        const bool ends_line = t.Kind == TokenKind::Comment && k + 1 == last;
+        const int gap = ends_line                    ? static_cast<int>(TextWidth(
+                                                           in_.substr(left.End(), t.Start - left.End())))
+                        : BlankBetween(in_, left, t) ? 1
+                                                     : 0;
+        column += gap;
+        bytes += BlankBetween(in_, left, t) ? 1 : 0;
+      }
+      const bool plain = t.Kind == TokenKind::Word || t.Kind == TokenKind::Number ||
+                         t.Kind == TokenKind::Symbol;
+      const int width =
+          plain ? static_cast<int>(t.Length) : static_cast<int>(TextWidth(text));
+      line_.Start.push_back(column);
+      line_.ByteColumn.push_back(bytes);
+      column += width;
+      bytes += static_cast<int>(t.Length);
+      line_.End.push_back(column);
+    }
+    return true;
+  }
+
+  // The places of the line where it may break, with their bracket depths.
+  void Candidates(size_t first, size_t last) {
+    line_.Candidates.clear();
+    open_.clear();
+    int depth = 0;
+    size_t k = first;
+    for (; next_point_ < points_.size() && points_[next_point_].Token < last;
+         ++next_point_) {
+      const WrapPoint& p = points_[next_point_];
+      for (; k < p.Token; ++k) {
+        if (t_[k].Role == kOpen) {
+          ++depth;
+          open_.push_back(static_cast<uint32_t>(k - first));
+        } else if (t_[k].Role == kClose) {
+          --depth;
+          if (!open_.empty()) open_.pop_back();
+        }
+      }
+      WrapCandidate c{static_cast<uint32_t>(p.Token - first),
+                      kNoAnchor,
+                      p.Level,
+                      p.Offset,
+                      depth,
+                      p.Kind,
+                      p.Class};
+      if (p.Kind == WrapAnchor::Paren && !open_.empty()) c.Anchor = open_.back();
+      if ((p.Kind == WrapAnchor::Item || p.Kind == WrapAnchor::Name) && p.Anchor >= first)
+        c.Anchor = static_cast<uint32_t>(p.Anchor - first);
+      line_.Candidates.push_back(c);
+    }
+  }
+
+  std::string_view in_;
+  const std::vector<WrapPoint>& points_;
+  const WrapSettings settings_;
+  std::vector<Token>& t_;
+  size_t next_point_ = 0;
+  WrapLine line_;
+  LineWrapSearch search_;
+  std::vector<WrapBreak> breaks_;
+  std::vector<uint32_t> open_;  // the brackets open on the line, by index in it
+};
+
+}  // namespace
+
+void WrapLongLines(std::string_view input, const std::vector<WrapPoint>& points,
+                   const WrapSettings& settings, std::vector<Token>* tokens) {
+  if (settings.Limit <= 0 || tokens->empty()) return;
+  Wrapper wrapper(input, points, settings, tokens);
+  wrapper.Run();
+}
+
+}  // namespace zol
