@@ -41,12 +41,15 @@ struct OptionSet {
   const char* Name;
   zol::KeywordCase Keywords;
   int IndentWidth;
+  int MaxLineLength = 0;
 };
 
 constexpr OptionSet kOptionSets[] = {
     {"default", zol::KeywordCase::Lower, 2},
     {"upper-4", zol::KeywordCase::Upper, 4},
     {"keep", zol::KeywordCase::Keep, 2},
+    {"wrap-80", zol::KeywordCase::Lower, 2, 80},
+    {"wrap-120", zol::KeywordCase::Upper, 4, 120},
 };
 
 zol::Options LayoutOptions(const OptionSet& set) {
@@ -56,6 +59,7 @@ zol::Options LayoutOptions(const OptionSet& set) {
   options.LineEnds = zol::LineEndStyle::Auto;
   options.Keywords = set.Keywords;
   options.IndentWidth = set.IndentWidth;
+  options.MaxLineLength = set.MaxLineLength;
   return options;
 }
 
@@ -102,7 +106,7 @@ void CheckFile(const std::string& root, const std::string& path, size_t* bytes) 
                "the second run changes line " + std::to_string(line));
       }
       if (difference.empty() && set.Keywords == zol::KeywordCase::Lower &&
-          set.IndentWidth == 2) {
+          set.IndentWidth == 2 && set.MaxLineLength == 0) {
         for (const zol_test::DriftPlace& place :
              zol_test::LayoutDrift(in, tokens, matches)) {
           Report(place.Check.c_str(), path, variant.name, "default",

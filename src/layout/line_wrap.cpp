@@ -24,7 +24,11 @@ bool LineWrapSearch::Place(const WrapLine& line, uint32_t from, const WrapCandid
     s = states_[s].Parent;
   }
   const State& piece = states_[s];
-  if (c.Kind == WrapAnchor::Name) {
+  if (c.Kind == WrapAnchor::Paren && piece.At == c.Anchor) {
+    // A list that opens its line: its lines stand one column after it.
+    *level = piece.Level;
+    *offset = piece.Offset + 1;
+  } else if (c.Kind == WrapAnchor::Name) {
     *level = piece.Level;
     *offset = piece.Offset + line.ByteColumn[c.Anchor] - line.ByteColumn[piece.At];
   } else {

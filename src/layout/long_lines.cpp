@@ -148,9 +148,18 @@ class Wrapper {
     return true;
   }
 
-  // The places of the line where it may break, with their bracket depths.
+  // The places of the line where it may break, with their bracket depths. A
+  // ( or [ that the line does not close takes no break before it: a list
+  // that opens its line places its later lines by its column.
   void Candidates(size_t first, size_t last) {
     line_.Candidates.clear();
+    open_.clear();
+    unclosed_.assign(last - first, false);
+    for (size_t k = first; k < last; ++k) {
+      if (t_[k].Role == kOpen) open_.push_back(static_cast<uint32_t>(k - first));
+      if (t_[k].Role == kClose && !open_.empty()) open_.pop_back();
+    }
+    for (const uint32_t k : open_) unclosed_[k] = true;
     open_.clear();
     int depth = 0;
     size_t k = first;
@@ -173,6 +182,7 @@ class Wrapper {
                       depth,
                       p.Kind,
                       p.Class};
+      if (unclosed_[c.At]) continue;
       if (p.Kind == WrapAnchor::Paren && !open_.empty()) c.Anchor = open_.back();
       if ((p.Kind == WrapAnchor::Item || p.Kind == WrapAnchor::Name) && p.Anchor >= first)
         c.Anchor = static_cast<uint32_t>(p.Anchor - first);
@@ -189,6 +199,7 @@ class Wrapper {
   LineWrapSearch search_;
   std::vector<WrapBreak> breaks_;
   std::vector<uint32_t> open_;  // the brackets open on the line, by index in it
+  std::vector<bool> unclosed_;  // by index in the line: a bracket the line leaves open
 };
 
 }  // namespace

@@ -25,9 +25,8 @@ bool Pass::BreaksAfter(const Token& t, WrapClass* cls) {
          w == kShr;
 }
 
-// A name, number, string, nil, not, @, or a sign: the tokens a line of an
-// expression may begin with and be read as a continuation (a ( or [ that
-// opens a line starts a list of its own).
+// A name, number, string, nil, not, @, a sign, ( or [: the tokens a line of
+// an expression may begin with and be read as a continuation.
 bool Pass::BeginsOperand(const Token& t) {
   switch (t.Kind) {
     case TokenKind::Number:
@@ -36,7 +35,8 @@ bool Pass::BeginsOperand(const Token& t) {
     case TokenKind::Word:
       return !IsReserved(t.Symbol) || t.Symbol == kNil || t.Symbol == kNot;
     case TokenKind::Symbol:
-      return t.Symbol == kAt || t.Symbol == kMinus || t.Symbol == kPlus;
+      return t.Symbol == kAt || t.Symbol == kMinus || t.Symbol == kPlus ||
+             t.Symbol == kLParen || t.Symbol == kLBracket;
     default:
       return false;
   }

@@ -20,7 +20,8 @@ namespace zol {
 enum class WrapAnchor : uint8_t {
   Fixed,  // Level and Offset hold, wherever the line is broken
   Item,   // the statement's or declaration's first token: its line's level + 2
-  Paren,  // the innermost open ( or [: its line's level + 2
+  Paren,  // the innermost open ( or [: its line's level + 2, or, when the
+          // bracket begins its line, one column after it
   Name,   // a list's first name: its level, its column as the offset
 };
 
