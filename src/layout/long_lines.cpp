@@ -1,5 +1,6 @@
 #include "layout/long_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "layout/line_wrap.h"
@@ -160,6 +161,18 @@ class Wrapper {
       if (t_[k].Role == kClose && !open_.empty()) open_.pop_back();
     }
     for (const uint32_t k : open_) unclosed_[k] = true;
+    // The line after this one stands by the innermost bracket this line
+    // leaves open, or by the statement it continues: a break before either
+    // would move that line on a second run, so breaks come after them.
+    uint32_t after = open_.empty() ? 0 : open_.back();
+    const Token& end = t_[last - 1];
+    if (!(end.Kind == TokenKind::Symbol && end.Symbol == kSemicolon)) {
+      for (size_t q = next_point_; q < points_.size() && points_[q].Token < last; ++q) {
+        const WrapPoint& p = points_[q];
+        if (p.Kind == WrapAnchor::Item && p.Anchor > first && p.Anchor < last)
+          after = std::max(after, static_cast<uint32_t>(p.Anchor - first));
+      }
+    }
     open_.clear();
     int depth = 0;
     size_t k = first;
@@ -182,7 +195,7 @@ class Wrapper {
                       depth,
                       p.Kind,
                       p.Class};
-      if (unclosed_[c.At]) continue;
+      if (unclosed_[c.At] || c.At <= after) continue;
       if (p.Kind == WrapAnchor::Paren && !open_.empty()) c.Anchor = open_.back();
       if ((p.Kind == WrapAnchor::Item || p.Kind == WrapAnchor::Name) && p.Anchor >= first)
         c.Anchor = static_cast<uint32_t>(p.Anchor - first);
