@@ -57,6 +57,19 @@ bool LinedUpWithAnother(const std::vector<Token>& /*tokens*/, size_t /*first*/,
   return false;
 }
 
+// Is the directive `text` a macro's definition ({$define X := ...})? A
+// macro may stand for anything, a comment to the line's end included, so a
+// text that defines one has no line broken.
+bool DefinesMacro(std::string_view text) {
+  const size_t skip = text.size() > 1 && text[0] == '{' ? 2 : 3;
+  if (text.size() < skip + 6) return false;
+  static constexpr char kDefine[] = "define";
+  for (size_t k = 0; k < 6; ++k) {
+    if ((text[skip + k] | 0x20) != kDefine[k]) return false;
+  }
+  return text.find(":=", skip + 6) != std::string_view::npos;
+}
+
 // The run's state: the line being read and the search's memory.
 class Wrapper {
  public:
@@ -70,6 +83,10 @@ class Wrapper {
 
   void Run() {
     const size_t count = t_.size();
+    for (const Token& t : t_) {
+      if (t.Kind == TokenKind::Directive && DefinesMacro(in_.substr(t.Start, t.Length)))
+        return;
+    }
     size_t first = 0;
     for (size_t i = 1; i <= count; ++i) {
       if (i < count && !StartsLine(t_[i])) continue;
@@ -156,7 +173,14 @@ class Wrapper {
     line_.Candidates.clear();
     open_.clear();
     unclosed_.assign(last - first, false);
+    uint32_t opener = 0;  // the last then, do, else or of: a statement may begin after it
     for (size_t k = first; k < last; ++k) {
+      const Token& t = t_[k];
+      if (t.Kind == TokenKind::Word && (t.Flags & kKeyword) &&
+          (t.Symbol == kThen || t.Symbol == kDo || t.Symbol == kElse ||
+           t.Symbol == kOf) &&
+          k + 1 < last && IsCode(t_[k + 1]))
+        opener = static_cast<uint32_t>(k - first);
       if (t_[k].Role == kOpen) open_.push_back(static_cast<uint32_t>(k - first));
       if (t_[k].Role == kClose && !open_.empty()) open_.pop_back();
     }
@@ -167,6 +191,7 @@ class Wrapper {
     uint32_t after = open_.empty() ? 0 : open_.back();
     const Token& end = t_[last - 1];
     if (!(end.Kind == TokenKind::Symbol && end.Symbol == kSemicolon)) {
+      after = std::max(after, opener);
       for (size_t q = next_point_; q < points_.size() && points_[q].Token < last; ++q) {
         const WrapPoint& p = points_[q];
         if (p.Kind == WrapAnchor::Item && p.Anchor > first && p.Anchor < last)
