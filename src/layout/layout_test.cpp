@@ -1205,6 +1205,17 @@ TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
        "end;\n  Foo(FirstArgument,\n      SecondArgument, {%H-}ThirdArgument, "
        "FourthArg);\n// zolfmt off\nFoo(FirstArgument, SecondArgument, ThirdArgument, "
        "FourthArgument);\n// zolfmt on\nend.\n"},
+      {"a name list's later line stands by a name before which no break goes",
+       "procedure StretchIt(Surface, Destination: PSurface; Left, Top,\n  Depth: "
+       "Integer);\nbegin\nend;\n",
+       "procedure StretchIt(Surface, Destination: PSurface; Left,\n                  "
+       "                                  Top,\n                                      "
+       "              Depth: Integer);\nbegin\nend;\n"},
+      {"a section begun after the line's last ; sets its lines' level: no break before",
+       "function Pos(C: AnsiChar; const S: string; Offset: Integer = 1): Integer; var\n"
+       "  I: Integer;\nbegin\nend;\n",
+       "function Pos(C: AnsiChar; const S: string; Offset: Integer = 1): Integer; var\n"
+       "  I: Integer;\nbegin\nend;\n"},
       {"wide characters count two columns",
        "begin\nS := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n",
        "begin\n  S := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n"},

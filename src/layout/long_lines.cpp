@@ -87,6 +87,12 @@ class Wrapper {
       if (t.Kind == TokenKind::Directive && DefinesMacro(in_.substr(t.Start, t.Length)))
         return;
     }
+    // The anchors that lines after their own place by: a break before one
+    // would move it, and those lines with it, on a second run.
+    for (const WrapPoint& p : points_) {
+      if (p.LineStart) pinned_.push_back(p.Anchor);
+    }
+    std::sort(pinned_.begin(), pinned_.end());
     size_t first = 0;
     for (size_t i = 1; i <= count; ++i) {
       if (i < count && !StartsLine(t_[i])) continue;
@@ -174,8 +180,13 @@ class Wrapper {
     open_.clear();
     unclosed_.assign(last - first, false);
     uint32_t opener = 0;  // the last then, do, else or of: a statement may begin after it
+    uint32_t last_semicolon = 0;  // outside brackets
+    uint32_t last_code = 0;
     for (size_t k = first; k < last; ++k) {
       const Token& t = t_[k];
+      if (t.Kind == TokenKind::Symbol && t.Symbol == kSemicolon && open_.empty())
+        last_semicolon = static_cast<uint32_t>(k - first);
+      if (IsCode(t)) last_code = static_cast<uint32_t>(k - first);
       if (t.Kind == TokenKind::Word && (t.Flags & kKeyword) &&
           (t.Symbol == kThen || t.Symbol == kDo || t.Symbol == kElse ||
            t.Symbol == kOf) &&
@@ -189,12 +200,17 @@ class Wrapper {
     // leaves open, or by the statement it continues: a break before either
     // would move that line on a second run, so breaks come after them.
     uint32_t after = open_.empty() ? 0 : open_.back();
-    const Token& end = t_[last - 1];
-    if (!(end.Kind == TokenKind::Symbol && end.Symbol == kSemicolon)) {
-      after = std::max(after, opener);
+    const auto pinned = std::lower_bound(pinned_.begin(), pinned_.end(), last);
+    if (pinned != pinned_.begin() && pinned[-1] >= first)
+      after = std::max(after, static_cast<uint32_t>(pinned[-1] - first));
+    if (last_semicolon != last_code) {
+      // A declaration or statement begun after the line's last ; sets the
+      // level of the lines after it by this line's.
+      after = std::max({after, opener, last_semicolon});
       for (size_t q = next_point_; q < points_.size() && points_[q].Token < last; ++q) {
         const WrapPoint& p = points_[q];
-        if (p.Kind == WrapAnchor::Item && p.Anchor > first && p.Anchor < last)
+        if (!p.LineStart && p.Kind == WrapAnchor::Item && p.Anchor > first &&
+            p.Anchor < last)
           after = std::max(after, static_cast<uint32_t>(p.Anchor - first));
       }
     }
@@ -204,6 +220,7 @@ class Wrapper {
     for (; next_point_ < points_.size() && points_[next_point_].Token < last;
          ++next_point_) {
       const WrapPoint& p = points_[next_point_];
+      if (p.LineStart) continue;
       for (; k < p.Token; ++k) {
         if (t_[k].Role == kOpen) {
           ++depth;
@@ -236,8 +253,9 @@ class Wrapper {
   WrapLine line_;
   LineWrapSearch search_;
   std::vector<WrapBreak> breaks_;
-  std::vector<uint32_t> open_;  // the brackets open on the line, by index in it
-  std::vector<bool> unclosed_;  // by index in the line: a bracket the line leaves open
+  std::vector<uint32_t> open_;    // the brackets open on the line, by index in it
+  std::vector<uint32_t> pinned_;  // sorted token indices
+  std::vector<bool> unclosed_;    // by index in the line: a bracket the line leaves open
 };
 
 }  // namespace

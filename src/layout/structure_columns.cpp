@@ -30,6 +30,7 @@ int Pass::NameListLevel(uint32_t i, int level) {
     names_offset_ = column;
   }
   line_offset_ = names_offset_;
+  if (wrap_points_) NoteLineAnchor(WrapAnchor::Name, first);
   return names_level_;
 }
 

@@ -469,6 +469,7 @@ class Pass {
     // The later lines of a list of case labels stand with the first.
     if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && PrevSym() == kComma)
       return f.ItemLevel;
+    if (wrap_points_) NoteLineAnchor(WrapAnchor::Item, f.First);
     return f.ItemLevel + 2;  // a continuation line
   }
 
@@ -490,6 +491,7 @@ class Pass {
   int LeadingThenLevel();
   // structure_wrap_points.cpp
   void NoteWrapPoint(uint32_t i);
+  void NoteLineAnchor(WrapAnchor kind, uint32_t anchor);
   static bool BreaksAfter(const Token& t, WrapClass* cls);
   static bool BeginsOperand(const Token& t);
   // structure_columns.cpp

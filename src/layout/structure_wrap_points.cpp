@@ -92,3 +92,18 @@ void Pass::NoteWrapPoint(uint32_t i) {
 
 }  // namespace structure
 }  // namespace zol
+
+namespace zol {
+namespace structure {
+
+// The line that token current_ begins stands by `anchor`, a token on an
+// earlier line.
+void Pass::NoteLineAnchor(WrapAnchor kind, uint32_t anchor) {
+  if (anchor >= current_) return;
+  WrapPoint p{current_, anchor, 0, 0, kind, WrapClass::Comma};
+  p.LineStart = true;
+  wrap_points_->push_back(p);
+}
+
+}  // namespace structure
+}  // namespace zol

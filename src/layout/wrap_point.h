@@ -36,6 +36,10 @@ struct WrapPoint {
   int16_t Offset;
   WrapAnchor Kind;
   WrapClass Class;
+  // No break: the token begins its line already, and the line stands by its
+  // anchor (Item or Name). A break before that anchor would move this line
+  // on a second run.
+  bool LineStart = false;
 };
 
 }  // namespace zol
