@@ -5,14 +5,19 @@
 // the one the tests and embedding pages call: `source` a string or a
 // Uint8Array of raw bytes, `settings` an object with the keys of
 // .zolfmt.toml; it returns {output, status, message}, output of the same kind
-// as source.
+// as source. The settings are written as the text of a .zolfmt.toml
+// (window.zolPlayground.toml(settings) gives it), one key a line, and the
+// engine reads that text as zolfmt reads the file: a value is taken or
+// refused, with the same message, as the same value in the file would be.
 //
 // Text and bytes: a source that is valid UTF-8 is shown decoded as UTF-8; any
 // other is shown decoded as Latin-1 (one character a byte), so its bytes come
 // back unchanged when the text is encoded again. The engine always works on
 // the bytes: those of the file opened or the link followed, as they are,
-// until the text is edited; then the text, encoded as it is shown, with the
-// line ends the source had (a text box shows and gives every line end as LF).
+// until the text is edited; then the text, encoded as it is shown, each line
+// with the line end it had in the source (a text box shows and gives every
+// line end as LF). A character that Latin-1 cannot hold is refused in a text
+// shown as Latin-1, never cut to a byte.
 "use strict";
 
 (() => {
@@ -21,7 +26,12 @@
   const LAYOUT = ["both", "classic", "classic", "object-pascal"];
 
   const utf8 = new TextEncoder();
-  const strictUtf8 = new TextDecoder("utf-8", { fatal: true });
+  // A byte-order mark stays in the text, so that it stays in the bytes.
+  const strictUtf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
+  const lenientUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
+  // Arrays and tables deeper than the settings reader takes (64) are written
+  // this far and no further, which it refuses as it would the whole value.
+  const TOML_DEPTH = 66;
 
   function latin1Decode(bytes) {
     let text = "";
@@ -31,9 +41,10 @@
     return text;
   }
 
+  // Only for text that holds no character above U+00FF (see takeText).
   function latin1Encode(text) {
     const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     return bytes;
   }
 
@@ -55,6 +66,62 @@
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
+  }
+
+  // ---- Settings as .zolfmt.toml text ---------------------------------------
+
+  // A TOML basic string. Control characters and unpaired surrogates are
+  // escaped, so that the reader sees (and refuses) what was given.
+  function tomlString(text) {
+    return '"' + text.replace(
+      /["\\\u0000-\u001f\u007f]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g,
+      (c) => c === '"' ? '\\"' : c === "\\" ? "\\\\" :
+        "\\u" + c.charCodeAt(0).toString(16).padStart(4, "0")) + '"';
+  }
+
+  function tomlNumber(n) {
+    if (Number.isNaN(n)) return "nan";
+    if (!Number.isFinite(n)) return n > 0 ? "inf" : "-inf";
+    return Object.is(n, -0) ? "0" : String(n);
+  }
+
+  // A value as TOML writes it: null as the word null (which TOML has not),
+  // an object as an inline table; undefined, functions and symbols are no
+  // value at all (as in JSON).
+  function tomlValue(value, depth = 0) {
+    if (value === null) return "null";
+    switch (typeof value) {
+      case "boolean": return String(value);
+      case "number": return tomlNumber(value);
+      case "bigint": return String(value);
+      case "string": return tomlString(value);
+      case "object": break;
+      default: return undefined;
+    }
+    if (depth >= TOML_DEPTH) return Array.isArray(value) ? "[]" : "{}";
+    if (Array.isArray(value)) {
+      const items = [];
+      for (let i = 0; i < value.length; i++) items.push(tomlValue(value[i], depth + 1) ?? "null");
+      return "[" + items.join(", ") + "]";
+    }
+    const pairs = [];
+    for (const [key, item] of Object.entries(value)) {
+      const text = tomlValue(item, depth + 1);
+      if (text !== undefined) pairs.push(tomlString(key) + " = " + text);
+    }
+    return pairs.length ? "{ " + pairs.join(", ") + " }" : "{}";
+  }
+
+  // The text of a .zolfmt.toml that holds `settings`, one key a line.
+  function tomlText(settings) {
+    const lines = [];
+    for (const [name, value] of Object.entries(settings || {})) {
+      const text = tomlValue(value);
+      if (text === undefined) continue;
+      const key = /^[A-Za-z0-9_-]+$/.test(name) ? name : tomlString(name);
+      lines.push(key + " = " + text);
+    }
+    return lines.join("\n");
   }
 
   // ---- The engine ---------------------------------------------------------
@@ -113,30 +180,31 @@
       }
     }
 
-    // The text of a setting's value as the binding reads it.
-    function valueTexts(value) {
-      if (Array.isArray(value)) {
-        return [String(value[0] ?? ""), value.length === 2 ? String(value[1]) : null];
-      }
-      return [String(value), null];
-    }
-
-    function formatBytes(bytes, settings) {
+    // Settings read from `toml` (a .zolfmt.toml's text), handed to `use`
+    // with what was wrong with them ("" when nothing was).
+    function withSettings(toml, use) {
       const handle = m._zol_settings_new();
       if (!handle) throw new Error("out of memory");
       try {
-        for (const [name, value] of Object.entries(settings || {})) {
-          const [text, second] = valueTexts(value);
-          withString(name, (n) =>
-            withString(text, (t) =>
-              second === null
-                ? m._zol_settings_set(handle, n, t, 0)
-                : withString(second, (s) => m._zol_settings_set(handle, n, t, s))));
+        const text = utf8.encode(toml);
+        if (withBytes(text, (at) => m._zol_settings_read(handle, at, text.length)) === 2) {
+          throw new Error("out of memory");
         }
-        return withBytes(bytes, (at) => take(m._zol_format(handle, at, bytes.length)));
+        return use(handle, m.UTF8ToString(m._zol_settings_error(handle)));
       } finally {
         m._zol_settings_free(handle);
       }
+    }
+
+    function formatBytes(bytes, toml) {
+      return withSettings(toml, (handle) =>
+        withBytes(bytes, (at) => take(m._zol_format(handle, at, bytes.length))));
+    }
+
+    // What the settings reader says of `toml`, before any layout is chosen:
+    // "" when it takes every value.
+    function settingsError(toml) {
+      return withSettings(toml, (handle, error) => error);
     }
 
     function diffBytes(name, before, after) {
@@ -146,7 +214,7 @@
             take(m._zol_diff(n, b, before.length, a, after.length)))));
     }
 
-    return { table, formatBytes, diffBytes };
+    return { table, formatBytes, settingsError, diffBytes };
   }
 
   // ---- The page -----------------------------------------------------------
@@ -156,24 +224,101 @@
     settings: {},     // the settings the user changed, by name
     name: "",         // the opened file's name
     latin1: false,    // the source is shown as Latin-1
-    crlf: false,      // the source's lines end in CR LF
+    text: "",         // the source as the text box last gave it
+    ends: [],         // the line end ("\n", "\r\n" or "\r") of each of its lines
     bytes: new Uint8Array(0),  // the source
     output: new Uint8Array(0),
+    notice: "",       // what the page says of the link or of a refused character
+    typingKeeps: false,  // the notice stays while the user types (a refused character's)
+    refused: [],      // the characters it names
   };
 
   const $ = (id) => document.getElementById(id);
 
-  // The text box's text as the source's bytes.
-  function takeText() {
-    let text = $("source").value;
-    if (state.crlf) text = text.replace(/\r?\n/g, "\r\n");
-    state.bytes = state.latin1 ? latin1Encode(text) : utf8.encode(text);
+  // A notice stays until the user next changes something; one that
+  // `typingKeeps` (a refused character's) stays while the user types on.
+  function showNotice(text, typingKeeps = false) {
+    state.notice = text;
+    state.typingKeeps = typingKeeps;
+    if (!typingKeeps) state.refused = [];
+    $("notice").textContent = text;
+    $("notice").hidden = !text;
   }
 
-  // The engine's result, or the error it threw as zolfmt would report it.
-  function formatOrError(bytes, settings) {
+  // The line ends of `bytes`, one a line: CR LF, a lone CR and LF each end one.
+  function lineEnds(bytes) {
+    const ends = [];
+    for (let i = 0; i < bytes.length; i++) {
+      if (bytes[i] === 10) ends.push("\n");
+      else if (bytes[i] === 13) {
+        if (bytes[i + 1] === 10) i++, ends.push("\r\n");
+        else ends.push("\r");
+      }
+    }
+    return ends;
+  }
+
+  function countLines(text, from, to) {
+    let n = 0;
+    for (let i = from; i < to; i++) if (text.charCodeAt(i) === 10) n++;
+    return n;
+  }
+
+  // The line ends after an edit from `before` to `after`, the caret at
+  // `caret` after it: the lines before and after the changed stretch keep
+  // theirs; the lines it holds take that of the line the change began in.
+  // The text after the caret is what the edit left alone, which settles
+  // where the stretch lies when the edit could have been made in more than
+  // one place (a line end typed or deleted beside another).
+  function endsAfterEdit(before, after, ends, caret) {
+    const shorter = Math.min(before.length, after.length);
+    let tail = 0;
+    const tailLimit = Math.min(shorter, after.length - caret);
+    while (tail < tailLimit &&
+      before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
+    let head = 0;
+    while (head < shorter - tail && before.charCodeAt(head) === after.charCodeAt(head)) head++;
+    const kept = countLines(before, 0, head);
+    const keptAfter = countLines(before, before.length - tail, before.length);
+    const added = countLines(after, head, after.length - tail);
+    const fill = ends[kept] ?? ends[kept - 1] ?? "\n";
+    return ends.slice(0, kept).concat(new Array(added).fill(fill), ends.slice(ends.length - keptAfter));
+  }
+
+  // Characters above U+00FF, which a text shown as Latin-1 cannot hold: the
+  // ones typed or pasted are taken out again, and the notice names them (the
+  // first few refused since the notice began).
+  function refuseWide(box) {
+    const wide = /[^\u0000-\u00ff]/g;
+    const text = box.value;
+    if (!wide.test(text)) return;
+    const caret = box.selectionStart;
+    state.refused = [...new Set(state.refused.concat(text.match(wide)))].slice(0, 8);
+    const refused = state.refused.join(" ");
+    box.value = text.replace(wide, "");
+    const before = text.slice(0, caret).replace(wide, "").length;
+    box.setSelectionRange(before, before);
+    showNotice(`Not added: ${refused}. This file is shown as Latin-1 (one byte a character), ` +
+      "which cannot hold it; open a UTF-8 copy of the file to write it.", true);
+  }
+
+  // The text box's text as the source's bytes.
+  function takeText() {
+    const box = $("source");
+    if (state.latin1) refuseWide(box);
+    const text = box.value;
+    state.ends = endsAfterEdit(state.text, text, state.ends, box.selectionStart);
+    state.text = text;
+    let line = 0;
+    const joined = text.replace(/\n/g, () => state.ends[line++] ?? "\n");
+    state.bytes = state.latin1 ? latin1Encode(joined) : utf8.encode(joined);
+  }
+
+  // The engine's result for `bytes` under the settings of `toml`, or the
+  // error it threw as zolfmt would report it.
+  function formatOrError(bytes, toml) {
     try {
-      return state.engine.formatBytes(bytes, settings);
+      return state.engine.formatBytes(bytes, toml);
     } catch (e) {
       return { bytes: new Uint8Array(0), status: 2, message: "zolfmt: -: " + e.message };
     }
@@ -195,12 +340,6 @@
     return out;
   }
 
-  function tomlValue(value) {
-    if (Array.isArray(value)) return "[" + value.map((v) => JSON.stringify(v)).join(", ") + "]";
-    if (typeof value === "string") return JSON.stringify(value);
-    return String(value);
-  }
-
   function showMessage(text) {
     $("message").textContent = text;
     $("message").hidden = !text;
@@ -208,10 +347,11 @@
 
   function render() {
     if (!state.engine) return;
-    const settings = effectiveSettings();
+    // The layout is always named, since it decides what the others mean.
+    const toml = tomlText({ style: style(), ...effectiveSettings() });
     const bytes = state.bytes;
     const started = performance.now();
-    const result = formatOrError(bytes, settings);
+    const result = formatOrError(bytes, toml);
     const took = performance.now() - started;
     $("timing").textContent = `formatted ${bytes.length.toLocaleString("en")} bytes in ${took.toFixed(1)} ms`;
     showMessage(result.message);
@@ -227,10 +367,7 @@
       }
     }
     $("diff").textContent = diff || (result.status === 0 ? "No change." : "");
-    // The layout is always named, since it decides what the others mean.
-    $("toml").value = Object.entries({ style: style(), ...settings })
-      .map(([name, value]) => `${name} = ${tomlValue(value)}`)
-      .join("\n");
+    $("toml").value = toml;
     for (const row of document.querySelectorAll("[data-layout]")) {
       const layout = row.dataset.layout;
       row.hidden = layout !== "both" && layout !== style();
@@ -247,6 +384,7 @@
   }
 
   function setSetting(name, value) {
+    showNotice("");
     if (value === undefined) delete state.settings[name];
     else state.settings[name] = value;
     schedule();
@@ -311,12 +449,12 @@
     const shown = decode(bytes);
     state.bytes = bytes;
     state.latin1 = shown.latin1;
-    // The line ends of the first line decide those of the edited text.
-    const lf = bytes.indexOf(10);
-    state.crlf = lf > 0 && bytes[lf - 1] === 13;
+    state.ends = lineEnds(bytes);
     state.name = name || "";
     $("source-name").textContent = state.name + (state.latin1 ? " (shown as Latin-1)" : "");
     $("source").value = shown.text;
+    // The text box's own form of the text: every line end an LF.
+    state.text = $("source").value;
     schedule();
   }
 
@@ -329,27 +467,69 @@
     return location.href.replace(/#.*$/, "") + "#" + params.toString();
   }
 
+  // A name or value of a link as the notice shows it: at most 40 characters.
+  function shown(text) {
+    const line = String(text).replace(/[\u0000-\u001f\u007f]/g, "?");
+    return line.length > 40 ? line.slice(0, 40) + "…" : line;
+  }
+
+  // The settings of a link, `encoded` as the link holds them: the ones the
+  // settings table takes, and a sentence naming the rest ("" when none).
+  function linkSettings(encoded) {
+    let parsed;
+    try {
+      parsed = JSON.parse(strictUtf8.decode(fromBase64url(encoded)));
+    } catch (e) {
+      return { settings: {}, trouble: "its settings could not be read (not base64url UTF-8 JSON)" };
+    }
+    if (!parsed || typeof parsed !== "object" || Array.isArray(parsed)) {
+      return { settings: {}, trouble: "its settings are not a JSON object" };
+    }
+    const settings = {};
+    const refused = [];
+    for (const [name, value] of Object.entries(parsed)) {
+      const setting = state.engine.table.find((s) => s.name === name);
+      const error = setting ? state.engine.settingsError(tomlText({ [name]: value })) : "unknown";
+      if (error) refused.push(setting ? error.replace(/^[^:]*:\d+: /, "") : `unknown setting "${shown(name)}"`);
+      else settings[name] = value;
+    }
+    const named = refused.slice(0, 3).join("; ") + (refused.length > 3 ? `; and ${refused.length - 3} more` : "");
+    return { settings, trouble: refused.length ? "settings not used: " + named : "" };
+  }
+
+  // Takes what the link in the address holds. What cannot be used is named
+  // in the notice; a source that can be read is used even when the
+  // settings cannot.
   function readLink() {
     const params = new URLSearchParams(location.hash.replace(/^#/, ""));
-    try {
-      if (params.has("settings")) {
-        const settings = JSON.parse(new TextDecoder().decode(fromBase64url(params.get("settings"))));
-        if (settings && typeof settings === "object" && !Array.isArray(settings)) state.settings = settings;
-      }
-      if (params.has("source")) setSource(fromBase64url(params.get("source")), params.get("name") || "");
-    } catch (e) {
-      showMessage("The link could not be read: " + e.message);
+    const troubles = [];
+    if (params.has("settings")) {
+      const { settings, trouble } = linkSettings(params.get("settings"));
+      state.settings = settings;
+      if (trouble) troubles.push(trouble);
     }
+    if (params.has("source")) {
+      let bytes = null;
+      try {
+        bytes = fromBase64url(params.get("source"));
+      } catch (e) {
+        troubles.push("its source could not be read (not base64url)");
+      }
+      if (bytes) setSource(bytes, params.get("name") || "");
+    }
+    if (troubles.length) showNotice("The link could not be used in full: " + troubles.join("; ") + ".");
   }
 
   function wire() {
     $("source").addEventListener("input", () => {
+      if (!state.typingKeeps) showNotice("");
       takeText();
       schedule();
     });
     $("open").addEventListener("change", async () => {
       const file = $("open").files[0];
       if (!file) return;
+      showNotice("");
       setSource(new Uint8Array(await file.arrayBuffer()), file.name);
     });
     $("save").addEventListener("click", () => {
@@ -393,18 +573,30 @@
       format(source, settings) {
         const isBytes = source instanceof Uint8Array;
         const bytes = isBytes ? source : utf8.encode(String(source));
-        const result = formatOrError(bytes, settings);
+        let toml;
+        try {
+          toml = tomlText(settings);
+        } catch (e) {
+          return { output: isBytes ? new Uint8Array(0) : "", status: 2, message: "zolfmt: -: " + e.message };
+        }
+        const result = formatOrError(bytes, toml);
         return {
-          output: isBytes ? result.bytes : new TextDecoder().decode(result.bytes),
+          output: isBytes ? result.bytes : lenientUtf8.decode(result.bytes),
           status: result.status,
           message: result.message,
         };
       },
+      toml: (settings) => tomlText(settings),
       settingsTable: () => state.engine.table.map((s) => ({ ...s })),
     };
     wire();
     setSource(utf8.encode(SAMPLE), "");
-    readLink();
+    try {
+      readLink();
+    } catch (e) {
+      state.settings = {};
+      showNotice("The link could not be used: " + e.message);
+    }
     buildControls();
     render();
     document.documentElement.dataset.ready = "true";

@@ -2,14 +2,16 @@
 // settings and the unified diff, called from the page's JavaScript.
 //
 // Calling rules: a settings object is made with zol_settings_new, given its
-// values by zol_settings_set and freed with zol_settings_free; zol_format and
+// values by zol_settings_read and freed with zol_settings_free; zol_format and
 // zol_diff return a result that the caller reads with the zol_result_
 // functions and frees with zol_result_free. Nothing is kept between calls,
 // so results of different calls never share memory.
 //
-// zol_format answers as zolfmt does for standard input with no settings file
-// and the settings given as its options: the formatted bytes and status 0,
-// or no output, status 2 and the line zolfmt would print on standard error.
+// The settings come as the text of a .zolfmt.toml and are read by the
+// settings files' reader, so zol_format answers as zolfmt does for standard
+// input in a folder holding that file, named ".zolfmt.toml" in messages:
+// the formatted bytes and status 0, or no output, status 2 and the line
+// zolfmt would print on standard error.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -17,26 +19,23 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/pascal_text.h"
 #include "frontend/setting_table.h"
+#include "frontend/settings.h"
 #include "frontend/stop_words.h"
 #include "frontend/unified_diff.h"
 #include "zol/zol.h"
 
 namespace {
 
-using zol::frontend::FindSetting;
-using zol::frontend::FormatSettings;
-using zol::frontend::Setting;
-using zol::frontend::SettingKind;
-using zol::frontend::SettingValue;
+using zol::frontend::SettingsFile;
 
 // zolfmt's exit status for trouble, and the lead of its messages.
 constexpr int kTroubleStatus = 2;
 constexpr char kLead[] = "zolfmt: ";
 
 struct ZolSettings {
-  FormatSettings Layer;
-  std::string Error;  // the first bad setting's message; empty when all are good
+  SettingsFile File;  // File.Error: what is wrong with the text; empty when all is well
 };
 
 struct ZolResult {
@@ -44,28 +43,6 @@ struct ZolResult {
   std::string Output;
   std::string Message;
 };
-
-// Reads one setting's value from its text: "true" or "false" for a flag, a
-// choice's word, a number in decimal, or the two words of a pair.
-std::string ReadSetting(const Setting& setting, const char* text, const char* second,
-                        SettingValue* value) {
-  const std::string_view given = text == nullptr ? "" : text;
-  bool read = true;
-  if (setting.Kind == SettingKind::Flag) {
-    read = given == "true" || given == "false";
-    value->Flag = given == "true";
-  } else if (setting.Kind == SettingKind::Pair) {
-    read = second != nullptr;
-    value->Text = std::string(given);
-    value->Second = second == nullptr ? "" : second;
-  } else {
-    read = zol::frontend::ParseSettingText(setting, given, value);
-  }
-  if (!read || !zol::frontend::CheckSetting(setting, *value).empty()) {
-    return std::string("--") + setting.Name + ": " + zol::frontend::SettingRule(setting);
-  }
-  return "";
-}
 
 ZolResult* Trouble(ZolResult* result, const std::string& line) {
   result->Status = kTroubleStatus;
@@ -86,24 +63,26 @@ EMSCRIPTEN_KEEPALIVE void zol_settings_free(ZolSettings* settings) {
   delete settings;
 }
 
-// Sets the setting `name`; the first error is kept for zol_format to report.
-// Returns 0 when the value was taken, 1 otherwise.
-EMSCRIPTEN_KEEPALIVE int zol_settings_set(ZolSettings* settings, const char* name,
-                                          const char* text, const char* second) {
-  const Setting* setting = FindSetting(name == nullptr ? "" : name);
-  std::string error;
-  SettingValue value;
-  if (setting == nullptr) {
-    error = std::string("unknown setting \"") + (name == nullptr ? "" : name) + "\"";
-  } else {
-    error = ReadSetting(*setting, text, second, &value);
+// Reads the settings from `size` bytes of .zolfmt.toml text. Returns 0 when
+// every value was taken, 1 otherwise (the error is then kept for
+// zol_settings_error and zol_format); 2 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int zol_settings_read(ZolSettings* settings, const char* text,
+                                           size_t size) {
+  try {
+    settings->File = zol::frontend::ParseSettings(std::string_view(text, size),
+                                                  zol::frontend::kSettingsFileName);
+  } catch (const std::bad_alloc&) {
+    settings->File = SettingsFile{};
+    settings->File.Error = "-: out of memory";
+    return 2;
   }
-  if (!error.empty()) {
-    if (settings->Error.empty()) settings->Error = error;
-    return 1;
-  }
-  settings->Layer[setting->Id] = std::move(value);
-  return 0;
+  return settings->File.Error.empty() ? 0 : 1;
+}
+
+// What zol_settings_read found wrong (".zolfmt.toml:LINE: what is wrong"),
+// or the empty string.
+EMSCRIPTEN_KEEPALIVE const char* zol_settings_error(const ZolSettings* settings) {
+  return settings->File.Error.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE ZolResult* zol_format(const ZolSettings* settings,
@@ -111,14 +90,15 @@ EMSCRIPTEN_KEEPALIVE ZolResult* zol_format(const ZolSettings* settings,
   auto* result = new (std::nothrow) ZolResult;
   if (result == nullptr) return nullptr;
   try {
-    if (!settings->Error.empty()) return Trouble(result, settings->Error);
+    const SettingsFile& file = settings->File;
+    if (!file.Error.empty()) return Trouble(result, file.Error);
     zol::Options options = zol::frontend::DefaultFormatOptions();
-    zol::frontend::ApplySettings(settings->Layer, &options);
-    if (const Setting* other =
-            zol::frontend::OtherLayoutSettingInUse(settings->Layer, options)) {
-      return Trouble(result, zol::frontend::OtherLayoutOptionMessage(*other));
-    }
+    zol::frontend::ApplySettings(file.Settings, &options);
+    const std::string other = zol::frontend::OtherLayoutSettingError(file, options);
+    if (!other.empty()) return Trouble(result, other);
     const std::string_view text(reinterpret_cast<const char*>(input), size);
+    const std::string not_pascal = zol::frontend::NotPascalText(text);
+    if (!not_pascal.empty()) return Trouble(result, "-: " + not_pascal);
     result->Output.reserve(size + size / 2);
     const zol::Outcome outcome = zol::Format(text, options, &result->Output);
     if (outcome.Status != 0)

@@ -767,6 +767,11 @@ TEST(ObjectPascalLayout, StringConstantsAndCarets) {
        "U:='''\n  x\n      ''' + 'y';\nend;\nend.\n",
        "BEGIN\n    S := '''\n    select  a,   b\n  from t\n  ''';\n    T := 1;\n    IF A "
        "THEN\n    BEGIN\n        U := '''\n  x\n      ''' + 'y';\n    END;\nEND.\n"},
+      {"a ^ before a blank keeps it where ^) ^. or ^T would read otherwise",
+       "begin\nif (C>=^ ) and (P^ .X=^ T) then Y:=P^ [1]+Q^;\nend.\n",
+       "BEGIN\n    IF (C >= ^ ) AND (P^ .X = ^ T) THEN Y := P^ [1] + Q^;\nEND.\n"},
+      {"a multi-line string that no line closes runs to the end, as written",
+       "begin\nS:='''\n  a;b;\nT:=1;\n", "BEGIN\n    S := '''\n  a;b;\nT:=1;\n"},
       {"three quotes that do not end their line open no multi-line string",
        "begin\nS:='''a'+'''';\nend.\n", "BEGIN\n    S := '''a' + '''';\nEND.\n"},
   };

@@ -221,7 +221,7 @@ class Lexer {
         if (next == '=') return Symbol(t, kLessEqual, at + 2);
         if (next == '>') return Symbol(t, kNotEqual, at + 2);
         if (next == '<') return Symbol(t, kShiftLeft, at + 2);
-        if (at > 0 && IsWordByte(p_[at - 1]) && PrevCodeIsName()) ++angles_;
+        if (PrevCodeIsName()) ++angles_;
         return Symbol(t, kLess, at + 1);
       case '>':
         // ">" stands alone; the byte that completes >=, >> or >< with it is
@@ -312,20 +312,19 @@ class Lexer {
   }
 
   // A multi-line string: an odd number of quotes (three or more) that ends
-  // its line, up to the first later line whose first text is as many quotes.
-  // Returns the end of the closing quotes, or 0 where `at` opens no such
-  // string (then it is an ordinary quoted piece, unterminated).
+  // its line, up to the first later line whose first text is as many quotes,
+  // or to the end of the input when no line closes it (a line that starts
+  // with the quotes would close it after the layout, so that nothing after
+  // an unclosed one is laid out). Returns its end, or 0 where `at` opens no
+  // such string (then it is an ordinary quoted piece).
   size_t MultiLineEnd(size_t at) {
     size_t quotes = at;
     while (quotes < n_ && p_[quotes] == '\'') ++quotes;
     const size_t count = quotes - at;
-    if (count < 3 || count % 2 == 0 || count >= 64) return 0;
+    if (count < 3 || count % 2 == 0) return 0;
     size_t k = quotes;
     while (k < n_ && (p_[k] == ' ' || p_[k] == '\t')) ++k;
     if (k >= n_ || (p_[k] != '\n' && p_[k] != '\r')) return 0;
-    // A scan that found no closing line finds none from a later opening:
-    // remembered, so that a text of openings stays linear.
-    if (unclosed_quotes_ & (uint64_t{1} << count)) return 0;
     while (k < n_) {
       while (k < n_ && p_[k] != '\n' && p_[k] != '\r') ++k;
       while (k < n_ && IsGapByte(p_[k])) ++k;  // blank lines and the indent
@@ -333,8 +332,7 @@ class Lexer {
       while (q < n_ && q - k < count && p_[q] == '\'') ++q;
       if (q - k == count) return q;
     }
-    unclosed_quotes_ |= uint64_t{1} << count;
-    return 0;
+    return n_;
   }
 
   // A comment that starts a line and whose text starts with "zolfmt" may
@@ -399,8 +397,9 @@ class Lexer {
     }
   }
 
-  // The context CaretIsCharacter reads, kept as the tokens go by.
-  // The reserved word `word` at `at`; after a "." it is a member's name.
+  // The context CaretIsCharacter reads, kept as the tokens go by: the
+  // reserved word `word` at `at` (right after a "." a section word is a
+  // member's name).
   void NoteReservedWord(uint8_t word, size_t at) {
     switch (word) {
       case kType:
@@ -530,13 +529,12 @@ class Lexer {
   std::vector<Token>* out_;
   size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
-  uint64_t unclosed_quotes_ = 0;   // bit n: n quotes open no multi-line string
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin
   bool case_open_ = false;     // a "case" waits for its "of"
   bool case_of_ = false;       // the last "of" was a case's
   uint32_t parens_ = 0;        // open ( and [
-  uint32_t angles_ = 0;        // open generic arguments: "<" right after a name
+  uint32_t angles_ = 0;        // open generic arguments: "<" after a name
   size_t generic_close_at_ = SIZE_MAX;  // the last ">" that closed them
 };
 

@@ -4,10 +4,13 @@
 // token or after the last one; the gaps hold only spaces, TABs, CRs and LFs.
 // A byte that starts no token is a token of its own (TokenKind::Other). An
 // unterminated comment runs to the end of the input; an unterminated string
-// ends at the end of its line. The bytes after "asm" up to the start of the
-// line of its "end" (or up to the blanks before that end, on one line) are
-// one AsmBody token. Words carry their number from words.h in Token::Symbol
-// and the kKeyword flag when they are reserved words.
+// ends at the end of its line, a multi-line one at the end of the input. A
+// string constant is one token: its touching quoted pieces, #codes and ^
+// characters (^M, ^[), and Delphi multi-line strings (LongString). The
+// bytes after "asm" up to the start of the line of its "end" (or up to the
+// blanks before that end, on one line) are one AsmBody token. Words carry
+// their number from words.h in Token::Symbol and the kKeyword flag when
+// they are reserved words.
 #ifndef ZOL_LAYOUT_LEXER_H_
 #define ZOL_LAYOUT_LEXER_H_
 

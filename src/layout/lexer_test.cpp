@@ -105,6 +105,7 @@ TEST(LayoutLexer, CutsTrickyTokens) {
        {"Wcase", "Wc", "Wof", "S^M", "Y:", "Wx", "Y:", "Warray", "Wof", "Y^", "WT"}},
       {"S:='''\n  x\n  ''';'''a", {"WS", "Y:=", "L'''\n  x\n  '''", "Y;", "S'''a"}},
       {"#^TNode #'a'", {"S#", "Y^", "WTNode", "S#", "S'a'"}},
+      {"S:='''\nx;\n  ''x", {"WS", "Y:=", "L'''\nx;\n  ''x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Input);

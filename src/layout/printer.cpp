@@ -53,6 +53,10 @@ bool WouldJoin(std::string_view left, std::string_view right) {
       return b == '.' || b == ')' || (left.size() == 1 && b >= '0' && b <= '9');
     case '@':
       return b == '@';
+    case '^':  // ^) ^[ ^T may read as a control character; ^TNode never does
+      return left.size() == 1 && b > ' ' && b < 0x7f &&
+             !(IsNameByte(b) && right.size() > 1 &&
+               IsNameByte(static_cast<uint8_t>(right[1])));
     case '$':
     case '%':
     case '&':

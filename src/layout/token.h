@@ -14,7 +14,7 @@ namespace zol {
 enum class TokenKind : uint8_t {
   Word,        // a name or a reserved word, also &name
   Number,      // 12, 1.5e-3, $FF, %101, &17
-  String,      // 'it''s'#13#10'x': quoted pieces and control codes, no blank between
+  String,      // 'it''s'#13^J'x': quoted pieces, #codes and ^characters, no blank between
   Comment,     // // ..., { ... }, (* ... *)
   Directive,   // {$...} and (*$...*)
   Symbol,      // operators and punctuation (Sym below)

@@ -147,9 +147,8 @@ struct Scanner {
   bool case_waiting = false;        // a "case" before its "of"
   bool case_of = false;             // the last "of" is a case's
   int brackets = 0;                 // ( and [ open
-  int generic_lists = 0;            // "<" open right after a name
+  int generic_lists = 0;            // "<" open after a name
   size_t generic_close = SIZE_MAX;  // the index of the last ">" that closed one
-  uint64_t unclosed_quotes = 0;     // bit n: n quotes open no multi-line string
 
   uint8_t At(size_t k) const {
     return k < text.size() ? static_cast<uint8_t>(text[k]) : 0;
@@ -285,12 +284,13 @@ size_t Scanner::QuotedPiece(size_t k, size_t to) {
 
 // A multi-line string: three quotes (or five, seven, ...) and only blanks
 // after them on their line, up to the end of the same number of quotes that
-// begin a later line after its blanks. 0 where there is none.
+// begin a later line after its blanks; one that no line closes runs to the
+// end of the text and makes it unclean. 0 where there is none.
 size_t Scanner::MultiLinePiece(size_t k, size_t to) {
   size_t quotes = k;
   while (quotes < to && text[quotes] == '\'') ++quotes;
   const size_t n = quotes - k;
-  if (n < 3 || n % 2 == 0 || n > 63 || (unclosed_quotes >> n & 1)) return 0;
+  if (n < 3 || n % 2 == 0) return 0;
   const size_t line_end = LineEnd(quotes, to);
   if (line_end == to) return 0;
   for (size_t j = quotes; j < line_end; ++j)
@@ -301,8 +301,8 @@ size_t Scanner::MultiLinePiece(size_t k, size_t to) {
     if (text.substr(line, std::min(n, to - line)) == closing) return line + n;
     line = LineEnd(line, to);
   }
-  unclosed_quotes |= uint64_t{1} << n;
-  return 0;
+  out->Clean = false;
+  return to;
 }
 
 const PascalToken* Scanner::LastCode() const {
@@ -383,9 +383,8 @@ void Scanner::Note(size_t index) {
     return;
   }
   if (token.Kind != TokenKind::Symbol) return;
-  const bool touches_name = before != nullptr && before->Kind == TokenKind::Word &&
-                            t.data() == before->Text.data() + before->Text.size() &&
-                            !IsReservedWord(before->Text);
+  const bool after_name = before != nullptr && before->Kind == TokenKind::Word &&
+                          !IsReservedWord(before->Text);
   if (t == "(" || t == "[" || t == "(.") {
     ++brackets;
     generic_lists = 0;
@@ -394,7 +393,7 @@ void Scanner::Note(size_t index) {
     generic_lists = 0;
   } else if (t == ";" || t == ":=") {
     generic_lists = 0;
-  } else if (t == "<" && touches_name) {
+  } else if (t == "<" && after_name) {
     ++generic_lists;
   } else if ((t == ">" || t == ">>" || t == ">=") && generic_lists > 0) {
     generic_lists -= t == ">>" && generic_lists > 1 ? 2 : 1;

@@ -20,8 +20,8 @@
 //              generic's closing ">" and, before a letter, no type is
 //              expected) or a multi-line piece (three quotes that end their
 //              line, up to the same quotes that begin a later line after its
-//              blanks); 'a'#13^J'b' is one token, so no blank may come
-//              between its pieces;
+//              blanks, or to the end of the text); 'a'#13^J'b' is one token,
+//              so no blank may come between its pieces;
 //   Comment    "{ }", "(* *)" (the first "*)" after the opener: "(*)" does
 //              not close), "//" to the line end (CR and LF not included);
 //              "{" and "(*" not closed run to the end of the text;

@@ -99,11 +99,12 @@ TEST(PascalTokens, AnAsmBlockKeepsItsLinesAsOneToken) {
 }
 
 TEST(PascalTokens, WhatRunsUnclosedMakesTheTextUnclean) {
-  for (std::string_view text : {"{a", "(*a*", "(*$a", "'a\nb'", "asm\nnop"}) {
+  for (std::string_view text : {"{a", "(*a*", "(*$a", "'a\nb'", "asm\nnop", "'''\n''x"}) {
     EXPECT_FALSE(Tokenize(text).Clean) << text;
   }
   EXPECT_EQ(Pieces("'a\n'b"), (Cut{"s:'a", "s:'b"}));
   EXPECT_EQ(Pieces("{ a\n b"), (Cut{"/:{ a\n b"}));
+  EXPECT_EQ(Pieces("x:='''\n a;\n ''b"), (Cut{"w:x", "o::=", "s:'''\n a;\n ''b"}));
   EXPECT_EQ(Pieces("asm\n a\n b;"), (Cut{"w:asm", "asm: a\n b;"}));
   EXPECT_TRUE(Tokenize("{a}'b'(*c*)asm\nx\nend").Clean);
 }

@@ -6,28 +6,23 @@
 //
 // 1. window.zolPlayground.format gives byte for byte what `zolfmt --no-config
 //    OPTIONS -` gives (output, exit status, first line of standard error), on
-//    real files under many option sets, with LF and CR LF line ends;
+//    real files under many option sets, with LF and CR LF line ends; settings
+//    zolfmt refuses are refused with the message zolfmt gives for the same
+//    keys in a .zolfmt.toml; text that is not Pascal is refused;
 // 2. the page as a user drives it: typing, the controls, opening a file (one
 //    that is not UTF-8 among them), saving, the diff pane, the shared link;
+//    links that cannot be used in full; edits that keep the file's bytes;
 // 3. the page makes no request to anywhere.
 // Chromium is the one on PATH, or $CHROMIUM. Exit status 0 when all passed.
-import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync, readdirSync, statSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { readFileSync, readdirSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
-import { createRequire } from "node:module";
+import { join } from "node:path";
+import {
+  args, launchBrowser, native, nativeWithToml, openPage as openPageWith, pageUrl, zolfmt,
+} from "./page_support.mjs";
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => {
-    if (arg.startsWith("--")) pairs.push([arg.slice(2), all[i + 1]]);
-    return pairs;
-  }, []));
-const pagePath = resolve(args.page ?? "build/web/index.html");
-const zolfmt = resolve(args.zolfmt ?? "build/release/zolfmt");
 const sourcesDir = args.sources;
-const require = createRequire(resolve(args.modules ?? "build/web-test/node_modules") + "/");
-const { chromium } = require("playwright-core");
 
 let failures = 0;
 function check(ok, what) {
@@ -36,46 +31,6 @@ function check(ok, what) {
     console.error("FAIL: " + what);
   }
   return ok;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(":")) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      try {
-        const path = join(dir, name);
-        if (statSync(path).isFile()) return path;
-      } catch (e) {
-        // not in this folder
-      }
-    }
-  }
-  throw new Error("no chromium on PATH (set CHROMIUM)");
-}
-
-// The command-line options that stand for a settings object.
-function optionsOf(settings) {
-  const options = [];
-  for (const [name, value] of Object.entries(settings)) {
-    if (value === true) options.push("--" + name);
-    else if (value === false) options.push("--" + name + "=false");
-    else if (Array.isArray(value)) options.push("--" + name, ...value.map(String));
-    else options.push("--" + name + "=" + value);
-  }
-  return options;
-}
-
-function native(bytes, settings, extra = []) {
-  const run = spawnSync(zolfmt, ["--no-config", ...extra, ...optionsOf(settings), "-"], {
-    input: bytes,
-    maxBuffer: 1 << 30,
-  });
-  const stderr = run.stderr.toString("latin1");
-  return {
-    output: run.stdout,
-    status: run.status,
-    message: stderr.length ? stderr.split("\n")[0] : "",
-  };
 }
 
 // Real files: every Pascal file below the sources folder, a fixed sample of
@@ -107,14 +62,46 @@ const OPTION_SETS = [
   { style: "object-pascal", "keyword-case": "keep", "line-ends": "crlf" },
 ];
 
-// Settings the page must refuse as zolfmt does.
+// Settings the page must refuse as zolfmt refuses the same keys in a
+// .zolfmt.toml, each with that file's text: out of range, of the wrong type,
+// cut short by a NUL, nested past what the reader takes, of the other layout.
+const deep = (n) => "[".repeat(n) + '"a"' + "]".repeat(n);
 const BAD_SETTINGS = [
-  { indent: 9 },
-  { style: "modern" },
-  { style: "object-pascal", "mixed-case": true },
-  { style: "object-pascal", substitute: ["a", "b"] },
+  [{ indent: 9 }, "indent = 9"],
+  [{ style: "modern" }, 'style = "modern"'],
+  [{ style: "object-pascal", "mixed-case": true }, 'style = "object-pascal"\nmixed-case = true'],
+  [{ style: "object-pascal", substitute: ["a", "b"] }, 'style = "object-pascal"\nsubstitute = ["a", "b"]'],
+  [{ style: "classic\u0000junk" }, 'style = "classic\\u0000junk"'],
+  [{ "sty\u0000le": "classic" }, '"sty\\u0000le" = "classic"'],
+  [{ style: "classic", "line-ends": "lf\u0000" }, 'style = "classic"\nline-ends = "lf\\u0000"'],
+  [{ indent: [3] }, "indent = [3]"],
+  [{ indent: "3" }, 'indent = "3"'],
+  [{ indent: 3.5 }, "indent = 3.5"],
+  [{ indent: 1e20 }, "indent = 100000000000000000000"],
+  [{ indent: { toString: 1 } }, 'indent = { "toString" = 1 }'],
+  [{ indent: null }, "indent = null"],
+  [{ style: "classic", "mixed-case": "true" }, 'style = "classic"\nmixed-case = "true"'],
+  [{ style: "classic", "mixed-case": [true] }, 'style = "classic"\nmixed-case = [true]'],
+  [{ style: "classic", substitute: ["a"] }, 'style = "classic"\nsubstitute = ["a"]'],
+  [{ style: "classic", substitute: ["a", "b", "c"] }, 'style = "classic"\nsubstitute = ["a", "b", "c"]'],
+  [{ style: "classic", substitute: "a b" }, 'style = "classic"\nsubstitute = "a b"'],
+  ['{"style": "classic", "substitute": ' + deep(5000) + "}", 'style = "classic"\nsubstitute = ' + "[".repeat(66) + "[]" + "]".repeat(66)],
+  [{ style: "\ud800" }, 'style = "\\ud800"'],
 ];
 
+// Text that is not Pascal, refused before it is formatted.
+const NOT_PASCAL = [
+  ["\xff\xfeb\x00e\x00", "UTF-16 LE"],
+  ["\xfe\xff\x00b\x00e", "UTF-16 BE"],
+  ["\xff\xfe\x00\x00b\x00\x00\x00", "UTF-32 LE"],
+  ["\x00\x00\xfe\xff\x00\x00\x00b", "UTF-32 BE"],
+  ["\x00begin end.\n", "a NUL byte at offset 0"],
+  ["begin x:=1\x00; end.\n", "a NUL byte at offset 10"],
+  ["b\x00e\x00g\x00i\x00n\x00", "a NUL byte at offset 1"],
+];
+
+// Settings as JSON text; a value too deep for JSON.stringify is given as its text.
+const asJson = (settings) => typeof settings === "string" ? settings : JSON.stringify(settings);
 const b64 = (bytes) => Buffer.from(bytes).toString("base64");
 
 async function formatInPage(page, cases) {
@@ -127,25 +114,13 @@ async function formatInPage(page, cases) {
       return btoa(binary);
     };
     return cases.map((c) => {
-      const result = window.zolPlayground.format(decode(c.input), c.settings);
+      const result = window.zolPlayground.format(decode(c.input), JSON.parse(c.settings));
       return { output: encode(result.output), status: result.status, message: result.message };
     });
-  }, cases);
+  }, cases.map((c) => ({ ...c, settings: asJson(c.settings) })));
 }
 
-async function openPage(browser, url) {
-  const context = await browser.newContext({ acceptDownloads: true });
-  const page = await context.newPage();
-  const requests = [];
-  page.on("request", (request) => {
-    const at = request.url();
-    if (!/^(file|data|blob):/.test(at)) requests.push(at);
-  });
-  page.on("pageerror", (error) => check(false, "page error: " + error.message));
-  await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
-  return { context, page, requests };
-}
+const openPage = (browser, url) => openPageWith(browser, url, (error) => check(false, "page error: " + error));
 
 async function sameAsZolfmt(browser, url) {
   const { context, page, requests } = await openPage(browser, url);
@@ -170,12 +145,33 @@ async function sameAsZolfmt(browser, url) {
     });
   }
   const input = Buffer.from("begin x:=1 end.\n");
-  const bad = await formatInPage(page, BAD_SETTINGS.map((settings) => ({ input: b64(input), settings })));
-  BAD_SETTINGS.forEach((settings, i) => {
-    const want = native(input, settings);
+  const bad = await formatInPage(page, BAD_SETTINGS.map(([settings]) => ({ input: b64(input), settings })));
+  // As JSON: the page's evaluate cannot carry a value thousands deep.
+  const written = await page.evaluate((all) => all.map((s) => window.zolPlayground.toml(JSON.parse(s))),
+    BAD_SETTINGS.map(([settings]) => asJson(settings)));
+  BAD_SETTINGS.forEach(([settings, toml], i) => {
+    const want = nativeWithToml(input, toml);
+    check(want.status === 2, `zolfmt takes ${toml}`);
+    check(written[i] === toml, `settings ${asJson(settings).slice(0, 80)} written as ${written[i]}, not ${toml}`);
     check(bad[i].status === want.status && bad[i].message === want.message && bad[i].output === "",
-      `bad settings ${JSON.stringify(settings)}: page ${bad[i].status} "${bad[i].message}", ` +
+      `bad settings ${asJson(settings).slice(0, 80)}: page ${bad[i].status} "${bad[i].message}", ` +
+      `zolfmt with ${JSON.stringify(toml.slice(0, 80))} ${want.status} "${want.message}"`);
+  });
+  // The page writes what it takes as zolfmt reads it.
+  for (const settings of OPTION_SETS) {
+    const toml = await page.evaluate((s) => window.zolPlayground.toml(s), settings);
+    const want = nativeWithToml(input, toml);
+    const [got] = await formatInPage(page, [{ input: b64(input), settings }]);
+    check(want.status === 0 && got.status === 0 && got.output === b64(want.output),
+      `settings ${JSON.stringify(settings)} as ${JSON.stringify(toml)}: page ${got.status} "${got.message}", ` +
       `zolfmt ${want.status} "${want.message}"`);
+  }
+  const refused = await formatInPage(page, NOT_PASCAL.map(([text]) => ({
+    input: b64(Buffer.from(text, "latin1")), settings: {} })));
+  NOT_PASCAL.forEach(([text, what], i) => {
+    check(refused[i].status === 2 && refused[i].output === "" &&
+      refused[i].message === "zolfmt: -: not Pascal text: " + what,
+      `${JSON.stringify(text)}: page ${refused[i].status} "${refused[i].message}", want "${what}"`);
   });
   // A string in, a string out; the empty input ends at once, as a run does.
   const text = await page.evaluate(() => [
@@ -188,7 +184,7 @@ async function sameAsZolfmt(browser, url) {
   check(requests.length === 0, "requests made: " + requests.join(", "));
   await context.close();
   console.log(`same as zolfmt: ${files.length} files, ${OPTION_SETS.length} option sets, LF and CR LF: ` +
-    `${compared} compared, ${BAD_SETTINGS.length} bad settings`);
+    `${compared} compared, ${BAD_SETTINGS.length} bad settings, ${NOT_PASCAL.length} texts not Pascal`);
 }
 
 async function asAUserDrivesIt(browser, url, screenshot) {
@@ -254,8 +250,10 @@ async function asAUserDrivesIt(browser, url, screenshot) {
     await page.keyboard.press("Control+End");
     await page.keyboard.type("x:=1;");
     const edited = Buffer.concat([latin1, Buffer.from("x:=1;")]);
-    await page.waitForFunction(() => /x := 1/.test(document.getElementById("output").textContent));
-    check((await output()) === native(edited, { style: "classic", "mixed-case": true }).output.toString("latin1"),
+    const editedWant = native(edited, { style: "classic", "mixed-case": true }).output.toString("latin1");
+    await page.waitForFunction((text) => document.getElementById("output").textContent === text,
+      editedWant, { timeout: 5000 }).catch(() => {});
+    check((await output()) === editedWant,
       "the edited file keeps its CR LF and Latin-1 bytes");
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Backspace");
@@ -310,16 +308,131 @@ async function asAUserDrivesIt(browser, url, screenshot) {
   console.log("as a user drives it: typing, controls, open, save, diff, link, errors");
 }
 
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-});
+// Links that cannot be used in full: the page still starts, names what it
+// could not use in a notice that stays until the user changes something,
+// and uses the source when only the settings are bad.
+const SOURCE = "program p;begin writeln(1) end.\n";
+const b64url = (bytes) => Buffer.from(bytes).toString("base64url");
+const settingsPart = (json) => b64url(Buffer.from(json));
+const BAD_LINKS = [
+  // [what, fragment, the notice, the source shown (null: the sample stays)]
+  ["an object for a number", `settings=${settingsPart('{"indent": {"toString": 1}}')}&source=${b64url(SOURCE)}`,
+    /indent must be a whole number from 1 to 8/, SOURCE],
+  ["substitute 5,000 deep",
+    `settings=${settingsPart('{"style": "classic", "substitute": ' + deep(5000) + "}")}&source=${b64url(SOURCE)}`,
+    /nested more than 64 deep/, SOURCE],
+  ["settings not base64", `settings=!!!&source=${b64url(SOURCE)}`, /its settings could not be read/, SOURCE],
+  ["a bad %", `settings=%zz%&source=${b64url(SOURCE)}`, /its settings could not be read/, SOURCE],
+  ["settings not JSON", `settings=${settingsPart("{not json")}&source=${b64url(SOURCE)}`,
+    /its settings could not be read/, SOURCE],
+  ["settings not UTF-8", `settings=${b64url([0x7b, 0x22, 0xff, 0x22, 0x3a, 0x31, 0x7d])}&source=${b64url(SOURCE)}`,
+    /its settings could not be read/, SOURCE],
+  ["settings a JSON array", `settings=${settingsPart("[1]")}&source=${b64url(SOURCE)}`,
+    /its settings are not a JSON object/, SOURCE],
+  ["unknown keys", `settings=${settingsPart('{"__proto__": {"x": 1}, "tabs\\u0000": 1, "indent": 4}')}` +
+    `&source=${b64url(SOURCE)}`, /unknown setting "__proto__"; unknown setting "tabs\?"/, SOURCE],
+  ["source not base64", `settings=${settingsPart('{"style": "classic"}')}&source=@@`,
+    /its source could not be read/, null],
+];
+
+async function linksThatCannotBeUsed(browser, url) {
+  for (const [what, fragment, notice, source] of BAD_LINKS) {
+    const { context, page } = await openPage(browser, url + "#" + fragment);
+    const text = (id) => page.locator("#" + id).textContent();
+    // A few frames on, after the page has formatted, the notice is still there.
+    await page.waitForTimeout(200);
+    check(await page.locator("#notice").isVisible() && notice.test(await text("notice")),
+      `link with ${what}: the notice is "${await text("notice")}"`);
+    check(await page.locator("#message").isHidden(), `link with ${what}: message "${await text("message")}"`);
+    check((await page.locator("#controls .control").count()) === 9, `link with ${what}: controls missing`);
+    const shown = await page.locator("#source").inputValue();
+    check(source === null ? shown.length > 0 : shown === source, `link with ${what}: source "${shown}"`);
+    // The user's next change ends the notice, and the page formats.
+    await page.locator("#source").focus();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("{}");
+    await page.waitForFunction(() => document.getElementById("output").textContent.includes("{}"),
+      null, { timeout: 5000 }).catch(() => {});
+    check(await page.locator("#notice").isHidden(), `link with ${what}: the notice stays after an edit`);
+    check(await page.locator("#message").isHidden() && (await text("output")).includes("{}"),
+      `link with ${what}, edited: message "${await text("message")}", output "${await text("output")}"`);
+    await context.close();
+  }
+  // Good settings of a link are used beside the bad ones.
+  const { context, page } = await openPage(browser, url + "#" + BAD_LINKS[7][1]);
+  check((await page.locator("#setting-indent").inputValue()) === "4", "the link's good setting is used");
+  await context.close();
+  console.log(`links that cannot be used in full: ${BAD_LINKS.length}`);
+}
+
+// Edits keep the bytes the user did not type: each line's end (CR, CR LF,
+// LF, mixed), a byte-order mark, and in a file shown as Latin-1 every byte,
+// a character Latin-1 cannot hold being refused.
+const EDITS = [
+  // [file, caret (in the text shown), keys typed (or "Backspace"), the bytes after]
+  ["program p;\rbegin\rwriteln(1)\rend.\r", 16, "\nx;", "program p;\rbegin\rx;\rwriteln(1)\rend.\r"],
+  ["program p;\r\nbegin\r\nwriteln(1)\r\nend.\r\n", 16, "\nx;",
+    "program p;\r\nbegin\r\nx;\r\nwriteln(1)\r\nend.\r\n"],
+  ["program p;\nbegin\nwriteln(1)\nend.\n", 16, "\nx;", "program p;\nbegin\nx;\nwriteln(1)\nend.\n"],
+  ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 16, "\nx;", "program p;\r\nbegin\rx;\rwriteln(1)\nend.\r\n"],
+  ["program p;\r\nbegin\rwriteln(1)\nend.\r\n", 17, "Backspace", "program p;\r\nbeginwriteln(1)\nend.\r\n"],
+  // A line end typed or deleted beside another: the caret says which.
+  ["program p;\r\n\nbegin end.\n", 11, "Backspace", "program p;\nbegin end.\n"],
+  ["program p;\r\n\nbegin end.\n", 10, "\n", "program p;\r\n\r\n\nbegin end.\n"],
+  ["\xef\xbb\xbfprogram p;\nbegin end.\n", 23, "x;", "\xef\xbb\xbfprogram p;\nbegin end.\nx;"],
+  ["program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n", 41, "{\u20ac \u4e2d}",
+    "program caf\xe9;\r\nbegin writeln('\xe9t\xe9') end.\r\n{ }"],
+];
+
+async function editsKeepTheBytes(browser, url) {
+  const { context, page } = await openPage(browser, url);
+  const scratch = mkdtempSync(join(tmpdir(), "zol-web-"));
+  try {
+    for (const [file, caret, keys, after] of EDITS) {
+      const bytes = Buffer.from(file, "latin1");
+      const what = JSON.stringify(file) + " edited";
+      await page.setInputFiles("#open", { name: "edit.pas", mimeType: "text/plain", buffer: bytes });
+      await page.waitForFunction((n) => document.getElementById("timing").textContent.includes(` ${n} bytes`),
+        bytes.length, { timeout: 5000 }).catch(() => {});
+      await page.locator("#source").focus();
+      await page.evaluate((at) => document.getElementById("source").setSelectionRange(at, at), caret);
+      if (keys === "Backspace") await page.keyboard.press("Backspace");
+      else await page.keyboard.type(keys);
+      const want = native(Buffer.from(after, "latin1"), {}).output;
+      await page.waitForFunction((n) => document.getElementById("timing").textContent.includes(` ${n} bytes`),
+        Buffer.from(after, "latin1").length, { timeout: 5000 }).catch(() => {});
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
+      const saved = join(scratch, "saved.pas");
+      await download.saveAs(saved);
+      check(Buffer.compare(readFileSync(saved), want) === 0,
+        `${what}: saved ${JSON.stringify(readFileSync(saved).toString("latin1"))}, ` +
+        `want ${JSON.stringify(want.toString("latin1"))}`);
+      // The diff shows every line of the edited text with its end.
+      const diff = spawnSync(zolfmt, ["--no-config", "-d", "--assume-filename", "edit.pas", "-"],
+        { input: Buffer.from(after, "latin1") }).stdout;
+      const shownDiff = await page.locator("#diff").textContent();
+      const latin1Shown = (await page.locator("#source-name").textContent()).includes("Latin-1");
+      const wantDiff = diff.length ? diff.toString(latin1Shown ? "latin1" : "utf8") : "No change.";
+      check(shownDiff === wantDiff, `${what}: diff ${JSON.stringify(shownDiff)}, want ${JSON.stringify(wantDiff)}`);
+      if (/[^\u0000-\u00ff]/.test(keys)) {
+        check(/Not added: \u20ac \u4e2d\. This file is shown as Latin-1/.test(
+          await page.locator("#notice").textContent()), `${what}: notice "${await page.locator("#notice").textContent()}"`);
+      }
+    }
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+  await context.close();
+  console.log(`edits that keep the file's bytes: ${EDITS.length}`);
+}
+
+const browser = await launchBrowser();
 try {
-  const url = pathToFileURL(pagePath).href;
+  const url = pageUrl;
   await sameAsZolfmt(browser, url);
   await asAUserDrivesIt(browser, url, args.screenshot);
+  await linksThatCannotBeUsed(browser, url);
+  await editsKeepTheBytes(browser, url);
 } finally {
   await browser.close();
 }
