@@ -979,6 +979,12 @@ TEST(ObjectPascalLayout, ElseIfChainsOverTwoLines) {
        "begin\nif A then B\nelse\n  if C then D\n  else E;\nif A then B else\nC;\nend.\n",
        "begin\n  if A then B\n  else\n    if C then D\n    else E;\n  if A then B "
        "else\n    C;\nend.\n"},
+      {"after an else that ends a statement's line: nested right of that line, or "
+       "chained",
+       "begin\nif A then\n  B := 1 else\n    if C then D;\nif A then\n  B := 1 "
+       "else\nif C then D;\nend.\n",
+       "begin\n  if A then\n    B := 1 else\n      if C then D;\n  if A then\n    B := "
+       "1 else\n  if C then D;\nend.\n"},
       {"a chained if with a leading then",
        "begin\nif A then\nB\nelse\nif C\nand D\nthen\nE;\nend.\n",
        "begin\n  if A then\n    B\n  else\n  if C\n      and D\n  then\n    E;\nend.\n"},
@@ -1067,8 +1073,9 @@ TEST(ObjectPascalLayout, NameListsAndBracketLists) {
        "Byte;\nprocedure P(A,\nB: Integer);\nbegin\nend;\n",
        "var\n  FuncName,\n  Name,\n  S, S2: string;\n  A, B,\n  C: Integer;\nvar X,\n    "
        "Y: Byte;\nprocedure P(A,\n            B: Integer);\nbegin\nend;\n"},
-      {"fields of a class", "type\nTA=class\nFX,\nFY: Integer;\nend;\n",
-       "type\n  TA = class\n    FX,\n    FY: Integer;\n  end;\n"},
+      {"fields of a class, the first after its heading",
+       "type\nTA=class(TB)\nFX,\nFY: Integer;\nend;\n",
+       "type\n  TA = class(TB)\n    FX,\n    FY: Integer;\n  end;\n"},
   };
   ExpectCases(names);
   const LayoutCase lists[] = {
@@ -1103,6 +1110,9 @@ TEST(ObjectPascalLayout, CommentedOutCodeConditionalGroupsAndLeadingComments) {
        "function F(A: Integer;\n    {%H-}B: Boolean): string;\nbegin\n  X := A\n      "
        "{$IFDEF X} + B{$ENDIF};\n  Y := Foo(A,\n      "
        "{$IFDEF X}B{$ELSE}C{$ENDIF});\nend;\nuses A, B\n  { more units };\n"},
+      {"a + or - right after a directive is an operator, spaced as after code",
+       "const\nN = 0..{$I n.inc} -1;\nV = 'a' + {$I %DATE%} +' ';\n",
+       "const\n  N = 0..{$I n.inc} - 1;\n  V = 'a' + {$I %DATE%} + ' ';\n"},
   };
   ExpectCases(cases);
 }
@@ -1221,6 +1231,19 @@ TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
        "  I: Integer;\nbegin\nend;\n",
        "function Pos(C: AnsiChar; const S: string; Offset: Integer = 1): Integer; var\n"
        "  I: Integer;\nbegin\nend;\n"},
+      {"names in a record constant's parentheses are no name list: no colon follows",
+       "const\n  Table: array[0..0] of TEntry = (\n    (\n      Code: A_ADC;\n      "
+       "Types: (TypeRegister, TypeImmediateShifter, TypeNone, TypeNone);\n    )\n  );\n",
+       "const\n  Table: array[0..0] of TEntry = (\n      (\n          Code: A_ADC;\n"
+       "          Types: (TypeRegister,\n              TypeImmediateShifter, TypeNone, "
+       "TypeNone);\n      )\n  );\n"},
+      {"a line ending in an else that the next line's if chains with stays whole",
+       "begin\n  if S = SomeText then Result := First else\n    if (S = SecondText) or "
+       "(Copy(S, 1, 4) = OtherText) then Result := Second else\n      Result := "
+       "Third;\nend.\n",
+       "begin\n  if S = SomeText then Result := First else\n    if (S = SecondText) or "
+       "(Copy(S, 1, 4) = OtherText) then Result := Second else\n      Result := "
+       "Third;\nend.\n"},
       {"wide characters count two columns",
        "begin\nS := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n",
        "begin\n  S := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n"},

@@ -151,13 +151,15 @@ class Wrapper {
       if (IsCode(t)) ++code_seen;
       if (k > first) {
         const Token& left = t_[k - 1];
+        const bool blank =
+            SpacingOnLine(in_.data(), left, t, left.End() == t.Start) == kOne;
         const bool ends_line = t.Kind == TokenKind::Comment && k + 1 == last;
-        const int gap = ends_line                    ? static_cast<int>(TextWidth(
-                                                           in_.substr(left.End(), t.Start - left.End())))
-                        : BlankBetween(in_, left, t) ? 1
-                                                     : 0;
+        const int gap = ends_line ? static_cast<int>(TextWidth(
+                                        in_.substr(left.End(), t.Start - left.End())))
+                        : blank   ? 1
+                                  : 0;
         column += gap;
-        bytes += BlankBetween(in_, left, t) ? 1 : 0;
+        bytes += blank ? 1 : 0;
       }
       const bool plain = t.Kind == TokenKind::Word || t.Kind == TokenKind::Number ||
                          t.Kind == TokenKind::Symbol;
@@ -203,6 +205,12 @@ class Wrapper {
     const auto pinned = std::lower_bound(pinned_.begin(), pinned_.end(), last);
     if (pinned != pinned_.begin() && pinned[-1] >= first)
       after = std::max(after, static_cast<uint32_t>(pinned[-1] - first));
+    // An if on the next line chains with an else that ends this one by the
+    // column of this line's start: the line stays whole.
+    const Token& last_word = t_[first + last_code];
+    if (last_word.Kind == TokenKind::Word && (last_word.Flags & kKeyword) &&
+        last_word.Symbol == kElse)
+      after = last_code;
     if (last_semicolon != last_code) {
       // A declaration or statement begun after the line's last ; sets the
       // level of the lines after it by this line's.

@@ -178,12 +178,6 @@ constexpr unsigned kMayHoldLineBreaks =
     1u << static_cast<unsigned>(TokenKind::AsmBody) |
     1u << static_cast<unsigned>(TokenKind::LongString);
 
-bool IsAngleRun(const Token& t) {
-  return t.Kind == TokenKind::Symbol &&
-         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
-          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
-}
-
 // A region of tokens marked kAsWritten, from a line's first token: its
 // last token, the line breaks before it, and the bytes it is written as,
 // from its first line's start to the end of its last line (to the text's
@@ -211,20 +205,6 @@ AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens
 }
 
 }  // namespace
-
-bool BlankBetween(std::string_view input, const Token& left, const Token& right) {
-  Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(right.Role));
-  const bool touched = left.End() == right.Start;
-  if (s == kKeep) s = touched ? kNone : kOne;
-  // A run of > and < that touches stays whole (>>>>>>> of a merge): it is
-  // read in pairs from the left either way.
-  if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
-  if (s == kNone && !touched &&
-      WouldJoin(input.substr(left.Start, left.Length),
-                input.substr(right.Start, right.Length)))
-    s = kOne;
-  return s == kOne;
-}
 
 // The output is mostly the input: runs of input bytes that come out
 // unchanged are copied whole; only gaps and texts that change are written
@@ -265,10 +245,10 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         i = r.Last;
         continue;
       }
-      const size_t indent =
-          std::min((t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0) +
-                       static_cast<size_t>(t.Offset > 0 ? t.Offset : 0),
-                   kMaxIndent);
+      size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
+      if (t.Offset > 0) [[unlikely]]
+        indent += static_cast<size_t>(t.Offset);
+      if (indent > kMaxIndent) indent = kMaxIndent;
       size_t breaks = 0;
       bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
       if (breaks == 0 && (t.Flags & kBreakBefore)) {
@@ -291,11 +271,19 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
           t.Kind == TokenKind::Comment &&
           (i + 1 == count || (toks[i + 1].Flags & (kLineStart | kBreakBefore)));
       if (!ends_line) {  // the blanks before a comment that ends its line are kept
-        const bool blank = BlankBetween(input, left, t);
-        const bool same = !blank ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
+        // SpacingOnLine (printer.h), spelt out here: written as a call the
+        // loop costs a tenth more instructions.
+        Spacing s =
+            SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(t.Role));
+        if (s == kKeep) s = gap.empty() ? kNone : kOne;
+        if (s == kOne && gap.empty() && left.Role == kGlued && IsAngleRun(t)) s = kNone;
+        if (s == kNone && !gap.empty() &&
+            WouldJoin(std::string_view(in + left.Start, left.Length), text))
+          s = kOne;
+        const bool same = s == kNone ? gap.empty() : gap.size() == 1 && gap[0] == ' ';
         if (!same) {
           char* to = flush(end, 1);
-          if (blank) *to++ = ' ';
+          if (s == kOne) *to++ = ' ';
           sink.Advance(to);
           run = t.Start;
         }

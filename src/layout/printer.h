@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/spacing_table.h"
 #include "layout/token.h"
 #include "zol/zol.h"
 
@@ -32,14 +33,35 @@ struct PrintSettings {
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
                  const PrintSettings& settings, std::string* output);
 
-// Does one blank stand between `left` and `right` on one line, by their
-// roles (spacing_table.h), the input's gap between them where the table
-// keeps it, and WouldJoin?
-bool BlankBetween(std::string_view input, const Token& left, const Token& right);
+// What stands between `left` and `right` on one line, kNone or kOne: by
+// their roles (spacing_table.h), whether they touch in the input where the
+// table keeps that, and WouldJoin on their texts in `input`.
+inline Spacing SpacingOnLine(const char* input, const Token& left, const Token& right,
+                             bool touched);
 
 // Would writing `left` and `right` with nothing between them make the lexer
 // read them differently (a b, ( *, / /, : =, 1 .5, ...)?
 bool WouldJoin(std::string_view left, std::string_view right);
+
+inline bool IsAngleRun(const Token& t) {
+  return t.Kind == TokenKind::Symbol &&
+         (t.Symbol == kGreater || t.Symbol == kLess || t.Symbol == kNotEqual ||
+          t.Symbol == kLessEqual || t.Symbol == kShiftLeft);
+}
+
+inline Spacing SpacingOnLine(const char* input, const Token& left, const Token& right,
+                             bool touched) {
+  Spacing s = SpacingBetween(static_cast<Role>(left.Role), static_cast<Role>(right.Role));
+  if (s == kKeep) s = touched ? kNone : kOne;
+  // A run of > and < that touches stays whole (>>>>>>> of a merge): it is
+  // read in pairs from the left either way.
+  if (s == kOne && touched && left.Role == kGlued && IsAngleRun(right)) s = kNone;
+  if (s == kNone && !touched &&
+      WouldJoin(std::string_view(input + left.Start, left.Length),
+                std::string_view(input + right.Start, right.Length)))
+    s = kOne;
+  return s;
+}
 
 }  // namespace zol
 

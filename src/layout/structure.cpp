@@ -22,7 +22,7 @@ bool Pass::Run() {
   prev_ = UINT32_MAX;
   before_prev_ = UINT32_MAX;
   line_offset_ = 0;
-  names_first_ = UINT32_MAX;
+  names_end_ = 0;
   cond_depth_ = 0;
   if (wrap_points_) wrap_points_->clear();
   if (round_++ > 0) {
@@ -143,17 +143,29 @@ void Pass::ProcessWord(uint32_t i, Token& t, bool line_start) {
     return;
   }
   const uint16_t acts = InfoOf(static_cast<Word>(w)).Acts;
-  EndAnonymousHeading(w);
-  if (DirectiveAfterTail(i, t, w, acts, line_start)) return;
+  // Each rule is asked only about the words it is for.
+  const bool routine_word = w == kProcedure || w == kFunction;
+  const bool section_word = IsSectionWord(w);
+  if ((section_word || w == kBegin || w == kAsm) && Top().Kind == kRoutineFrame)
+    EndAnonymousHeading();
+  if (Top().Item == kNoItem && Top().Tail != kNoTail &&
+      DirectiveAfterTail(i, t, w, acts, line_start))
+    return;
   if (IsClosingWord(w) && CloseWith(w, t, line_start)) {
     Keyword(t, kKeywordRole);
     return;
   }
-  if (FilePart(t, w, line_start) || AnonymousHeading(i, t, w, line_start) ||
-      Heading(i, t, w, line_start) || SectionWord(t, w, line_start) ||
-      UsesClause(t, w, line_start) || Visibility(i, t, w, acts, line_start) ||
-      BlockStart(t, w, line_start))
+  if ((w == kImplementation || w == kInitialization || w == kFinalization ||
+       w == kInterface) &&
+      FilePart(t, w, line_start))
     return;
+  if (routine_word && AnonymousHeading(i, t, w, line_start)) return;
+  if ((IsRoutineWord(w) || w == kClass || w == kGeneric) && Heading(i, t, w, line_start))
+    return;
+  if (section_word && SectionWord(t, w, line_start)) return;
+  if ((w == kUses || w == kExports) && UsesClause(t, w, line_start)) return;
+  if ((acts & kInClassBody) && Visibility(i, t, w, acts, line_start)) return;
+  if ((w == kBegin || w == kAsm) && BlockStart(t, w, line_start)) return;
   OtherWord(i, t, w, acts, line_start);
 }
 
@@ -186,7 +198,7 @@ uint8_t Pass::ReadWord(Token& t, bool line_start) {
 
 void Pass::Name(Token& t, bool line_start) {
   if (Top().Item == kNoItem && Top().Tail != kNoTail) EndTail();
-  if (line_start) SetLevel(t, NameListLevel(current_, PlainLineLevel()));
+  if (line_start) SetLevel(t, NameLevel(current_, PlainLineLevel()));
   Frame& f = Top();
   if (f.Kind == kParenFrame) {
     f.Flags &= ~kParamStart;
@@ -212,7 +224,7 @@ void Pass::OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_s
     SetLevel(t, w == kThen || w == kDo ? LeadingThenLevel()
                 : w == kIf             ? ChainedIfLevel(t)
                 : IsReserved(w)        ? PlainLineLevel()
-                                       : NameListLevel(i, PlainLineLevel()));
+                                       : NameLevel(i, PlainLineLevel()));
   }
   Frame& f = Top();
   const bool starts_item = f.Item == kNoItem;
@@ -237,13 +249,14 @@ int Pass::LeadingThenLevel() {
 
 // An if on the line after an else that ended its line stands at that
 // else's if's level (a chain, as "else if" on one line), unless the input
-// has it right of the else's line (nested on purpose).
+// has it right of the else's line: then it is nested on purpose and stands
+// right of that line in the output too.
 int Pass::ChainedIfLevel(const Token& t) {
   const Frame& f = FrameOf(st_.Top);
-  if (f.Kind == kHangFrame && (f.Flags & kAfterElse) && f.Item == kNoItem &&
-      InputIndent(t.Start) <= f.ElseIndent)
-    return f.Level - 1;
-  return PlainLineLevel();
+  if (f.Kind != kHangFrame || !(f.Flags & kAfterElse) || f.Item != kNoItem)
+    return PlainLineLevel();
+  if (InputIndent(t.Start) <= static_cast<uint32_t>(f.Column)) return f.Level - 1;
+  return f.Level > f.ElseLineLevel ? f.Level : f.ElseLineLevel + 1;
 }
 
 // The blanks before the first text of the input line holding `offset`.

@@ -1,4 +1,6 @@
 // The words that close a body: end, until, except, finally, else, otherwise.
+#include <algorithm>
+
 #include "layout/structure_pass.h"
 
 namespace zol {
@@ -77,10 +79,9 @@ bool Pass::CloseElse(uint8_t w, Token& t, bool line_start, int inner) {
     if (!line_start) h.Level = static_cast<int16_t>(level + 1);
     const uint32_t next = NextCode(static_cast<uint32_t>(&t - t_));
     if (next < count_ && (t_[next].Flags & kLineStart)) {  // the else ends its line
-      // The column a chained if may not pass: the else's own, or, after a
-      // statement, its if's line's (where the layout puts a chained if).
       h.Flags = kAfterElse;
-      h.ElseIndent = InputIndent(line_start ? t.Start : t_[Top().First].Start);
+      h.Column = static_cast<int16_t>(std::min<uint32_t>(InputIndent(t.Start), 0x7fff));
+      h.ElseLineLevel = static_cast<int16_t>(st_.LineLevel);
     }
     Push(h);
     return true;

@@ -10,32 +10,44 @@ namespace structure {
 
 // A name on the line after a comma, in a list of names before one ":"
 // (variables, fields, one group of parameters), stands at the first name's
-// column; any other line at `level`.
+// column; any other line at `level`. Each list is read once.
 int Pass::NameListLevel(uint32_t i, int level) {
   const Frame& f = FrameOf(st_.Top);
   const bool paren = f.Kind == kParenFrame && (f.Flags & kDeclParen);
-  if (PrevSym() != kComma) return level;
   if (!paren && f.Kind != kSectionFrame && f.Kind != kTypeBodyFrame &&
       f.Kind != kVariantFrame)
     return level;
   if (!paren && (f.ItemFlags & kSeenType)) return level;
-  uint32_t first = 0;
-  if (!NameListFirst(i, &first)) return level;
-  if (first != names_first_) {
-    int first_level = 0;
-    const int column = ColumnInLine(first, &first_level);
-    if (column < 0) return level;
-    names_first_ = first;
-    names_level_ = first_level;
-    names_offset_ = column;
-  }
+  if (!ReadNameList(i)) return level;
   line_offset_ = names_offset_;
-  if (wrap_points_) NoteLineAnchor(WrapAnchor::Name, first);
+  if (wrap_points_) NoteLineAnchor(WrapAnchor::Name, names_first_);
   return names_level_;
 }
 
-// The list's first name, when the tokens around `i` are names joined by
-// commas, after a "(", a ";" or a reserved word, and before a ":".
+// Reads the list of names that `i` is in, unless it was read already: true
+// when its lines line up with its first name (names_first_, standing at
+// names_level_ and names_offset_), that is when the names before `i` are
+// joined by commas (NameListFirst) and those after it end at a ":".
+bool Pass::ReadNameList(uint32_t i) {
+  if (i >= names_end_) {  // a list not read yet
+    names_first_ = UINT32_MAX;
+    uint32_t k = i;
+    for (uint32_t seen = 0; k < count_ && seen < 128; k = NextCode(k), ++seen) {
+      const bool name = t_[k].Kind == TokenKind::Word && !IsReserved(t_[k].Symbol);
+      if (!name && SymAt(k) != kComma) break;
+    }
+    names_end_ = k + 1;
+    if (SymAt(k) == kColon && !NameListFirst(i, &names_first_)) names_first_ = UINT32_MAX;
+    if (names_first_ != UINT32_MAX) {
+      names_offset_ = ColumnInLine(names_first_, &names_level_);
+      if (names_offset_ < 0) names_first_ = UINT32_MAX;
+    }
+  }
+  return names_first_ != UINT32_MAX;
+}
+
+// The list's first name, when the names before `i` are joined by commas
+// and the first starts a line or follows a "(", a ";" or a reserved word.
 bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   uint32_t j = i;
   for (int seen = 0; SymAt(PrevCode(j)) == kComma; ++seen) {
@@ -44,20 +56,12 @@ bool Pass::NameListFirst(uint32_t i, uint32_t* first) const {
   }
   const uint32_t before = PrevCode(j);
   if (before == UINT32_MAX || j == i ||
-      !(SymAt(before) == kLParen || SymAt(before) == kSemicolon ||
+      !((t_[j].Flags & kLineStart) || SymAt(before) == kLParen ||
+        SymAt(before) == kSemicolon ||
         (t_[before].Kind == TokenKind::Word && (t_[before].Flags & kKeyword))))
     return false;
-  for (uint32_t k = NextCode(i), seen = 0; k < count_ && seen < 128;
-       k = NextCode(k), ++seen) {
-    if (SymAt(k) == kColon) {
-      *first = j;
-      return true;
-    }
-    if (SymAt(k) != kComma &&
-        !(t_[k].Kind == TokenKind::Word && !IsReserved(t_[k].Symbol)))
-      return false;
-  }
-  return false;
+  *first = j;
+  return true;
 }
 
 bool Pass::PlainName(uint32_t i) const {
@@ -82,12 +86,15 @@ int Pass::ColumnInLine(uint32_t i, int* level) const {
   int column = t_[start].Offset;
   for (uint32_t k = start; k < i; ++k) {
     const Token& a = t_[k];
+    if (a.Kind == TokenKind::LongString) return -1;
     if ((a.Kind == TokenKind::Comment || a.Kind == TokenKind::Directive ||
          a.Kind == TokenKind::String) &&
         (std::memchr(in_.data() + a.Start, '\n', a.Length) ||
          std::memchr(in_.data() + a.Start, '\r', a.Length)))
       return -1;
-    column += static_cast<int>(a.Length) + (BlankBetween(in_, a, t_[k + 1]) ? 1 : 0);
+    const Token& b = t_[k + 1];
+    const bool blank = SpacingOnLine(in_.data(), a, b, a.End() == b.Start) == kOne;
+    column += static_cast<int>(a.Length) + (blank ? 1 : 0);
   }
   *level = t_[start].Level < 0 ? 0 : t_[start].Level;
   return column > 4000 ? -1 : column;
@@ -103,7 +110,7 @@ void Pass::MarkColumnList(Token& t, Frame& paren) {
   const uint32_t next = NextCode(current_);
   if (next >= count_ || (t_[next].Flags & kLineStart)) return;
   paren.Flags |= kColumnList;
-  paren.ColumnOffset = static_cast<int16_t>(t.Offset + 1);
+  paren.Column = static_cast<int16_t>(t.Offset + 1);
 }
 
 }  // namespace structure

@@ -141,10 +141,9 @@ int Pass::AnonymousLevel(uint32_t i, const Token& t, bool line_start) {
 }
 
 // A section word, begin or asm ends an anonymous routine's heading.
-void Pass::EndAnonymousHeading(uint8_t w) {
+void Pass::EndAnonymousHeading() {
   const Frame& f = FrameOf(st_.Top);
-  if (f.Kind == kRoutineFrame && (f.Flags & kAnonymous) && f.Item == kHeadingItem &&
-      (IsSectionWord(w) || w == kBegin || w == kAsm))
+  if (f.Kind == kRoutineFrame && (f.Flags & kAnonymous) && f.Item == kHeadingItem)
     Top().Item = kNoItem;
 }
 

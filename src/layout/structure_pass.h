@@ -83,13 +83,15 @@ struct Frame {
   uint8_t Item = kNoItem;
   uint8_t Tail = kNoTail;
   uint8_t ItemFlags = 0;
-  int16_t Level = 0;         // the level of the line that opened it
-  int16_t ItemLevel = 0;     // the level of the line its current item began on
-  uint32_t Heading = 0;      // of a heading item: the heading's first token
-  uint32_t Routine = 0;      // kRoutineFrame: its heading's first token
-  uint32_t First = 0;        // the current item's first token
-  int16_t ColumnOffset = 0;  // kColumnList: the column of its elements' lines
-  uint32_t ElseIndent = 0;   // kAfterElse: the input column a chained if may not pass
+  int16_t Level = 0;      // the level of the line that opened it
+  int16_t ItemLevel = 0;  // the level of the line its current item began on
+  // kColumnList: the column of its elements' lines, past their level's
+  // indent; kAfterElse: the input indentation of the else's line.
+  int16_t Column = 0;
+  int16_t ElseLineLevel = 0;  // kAfterElse: the level of the else's line
+  uint32_t Heading = 0;       // of a heading item: the heading's first token
+  uint32_t Routine = 0;       // kRoutineFrame: its heading's first token
+  uint32_t First = 0;         // the current item's first token
 };
 
 // The level table: the level of a line that starts a new item in a frame.
@@ -448,8 +450,9 @@ class Pass {
     t.Offset = static_cast<int16_t>(line_offset_);
     line_offset_ = 0;
     st_.LineLevel = level;
-    FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
-                 (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
+    if (!pending_.empty())
+      FlushPending(level, closing_body_level < 0 ? -1 : closing_body_level,
+                   (t.Flags & kAtMargin) || (level == 0 && t.Offset == 0));
   }
 
   // The level of a line that starts with an ordinary token in the top frame.
@@ -457,7 +460,7 @@ class Pass {
     Frame& f = Top();
     if (f.Kind == kParenFrame) {
       if (!(f.Flags & kColumnList)) return f.Level + 2;
-      line_offset_ = f.ColumnOffset;  // a list that opened its line
+      line_offset_ = f.Column;  // a list that opened its line
       return f.Level;
     }
     if (f.Kind == kTypeBodyFrame && (f.Flags & kHead)) {
@@ -483,10 +486,12 @@ class Pass {
   }
 
   // structure.cpp
-  void Process(uint32_t i);
+  // The per-token steps below are inlined into their one caller (in the
+  // same file), as the hot path of the pass.
+  [[gnu::always_inline]] inline void Process(uint32_t i);
   void ProcessWord(uint32_t i, Token& t, bool line_start);
-  uint8_t ReadWord(Token& t, bool line_start);
-  void Name(Token& t, bool line_start);
+  [[gnu::always_inline]] inline uint8_t ReadWord(Token& t, bool line_start);
+  [[gnu::always_inline]] inline void Name(Token& t, bool line_start);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
   // structure_wrap_points.cpp
@@ -496,6 +501,10 @@ class Pass {
   static bool BeginsOperand(const Token& t);
   // structure_columns.cpp
   int NameListLevel(uint32_t i, int level);
+  int NameLevel(uint32_t i, int level) {  // a name's line after a comma may line up
+    return PrevSym() == kComma ? NameListLevel(i, level) : level;
+  }
+  bool ReadNameList(uint32_t i);
   bool NameListFirst(uint32_t i, uint32_t* first) const;
   bool PlainName(uint32_t i) const;
   uint32_t PrevCode(uint32_t i) const;
@@ -510,7 +519,7 @@ class Pass {
   bool Heading(uint32_t i, Token& t, uint8_t w, bool line_start);
   bool AnonymousHeading(uint32_t i, Token& t, uint8_t w, bool line_start);
   int AnonymousLevel(uint32_t i, const Token& t, bool line_start);
-  void EndAnonymousHeading(uint8_t w);
+  void EndAnonymousHeading();
   bool SectionWord(Token& t, uint8_t w, bool line_start);
   bool UsesClause(Token& t, uint8_t w, bool line_start);
   bool Visibility(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
@@ -534,10 +543,10 @@ class Pass {
   void OpenTypeBody(int level);
   // structure_symbols.cpp
   void ProcessSymbol(uint32_t i, Token& t, bool line_start, bool after_end);
-  void SymbolEffect(uint32_t i, Token& t);
+  [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   bool StartsAttributeLine(const Token& t, const Frame& f) const;
-  void OpenParen(Token& t);
-  void CloseParen(Token& t);
+  inline void OpenParen(Token& t);
+  inline void CloseParen(Token& t);
   void Colon(Token& t);
   void LessThan(uint32_t i, Token& t);
   void GreaterThan(uint32_t i, Token& t);
@@ -566,11 +575,12 @@ class Pass {
   bool has_prev_ = false;
   bool marked_ = false;
   bool glue_next_ = false;
-  bool ended_ = false;    // the last code token was a final end
-  uint32_t current_ = 0;  // the token being read
-  int line_offset_ = 0;   // columns beyond its level for the next line SetLevel places
-  uint32_t names_first_ = UINT32_MAX;       // the first name of the list last aligned
-  int names_level_ = 0, names_offset_ = 0;  // and where it stands
+  bool ended_ = false;      // the last code token was a final end
+  uint32_t current_ = 0;    // the token being read
+  int line_offset_ = 0;     // columns beyond its level for the next line SetLevel places
+  uint32_t names_end_ = 0;  // the name list last read ends before this token
+  uint32_t names_first_ = UINT32_MAX;  // its first name, if its lines line up with it
+  int names_level_ = 0, names_offset_ = 0;  // where that name stands
   int round_ = 0;
   std::vector<WrapPoint>* wrap_points_ = nullptr;  // null: none are noted
 };

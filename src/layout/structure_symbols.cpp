@@ -78,8 +78,10 @@ void Pass::SymbolEffect(uint32_t i, Token& t) {
       if (f.Kind != kParenFrame && st_.GenericDepth == 0) f.ItemFlags |= kSeenType;
       return;
     case kPlus:
-    case kMinus:
-      t.Role = PrevIsValue() ? kBinary : kPrefix;
+    case kMinus:  // after a directive as after code: {$I %DATE%} + ' '
+      t.Role = PrevIsValue() || (i > 0 && t_[i - 1].Kind == TokenKind::Directive)
+                   ? kBinary
+                   : kPrefix;
       return;
     case kAt:
     case kAtAt:  // @@ProcVar: the address of a procedure variable itself

@@ -52,12 +52,11 @@ void Pass::NoteWrapPoint(uint32_t i) {
   const Frame& f = FrameOf(st_.Top);
   WrapPoint p{i, 0, 0, 0, WrapAnchor::Fixed, cls};
   const bool name = cls == WrapClass::Comma && t_[i].Kind == TokenKind::Word;
-  uint32_t first = 0;
   if (f.Kind == kParenFrame) {
     if (f.Flags & kColumnList) {
       p.Level = f.Level;
-      p.Offset = f.ColumnOffset;
-    } else if (name && (f.Flags & kDeclParen) && NameListFirst(i, &first)) {
+      p.Offset = f.Column;
+    } else if (name && (f.Flags & kDeclParen) && ReadNameList(i)) {
       p.Kind = WrapAnchor::Name;
     } else {
       p.Kind = WrapAnchor::Paren;
@@ -70,8 +69,7 @@ void Pass::NoteWrapPoint(uint32_t i) {
         f.Kind == kSectionFrame || f.Kind == kTypeBodyFrame || f.Kind == kVariantFrame;
     if (f.Kind == kUsesFrame) {
       p.Level = static_cast<int16_t>(f.Level + 1);
-    } else if (name && list_frame && !(f.ItemFlags & kSeenType) &&
-               NameListFirst(i, &first)) {
+    } else if (name && list_frame && !(f.ItemFlags & kSeenType) && ReadNameList(i)) {
       p.Kind = WrapAnchor::Name;
     } else {
       p.Kind = WrapAnchor::Item;
@@ -80,12 +78,9 @@ void Pass::NoteWrapPoint(uint32_t i) {
     }
   }
   if (p.Kind == WrapAnchor::Name) {
-    int level = 0;
-    const int column = ColumnInLine(first, &level);
-    if (column < 0) return;
-    p.Anchor = first;
-    p.Level = static_cast<int16_t>(level);
-    p.Offset = static_cast<int16_t>(column);
+    p.Anchor = names_first_;
+    p.Level = static_cast<int16_t>(names_level_);
+    p.Offset = static_cast<int16_t>(names_offset_);
   }
   wrap_points_->push_back(p);
 }

@@ -166,7 +166,10 @@ bool SameTokens(const std::string& text, const std::string& result,
 }
 
 // Texts as people leave them: indented by hand and by nothing, keywords in
-// every case, comments of each kind, blank lines and trailing blanks.
+// every case, comments of each kind, blank lines and trailing blanks. No
+// else ends a line before an if: whether the two chain is read from their
+// columns in the input, so formatting only one of the two lines may change
+// how the whole text formats.
 const char* const kSamples[] = {
     "unit Shapes;\n"
     "\n"
@@ -218,8 +221,7 @@ const char* const kSamples[] = {
     "\ttry\n"
     "\tList.Add('caf\xC3\xA9 \xF0\x9D\x84\x9E');  { \xC3\xA9t\xC3\xA9 }\n"
     "      if List.Count > 0 then begin\n"
-    "      DosError := 6; end else\n"
-    "      if List.Count < 0 then begin\n"
+    "      DosError := 6; end else if List.Count < 0 then begin\n"
     "DosError := 6; end else\n"
     "  DosError := 0;\n"
     "\texcept\n"
