@@ -104,9 +104,17 @@ void LineWrapSearch::Choose(const WrapLine& line, std::vector<WrapBreak>* breaks
     const uint32_t at = line.Candidates[j - 1].At;
     uint32_t nearest = UINT32_MAX;
     int tries = 0;
-    for (uint32_t k = j; k-- > 0 && tries < kLookBack;) {
+    int examined = 0;
+    for (uint32_t k = j; k-- > 0 && tries < kLookBack && examined++ < kExamined;) {
       const State& s = states_[k];
-      if (!s.Reached) continue;
+      if (!s.Reached) {
+        // A piece from candidate k's token would be as wide: none further
+        // back fits either.
+        if (k > 0 &&
+            line.End[at - 1] - line.Start[line.Candidates[k - 1].At] > line.Limit)
+          break;
+        continue;
+      }
       if (nearest == UINT32_MAX) nearest = k;
       if (line.End[at - 1] - line.Start[s.At] > line.Limit) break;  // and further back
       if (width(s, at) > line.Limit) continue;

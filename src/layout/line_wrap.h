@@ -13,10 +13,11 @@
 // each candidate, the best breaks found that end with a break there. Its
 // cost is bounded, whatever the line and the limit: each candidate looks back
 // at most kLookBack candidates whose piece up to it fits (or at the nearest
-// one when none fits), finds an anchor's piece in at most kPathSteps steps
+// one when none fits), among at most kExamined candidates (those no choice
+// reached count too), finds an anchor's piece in at most kPathSteps steps
 // back along the breaks, and compares two choices in at most kDepthBuckets +
 // 2 counts plus kPathSteps steps, so a line of n tokens costs at most
-// n * kLookBack * (kPathSteps + kDepthBuckets + 2) steps: linear in its
+// n * (kExamined + kLookBack * (kPathSteps + kDepthBuckets + 2)) steps: linear in its
 // tokens. A choice that would need more steps than these is not made (the
 // breaks it would bring are not among those compared).
 #ifndef ZOL_LAYOUT_LINE_WRAP_H_
@@ -60,6 +61,7 @@ struct WrapBreak {
 };
 
 constexpr int kLookBack = 32;
+constexpr int kExamined = 4 * kLookBack;  // states looked at, reached or not
 constexpr int kPathSteps = 64;
 constexpr int kDepthBuckets = 16;
 
