@@ -41,6 +41,7 @@ struct OptionSet {
   const char* Name;
   zol::KeywordCase Keywords;
   int IndentWidth;
+  zol::ContinuationStyle Continuation = zol::ContinuationStyle::Keep;
   int MaxLineLength = 0;
 };
 
@@ -48,8 +49,9 @@ constexpr OptionSet kOptionSets[] = {
     {"default", zol::KeywordCase::Lower, 2},
     {"upper-4", zol::KeywordCase::Upper, 4},
     {"keep", zol::KeywordCase::Keep, 2},
-    {"wrap-80", zol::KeywordCase::Lower, 2, 80},
-    {"wrap-120", zol::KeywordCase::Upper, 4, 120},
+    {"fixed", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Fixed},
+    {"wrap-80", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Keep, 80},
+    {"wrap-120", zol::KeywordCase::Upper, 4, zol::ContinuationStyle::Keep, 120},
 };
 
 zol::Options LayoutOptions(const OptionSet& set) {
@@ -59,6 +61,7 @@ zol::Options LayoutOptions(const OptionSet& set) {
   options.LineEnds = zol::LineEndStyle::Auto;
   options.Keywords = set.Keywords;
   options.IndentWidth = set.IndentWidth;
+  options.Continuation = set.Continuation;
   options.MaxLineLength = set.MaxLineLength;
   return options;
 }

@@ -34,6 +34,12 @@ enum class LayoutStyle { Classic, ObjectPascal };
 // or as the input spells them.
 enum class KeywordCase { Lower, Upper, Keep };
 
+// Where the Object Pascal layout puts a continuation line (a later line of a
+// statement or declaration): Keep keeps its offset from the statement's
+// first line when the author indented it right of that line, Fixed puts it
+// two levels in.
+enum class ContinuationStyle { Keep, Fixed };
+
 // The settings of one run, as the command line sets them.
 struct Options {
   bool EmitBraceComments = true;  // -b clears it: { } comments are dropped
@@ -54,6 +60,7 @@ struct Options {
   LayoutStyle Style = LayoutStyle::Classic;
   KeywordCase Keywords = KeywordCase::Lower;
   int IndentWidth = 2;  // spaces a level, 1 to 8; one outside is taken as the nearest
+  ContinuationStyle Continuation = ContinuationStyle::Keep;
   // The columns a line may take before it is broken; 0 breaks none. Other
   // values below 40 are taken as 40, above 1000 as 1000.
   int MaxLineLength = 0;

@@ -1,5 +1,6 @@
 #include "engine/token_pairs.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/ascii.h"
@@ -34,6 +35,51 @@ bool SameButLineEnds(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+// The length of the line break at `at` of `text` (CR LF, LF or a lone CR), or 0.
+size_t BreakAt(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\n') return 1;
+  if (text[at] != '\r') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The end of the line of `text` that starts at `at`.
+size_t LineEnd(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+  return at;
+}
+
+// Equal but that every later line holding more than blanks has one number
+// of blanks more or fewer at its start (a comment of several lines moved as
+// a whole), and but the line ends.
+bool SameButMoved(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  bool first = true, have_offset = false;
+  long offset = 0;
+  for (;;) {
+    const size_t end_a = LineEnd(a, i), end_b = LineEnd(b, j);
+    std::string_view line_a = a.substr(i, end_a - i), line_b = b.substr(j, end_b - j);
+    const bool blank = line_a.find_first_not_of(" \t") == std::string_view::npos;
+    if (!first && !blank) {
+      const size_t lead_a = line_a.find_first_not_of(' ');
+      const size_t lead_b = std::min(line_b.find_first_not_of(' '), line_b.size());
+      const long moved = static_cast<long>(lead_b) - static_cast<long>(lead_a);
+      if (have_offset && moved != offset) return false;
+      have_offset = true;
+      offset = moved;
+      line_a.remove_prefix(lead_a);
+      line_b.remove_prefix(lead_b);
+    }
+    if (line_a != line_b) return false;
+    const size_t break_a = BreakAt(a, end_a), break_b = BreakAt(b, end_b);
+    if ((break_a == 0) != (break_b == 0)) return false;
+    if (break_a == 0) return true;
+    i = end_a + break_a;
+    j = end_b + break_b;
+    first = false;
+  }
+}
+
 // Equal with the bytes inside quotes compared as they are and the control
 // codes between them (#$0d) in any letter case.
 bool SameString(std::string_view a, std::string_view b) {
@@ -55,6 +101,7 @@ bool Counterparts(TokenKind kind, std::string_view old_text, std::string_view ne
     case TokenKind::String:
       return SameString(old_text, new_text);
     case TokenKind::Comment:
+      return SameButLineEnds(old_text, new_text) || SameButMoved(old_text, new_text);
     case TokenKind::Directive:
     case TokenKind::AsmBody:
       return SameButLineEnds(old_text, new_text);

@@ -5,7 +5,8 @@
 // side from their starts. A token pairs with the next formatted token when
 // the layout could have written one as the other: the same text, a name,
 // number or symbol in another letter case, a comment, directive or asm body
-// with other line ends; with the classic layout also a word substituted by
+// with other line ends, a comment of several lines moved as a whole (its
+// later lines with one number of blanks more or fewer at their start); with the classic layout also a word substituted by
 // -s. A comment that -b or -p drops pairs with nothing. The walk stops at the
 // first token that has no such counterpart, so a token can never be paired
 // with a look-alike further on: what lies after that token is unpaired.

@@ -40,6 +40,18 @@ const std::array<Setting, kSettingCount> kSettingTable{{
      "object-pascal: reserved words in lower (the default) or upper case, or kept"},
     {Id::Indent, "indent", 0, Kind::Number, Layout::ObjectPascal, kNoChoices, 1, 8, 2,
      "N", "object-pascal: spaces a level, 1 to 8 (default 2)"},
+    {Id::Continuation,
+     "continuation",
+     0,
+     Kind::Choice,
+     Layout::ObjectPascal,
+     {"keep", "fixed", nullptr, nullptr},
+     0,
+     0,
+     0,
+     "WHERE",
+     "object-pascal: continuation lines keep the author's offset (keep, the default) or "
+     "stand two levels in (fixed)"},
     {Id::MaxLineLength, "max-line-length", 0, Kind::Number, Layout::ObjectPascal,
      kNoChoices, 40, 1000, 0, "N",
      "object-pascal: break lines longer than N columns, 40 to 1000, or 0 (the default) "
@@ -164,6 +176,10 @@ void ApplySettings(const FormatSettings& layer, Options* options) {
         break;
       case Id::Indent:
         options->IndentWidth = value.Number;
+        break;
+      case Id::Continuation:
+        options->Continuation =
+            word == "fixed" ? ContinuationStyle::Fixed : ContinuationStyle::Keep;
         break;
       case Id::MaxLineLength:
         options->MaxLineLength = value.Number;

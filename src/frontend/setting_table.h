@@ -43,6 +43,7 @@ enum class SettingId {
   Style,
   KeywordCase,
   Indent,
+  Continuation,
   MaxLineLength,
   LineEnds,
   MixedCase,
@@ -51,7 +52,7 @@ enum class SettingId {
   Substitute,
   Dialect,
 };
-inline constexpr size_t kSettingCount = 10;
+inline constexpr size_t kSettingCount = 11;
 
 struct Setting {
   SettingId Id;

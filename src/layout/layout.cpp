@@ -9,6 +9,7 @@
 #include "base/descriptor_wait.h"
 #include "base/stop.h"
 
+#include "layout/alignment.h"
 #include "layout/lexer.h"
 #include "layout/long_lines.h"
 #include "layout/off_regions.h"
@@ -23,14 +24,12 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   if (input.size() >= 0xffffffffu) throw std::bad_alloc();
   std::vector<Token> tokens;
   tokens.reserve(input.size() / 4 + 16);
-  const bool may_mark_regions = Lex(input, &tokens);
-  const int limit = options.MaxLineLength <= 0    ? 0
+  LexNotes notes;
+  const bool may_mark_regions = Lex(input, &tokens, &notes);
+  const int limit = options.MaxLineLength <= 0     ? 0
                     : options.MaxLineLength < 40   ? 40
                     : options.MaxLineLength > 1000 ? 1000
                                                    : options.MaxLineLength;
-  std::vector<WrapPoint> points;
-  AnalyseStructure(input, &tokens, limit > 0 ? &points : nullptr);
-  if (may_mark_regions) MarkOffRegions(input, &tokens);
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -41,8 +40,17 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
+  std::vector<WrapPoint> points;
+  AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth,
+                   limit > 0 ? &points : nullptr);
+  if (may_mark_regions) MarkOffRegions(input, &tokens);
+  KeepAlignment(input, &tokens, settings.IndentWidth, notes.Runs);
+  // Wrapping leaves the lines kept lined up whole; the comments of several
+  // lines are placed last, by the columns of the lines as they will print.
   if (limit > 0) WrapLongLines(input, points, {limit, settings.IndentWidth}, &tokens);
-  PrintTokens(input, tokens, settings, output);
+  std::vector<CommentShift> shifts;
+  MoveCommentBlocks(input, &tokens, settings.IndentWidth, notes.Comments, &shifts);
+  PrintTokens(input, tokens, settings, shifts, output);
 }
 
 void FormatObjectPascalDescriptor(int fd, const Options& options, std::string* output) {

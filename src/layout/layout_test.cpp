@@ -594,9 +594,9 @@ TEST(ObjectPascalLayout, CommentsDirectivesAndConditionals) {
        "closes",
        "begin\n// next\nA;\nif B then\n{ hang }\nC;\n// closing\nend.\n",
        "begin\n  // next\n  A;\n  if B then\n    { hang }\n    C;\n  // closing\nend.\n"},
-      {"the later lines of a comment are never changed",
+      {"the later lines of a comment move with its first",
        "begin\n   { one\n       two\n  three }\nA;\nend.\n",
-       "begin\n  { one\n       two\n  three }\n  A;\nend.\n"},
+       "begin\n  { one\n      two\n three }\n  A;\nend.\n"},
       {"trailing comments keep their blanks; a comment inside a line keeps whether it "
        "touched",
        "begin\nA:=1;      // one\nB:=22;     // two\nSetLength(Buf{%H-},L);F({%H-}P);G( "
@@ -666,7 +666,7 @@ TEST(ObjectPascalLayout, FragmentsBlankLinesAndLineEnds) {
       {"an asm block open at the end keeps a last line of blanks",
        "begin\nasm\n  mov \n  ", "begin\n  asm\n  mov \n  "},
       {"CR LF kept, also inside comments", "begin\r\nA;{ one\r\ntwo }\r\nend.\r\n",
-       "begin\r\n  A;{ one\r\ntwo }\r\nend.\r\n"},
+       "begin\r\n  A;{ one\r\n  two }\r\nend.\r\n"},
   };
   ExpectCases(cases);
 }
@@ -1234,8 +1234,8 @@ TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
       {"names in a record constant's parentheses are no name list: no colon follows",
        "const\n  Table: array[0..0] of TEntry = (\n    (\n      Code: A_ADC;\n      "
        "Types: (TypeRegister, TypeImmediateShifter, TypeNone, TypeNone);\n    )\n  );\n",
-       "const\n  Table: array[0..0] of TEntry = (\n      (\n          Code: A_ADC;\n"
-       "          Types: (TypeRegister,\n              TypeImmediateShifter, TypeNone, "
+       "const\n  Table: array[0..0] of TEntry = (\n    (\n      Code: A_ADC;\n"
+       "      Types: (TypeRegister,\n              TypeImmediateShifter, TypeNone, "
        "TypeNone);\n      )\n  );\n"},
       {"a line ending in an else that the next line's if chains with stays whole",
        "begin\n  if S = SomeText then Result := First else\n    if (S = SecondText) or "
@@ -1287,5 +1287,172 @@ TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
   EXPECT_EQ(Laid(long_line, LayoutOptions()), long_line);
 }
 
+// A case of what the author lined up: the layout's output with indent 2
+// and with indent 4, the same under both continuation settings unless
+// AfterFixed2 (indent 2, continuation fixed) says otherwise.
+struct KeptCase {
+  const char* Name;
+  std::string_view Before;
+  std::string_view After2;
+  std::string_view After4;
+  std::string_view AfterFixed2 = {};
+  std::string_view AfterFixed4 = {};
+};
+
+Options WithContinuation(Options options, ContinuationStyle continuation) {
+  options.Continuation = continuation;
+  return options;
+}
+
+template <size_t N>
+void ExpectKeptCases(const KeptCase (&cases)[N]) {
+  for (const KeptCase& c : cases) {
+    for (const ContinuationStyle style :
+         {ContinuationStyle::Keep, ContinuationStyle::Fixed}) {
+      const bool fixed = style == ContinuationStyle::Fixed;
+      SCOPED_TRACE(std::string(c.Name) + (fixed ? ", fixed" : ", keep"));
+      const std::string_view after2 =
+          fixed && !c.AfterFixed2.empty() ? c.AfterFixed2 : c.After2;
+      const std::string_view after4 =
+          fixed && !c.AfterFixed4.empty() ? c.AfterFixed4 : c.After4;
+      ExpectLaidOut(c.Before, after2, WithContinuation(LayoutOptions(), style));
+      ExpectLaidOut(c.Before, after4,
+                    WithContinuation(LayoutOptions(KeywordCase::Lower, 4), style));
+    }
+  }
+}
+
+// Runs of blanks that line tokens up with the line above or below are kept;
+// the others become one blank.
+TEST(ObjectPascalLayout, KeptAlignment) {
+  const KeptCase cases[] = {
+      {"= lined up start with start, numbers end with end",
+       "const\n  Small   = 1;\n  Larger  = 22;\n  Width   =    8;\n  Height  =  100;\n",
+       "const\n  Small   = 1;\n  Larger  = 22;\n  Width   =    8;\n  Height  =  100;\n",
+       "const\n    Small   = 1;\n    Larger  = 22;\n    Width   =    8;\n    Height  =  "
+       "100;\n"},
+      {"lines re-indented alike keep their columns",
+       "const\nSmall   = 1;\nLarger  = 22;\n", "const\n  Small   = 1;\n  Larger  = 22;\n",
+       "const\n    Small   = 1;\n    Larger  = 22;\n"},
+      {"a column of colons keeps a blank before each, a lone one loses it",
+       "var\n  A     : Integer;\n  Bcdef : string;\n  Gh    : Char;\n\n  Lone : Byte;\n",
+       "var\n  A     : Integer;\n  Bcdef : string;\n  Gh    : Char;\n\n  Lone: Byte;\n",
+       "var\n    A     : Integer;\n    Bcdef : string;\n    Gh    : Char;\n\n    Lone: "
+       "Byte;\n"},
+      {"a column of colons goes on past the lines next to the run",
+       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : "
+       "Integer;\n"
+       "  Pi    : Integer;\n",
+       "var\n  Alpha : Integer;\n  Beta  : Integer;\n  Gamma : Integer;\n  Delta : "
+       "Integer;\n"
+       "  Pi    : Integer;\n",
+       "var\n    Alpha : Integer;\n    Beta  : Integer;\n    Gamma : Integer;\n"
+       "    Delta : Integer;\n    Pi    : Integer;\n"},
+      {"a run that lines nothing up becomes one blank",
+       "begin\n  A  :=  1;\n\n  Foo(A,   B);\nend.\n",
+       "begin\n  A := 1;\n\n  Foo(A, B);\nend.\n",
+       "begin\n    A := 1;\n\n    Foo(A, B);\nend.\n"},
+      {"a line moved unlike its neighbour takes no part",
+       "begin\n  if A then\n  Xyz  := 1;\n  B    := 2;\nend.\n",
+       "begin\n  if A then\n    Xyz := 1;\n  B := 2;\nend.\n",
+       "begin\n    if A then\n        Xyz := 1;\n    B := 2;\nend.\n"},
+      {"a line the layout splits takes no part, nor its partner",
+       "begin\n  Abcd := 4;  Z := 5;\n  Ef   := 6;\nend.\n",
+       "begin\n  Abcd := 4;\n  Z := 5;\n  Ef := 6;\nend.\n",
+       "begin\n    Abcd := 4;\n    Z := 5;\n    Ef := 6;\nend.\n"},
+      {"a line holding a tab takes no part",
+       "begin\n  X    := 1;\t{ one }\n  Abc  := 2;\nend.\n",
+       "begin\n  X := 1;\t{ one }\n  Abc := 2;\nend.\n",
+       "begin\n    X := 1;\t{ one }\n    Abc := 2;\nend.\n"},
+      {"a spacing changed left of the aligned token breaks the pair",
+       "begin\n  Foo(A,B,  C);\n  Foo(A, B, C);\nend.\n",
+       "begin\n  Foo(A, B, C);\n  Foo(A, B, C);\nend.\n",
+       "begin\n    Foo(A, B, C);\n    Foo(A, B, C);\nend.\n"},
+      {"the spacing of the other tokens still changes around kept runs",
+       "begin\n  X    :=1;\n  Abc  :=2;\nend.\n",
+       "begin\n  X    := 1;\n  Abc  := 2;\nend.\n",
+       "begin\n    X    := 1;\n    Abc  := 2;\nend.\n"},
+  };
+  ExpectKeptCases(cases);
+}
+
+// Continuation lines: keep holds the author's offset from the statement's
+// first line when it is positive, fixed (and keep otherwise) two levels in.
+TEST(ObjectPascalLayout, ContinuationKeptOrFixed) {
+  const KeptCase cases[] = {
+      {"under a parameter, one level in, at the first line's column",
+       "begin\nX := Foo(1,\n         2);\n    Y := A +\n      B;\n  Z := C +\n  "
+       "D;\nend.\n",
+       "begin\n  X := Foo(1,\n           2);\n  Y := A +\n    B;\n  Z := C +\n      "
+       "D;\nend.\n",
+       "begin\n    X := Foo(1,\n             2);\n    Y := A +\n      B;\n    Z := C +\n"
+       "            D;\nend.\n",
+       "begin\n  X := Foo(1,\n      2);\n  Y := A +\n      B;\n  Z := C +\n      "
+       "D;\nend.\n",
+       "begin\n    X := Foo(1,\n            2);\n    Y := A +\n            B;\n    Z := "
+       "C +\n"
+       "            D;\nend.\n"},
+      {"a closing bracket and a leading then are placed by their rules",
+       "begin\n  if A(1,\n          2\n       ) and B\n     then\n    C;\nend.\n",
+       "begin\n  if A(1,\n          2\n  ) and B\n  then\n    C;\nend.\n",
+       "begin\n    if A(1,\n            2\n    ) and B\n    then\n        C;\nend.\n",
+       "begin\n  if A(1,\n      2\n  ) and B\n  then\n    C;\nend.\n",
+       "begin\n    if A(1,\n            2\n    ) and B\n    then\n        C;\nend.\n"},
+      {"a tab in the leading whitespace counts as no offset",
+       "begin\n  X := Foo(1,\n\t\t2);\nend.\n", "begin\n  X := Foo(1,\n      2);\nend.\n",
+       "begin\n    X := Foo(1,\n            2);\nend.\n"},
+      {"an aligned table in a continuation line keeps its columns with keep",
+       "const\n  T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                       (300,   4));\n",
+       "const\n  T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                       (300,   4));\n",
+       "const\n    T: array[0..1, 0..1] of Integer = ((  1, 200),\n"
+       "                                         (300,   4));\n",
+       "const\n  T: array[0..1, 0..1] of Integer = ((1, 200),\n      (300, 4));\n",
+       "const\n    T: array[0..1, 0..1] of Integer = ((1, 200),\n            (300, "
+       "4));\n"},
+  };
+  ExpectKeptCases(cases);
+}
+
+// A comment of several lines moves as a whole, or stays where it is.
+TEST(ObjectPascalLayout, CommentsOfSeveralLines) {
+  const KeptCase cases[] = {
+      {"its later lines move with its first",
+       "begin\n      { one\n        two }\nX := 1;\nend.\n",
+       "begin\n  { one\n    two }\n  X := 1;\nend.\n",
+       "begin\n    { one\n      two }\n    X := 1;\nend.\n"},
+      {"a later line with too few blanks to lose keeps it where it is",
+       "begin\n      { one\n two }\nX := 1;\nend.\n",
+       "begin\n      { one\n two }\n  X := 1;\nend.\n",
+       "begin\n      { one\n two }\n    X := 1;\nend.\n"},
+      {"a tab in a later line's leading whitespace keeps it where it is",
+       "begin\n{ one\n\ttwo }\nX := 1;\nend.\n",
+       "begin\n{ one\n\ttwo }\n  X := 1;\nend.\n",
+       "begin\n{ one\n\ttwo }\n    X := 1;\nend.\n"},
+      {"after code, it moves with the code before it",
+       "begin\n      X:=1;   { one\n                two }\nend.\n",
+       "begin\n  X := 1;   { one\n              two }\nend.\n",
+       "begin\n    X := 1;   { one\n                two }\nend.\n"},
+      {"a comment inside an aligned run is a token like the others",
+       "begin\n  X    := 1; { a }\n  Abc  := 2; { b }\nend.\n",
+       "begin\n  X    := 1; { a }\n  Abc  := 2; { b }\nend.\n",
+       "begin\n    X    := 1; { a }\n    Abc  := 2; { b }\nend.\n"},
+      {"a line holding a comment of several lines takes no part in alignment; the "
+       "comment stays or moves whole",
+       "begin\n  X    := 1; { a\n  }\n  Abc  := 2;\nend.\n",
+       "begin\n  X := 1;    { a\n  }\n  Abc := 2;\nend.\n",
+       "begin\n    X := 1; { a\n }\n    Abc := 2;\nend.\n"},
+      {"in a region left as written, a comment and a run stay as they are and "
+       "partner nothing outside it",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "  Abc  := 2;\n  Run;\n      { three\n        four }\nend.\n",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "  Abc := 2;\n  Run;\n  { three\n    four }\nend.\n",
+       "begin\n// zolfmt off\n      { one\n        two }\n  X    := 1;\n// zolfmt on\n"
+       "    Abc := 2;\n    Run;\n    { three\n      four }\nend.\n"},
+  };
+  ExpectKeptCases(cases);
+}
 }  // namespace
 }  // namespace zol

@@ -50,10 +50,11 @@ bool IsRadixDigit(uint8_t radix, uint8_t c) {
 
 class Lexer {
  public:
-  Lexer(std::string_view input, std::vector<Token>* tokens)
+  Lexer(std::string_view input, std::vector<Token>* tokens, LexNotes* notes)
       : p_(reinterpret_cast<const uint8_t*>(input.data())),
         n_(input.size()),
-        out_(tokens) {}
+        out_(tokens),
+        notes_(notes) {}
 
   bool Run() {
     const uint8_t* const p = p_;  // kept in registers across the token stores
@@ -73,6 +74,8 @@ class Lexer {
         }
         at_margin = false;
         if (at < n && p[at] == ' ') {  // an indent: eight spaces at a time
+          if (!line_start && notes_)
+            notes_->Runs.push_back(static_cast<uint32_t>(out_->size()));
           for (uint64_t eight; at + 8 <= n; at += 8) {
             std::memcpy(&eight, p + at, 8);
             if (eight != kEightSpaces) break;
@@ -137,12 +140,14 @@ class Lexer {
       case '{':
         t->Kind = next == '$' ? TokenKind::Directive : TokenKind::Comment;
         NoteMarker(at + 1, *t);
+        NoteComment(*t);
         return Find(at + 1, '}');
       case '(':
         if (next == '*') {
           t->Kind = at + 2 < n_ && p_[at + 2] == '$' ? TokenKind::Directive
                                                      : TokenKind::Comment;
           NoteMarker(at + 2, *t);
+          NoteComment(*t);
           return FindParenEnd(at + 2);
         }
         ++parens_;
@@ -452,6 +457,12 @@ class Lexer {
     generic_close_at_ = at;
   }
 
+  // `t`, the last token, is a { } or (* *) comment or directive.
+  void NoteComment(const Token& t) {
+    if (notes_ && t.Kind == TokenKind::Comment)
+      notes_->Comments.push_back(static_cast<uint32_t>(out_->size() - 1));
+  }
+
   size_t Find(size_t from, uint8_t close) {
     const void* hit = from < n_ ? std::memchr(p_ + from, close, n_ - from) : nullptr;
     return hit ? static_cast<const uint8_t*>(hit) - p_ + 1 : n_;
@@ -527,7 +538,8 @@ class Lexer {
   const uint8_t* p_;
   size_t n_;
   std::vector<Token>* out_;
-  size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
+  size_t joined_at_ = SIZE_MAX;  // the byte after a ">" that completes an operator
+  LexNotes* notes_ = nullptr;
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
   // What CaretIsCharacter reads.
   bool type_section_ = false;  // after "type", up to the next section word or begin
@@ -540,8 +552,8 @@ class Lexer {
 
 }  // namespace
 
-bool Lex(std::string_view input, std::vector<Token>* tokens) {
-  return Lexer(input, tokens).Run();
+bool Lex(std::string_view input, std::vector<Token>* tokens, LexNotes* notes) {
+  return Lexer(input, tokens, notes).Run();
 }
 
 }  // namespace zol

@@ -24,7 +24,18 @@ namespace zol {
 // Appends the tokens of `input` (shorter than 4 GiB) to `*tokens`. Returns
 // whether a comment that starts a line may mark a region left as written
 // (off_regions.h), so that only then does anyone look for one.
-bool Lex(std::string_view input, std::vector<Token>* tokens);
+//
+// With `notes`, also notes where the stages after the structure pass may
+// have something to do, so that they look nowhere else: each token with a
+// gap of two or more bytes before it inside its line, starting with a
+// blank (kept alignment, alignment.h; a token may be noted twice and
+// must be checked again), and each { } or (* *) comment (comments of
+// several lines, comment_block.h).
+struct LexNotes {
+  std::vector<uint32_t> Runs;
+  std::vector<uint32_t> Comments;
+};
+bool Lex(std::string_view input, std::vector<Token>* tokens, LexNotes* notes = nullptr);
 
 // True for the bytes a gap may hold.
 constexpr bool IsGapByte(uint8_t c) {

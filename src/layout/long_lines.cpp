@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "layout/alignment.h"
 #include "layout/line_wrap.h"
+#include "layout/output_columns.h"
 #include "layout/printer.h"
 #include "layout/spacing_table.h"
 #include "layout/text_width.h"
@@ -12,10 +14,6 @@
 namespace zol {
 
 namespace {
-
-bool StartsLine(const Token& t) {
-  return (t.Flags & (kLineStart | kBreakBefore)) != 0;
-}
 
 bool IsCode(const Token& t) {
   return t.Kind != TokenKind::Comment && t.Kind != TokenKind::Directive;
@@ -48,13 +46,6 @@ bool KeepsLineWhole(const Token& t, int code_seen) {
     default:
       return false;
   }
-}
-
-// Does another line line up with the line of tokens [first, last)? Such a
-// line keeps its breaks as they are, so that what lines up stays so.
-bool LinedUpWithAnother(const std::vector<Token>& /*tokens*/, size_t /*first*/,
-                        size_t /*last*/) {
-  return false;
 }
 
 // Is the directive `text` a macro's definition ({$define X := ...})? A
@@ -103,9 +94,7 @@ class Wrapper {
 
  private:
   int Indent(const Token& t) const {
-    const int indent = (t.Level > 0 ? t.Level * settings_.IndentWidth : 0) +
-                       (t.Offset > 0 ? t.Offset : 0);
-    return indent < static_cast<int>(kMaxIndent) ? indent : static_cast<int>(kMaxIndent);
+    return static_cast<int>(IndentOf(t, settings_.IndentWidth));
   }
 
   // The line of tokens [first, last).
@@ -121,7 +110,9 @@ class Wrapper {
       return;
     if (!IsCode(head) || head.Level < 0 || !Measure(first, last)) return;
     if (line_.End.back() + Indent(head) <= settings_.Limit) return;
-    if (LinedUpWithAnother(t_, first, last)) return;
+    // A line kept lined up with another keeps its breaks as they are, so
+    // that what lines up stays so (the other line's too).
+    if (LinedUpWithNeighbour(head)) return;
     Candidates(first, last);
     search_.Choose(line_, &breaks_);
     for (const WrapBreak& b : breaks_) {
@@ -144,7 +135,7 @@ class Wrapper {
     for (size_t k = first; k < last; ++k) {
       const Token& t = t_[k];
       const std::string_view text = in_.substr(t.Start, t.Length);
-      if ((t.Flags & kAsWritten) || KeepsLineWhole(t, code_seen) ||
+      if (t.Role == kAsWrittenRole || KeepsLineWhole(t, code_seen) ||
           std::memchr(text.data(), '\n', text.size()) ||
           std::memchr(text.data(), '\r', text.size()))
         return false;

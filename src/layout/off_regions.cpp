@@ -1,5 +1,7 @@
 #include "layout/off_regions.h"
 
+#include "layout/spacing_table.h"
+
 namespace zol {
 
 namespace {
@@ -48,7 +50,7 @@ void MarkOffRegions(std::string_view input, std::vector<Token>* tokens) {
     const OffMarker marker =
         alone ? ReadOffMarker(input.substr(t[i].Start, t[i].Length)) : OffMarker::None;
     if (marker == OffMarker::Off) in_region = true;
-    if (in_region) t[i].Flags |= kAsWritten;
+    if (in_region) t[i].Role = kAsWrittenRole;
     if (marker == OffMarker::On) in_region = false;
   }
 }

@@ -20,7 +20,8 @@
 
 namespace zol {
 
-// Marks kAsWritten every token of every region of `input`.
+// Gives every token of every region of `input` the role kAsWrittenRole
+// (spacing_table.h), after the structure pass.
 void MarkOffRegions(std::string_view input, std::vector<Token>* tokens);
 
 // Whether the comment `text` is a marker, and which.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "layout/output_columns.h"
 #include "layout/spacing_table.h"
 
 namespace zol {
@@ -115,6 +116,33 @@ char* PutWithLineEnds(char* to, std::string_view text, std::string_view line_end
   return to;
 }
 
+// A comment's `text`, each line break written as `line_end` and each later
+// line holding more than blanks moved by `columns` (blanks added or taken off).
+char* PutShifted(char* to, std::string_view text, std::string_view line_end,
+                 int32_t columns) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const size_t line_break = NextLineBreak(text, at);
+    std::memcpy(to, text.data() + at, line_break - at);
+    to += line_break - at;
+    at = line_break;
+    if (at == text.size()) break;
+    const char c = text[at];
+    to = Put(to, line_end);
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    size_t end = at + 1;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+    if (end == text.size() || text[end] == '\n' || text[end] == '\r')
+      continue;  // blanks alone
+    if (columns > 0) {
+      std::memset(to, ' ', static_cast<size_t>(columns));
+      to += columns;
+    } else {
+      at += static_cast<size_t>(-columns);
+    }
+  }
+  return to;
+}
+
 // Does `text` hold a line break other than `line_end` ("\n" or "\r\n")?
 bool HasOtherLineEnds(std::string_view text, bool crlf) {
   const char* p = text.data();
@@ -178,7 +206,7 @@ constexpr unsigned kMayHoldLineBreaks =
     1u << static_cast<unsigned>(TokenKind::AsmBody) |
     1u << static_cast<unsigned>(TokenKind::LongString);
 
-// A region of tokens marked kAsWritten, from a line's first token: its
+// A region of tokens of the role kAsWrittenRole, from a line's first token: its
 // last token, the line breaks before it, and the bytes it is written as,
 // from its first line's start to the end of its last line (to the text's
 // end for a region that runs to it).
@@ -192,7 +220,8 @@ AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens
                         size_t first, uint32_t gap) {
   const char* const in = input.data();
   AsWritten r{first, 0, tokens[first].Start, tokens[first].End()};
-  while (r.Last + 1 < tokens.size() && (tokens[r.Last + 1].Flags & kAsWritten)) ++r.Last;
+  while (r.Last + 1 < tokens.size() && tokens[r.Last + 1].Role == kAsWrittenRole)
+    ++r.Last;
   while (r.From > gap && in[r.From - 1] != '\n' && in[r.From - 1] != '\r') --r.From;
   r.Breaks = CountLineBreaks(std::string_view(in + gap, r.From - gap));
   r.To = tokens[r.Last].End();
@@ -210,8 +239,9 @@ AsWritten FindAsWritten(std::string_view input, const std::vector<Token>& tokens
 // unchanged are copied whole; only gaps and texts that change are written
 // one by one.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
-                 const PrintSettings& settings, std::string* out) {
-  const size_t width = static_cast<size_t>(settings.IndentWidth);
+                 const PrintSettings& settings, const std::vector<CommentShift>& shifts,
+                 std::string* out) {
+  size_t next_shift = 0;
   const std::string_view line_end = settings.LineEnd;
   const bool crlf = line_end.size() == 2;
   const bool upper = settings.Keywords == KeywordCase::Upper;
@@ -234,36 +264,44 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
     const Token& t = toks[i];
     const std::string_view gap(in + end, t.Start - end);
     const std::string_view text(in + t.Start, t.Length);
-    if (t.Flags & (kLineStart | kBreakBefore)) {
-      if (t.Flags & kAsWritten) [[unlikely]] {  // a region left as written
-        const AsWritten r = FindAsWritten(input, tokens, i, end);
-        const std::string_view written(in + r.From, r.To - r.From);
-        char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
-        for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
-        sink.Advance(PutWithLineEnds(to, written, line_end));
-        end = run = r.To;
-        i = r.Last;
-        continue;
-      }
-      size_t indent = t.Level > 0 ? static_cast<size_t>(t.Level) * width : 0;
-      if (t.Offset > 0) [[unlikely]]
-        indent += static_cast<size_t>(t.Offset);
-      if (indent > kMaxIndent) indent = kMaxIndent;
-      size_t breaks = 0;
-      bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
-      if (breaks == 0 && (t.Flags & kBreakBefore)) {
-        breaks = 1;
-        same = false;
-      }
-      if (!same) {
-        char* to = flush(end, breaks * line_end.size() + indent + 8);
-        for (size_t b = 0; b < breaks; ++b) {
-          if (crlf) *to++ = '\r';
-          *to++ = '\n';
+    if (t.Flags & (kLineStart | kBreakBefore | kKeptBlanks)) {
+      if (t.Flags & (kLineStart | kBreakBefore)) {
+        if (t.Role == kAsWrittenRole) [[unlikely]] {  // a region left as written
+          const AsWritten r = FindAsWritten(input, tokens, i, end);
+          const std::string_view written(in + r.From, r.To - r.From);
+          char* to = flush(end, r.Breaks * line_end.size() + 2 * written.size());
+          for (size_t b = 0; b < r.Breaks; ++b) to = Put(to, line_end);
+          sink.Advance(PutWithLineEnds(to, written, line_end));
+          end = run = r.To;
+          i = r.Last;
+          continue;
         }
-        for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
-        sink.Advance(to + indent);
-        run = t.Start;
+        const size_t indent = IndentOf(t, settings.IndentWidth);
+        size_t breaks = 0;
+        bool same = ReadLineStartGap(gap, crlf, indent, &breaks);
+        if (breaks == 0 && (t.Flags & kBreakBefore)) {
+          breaks = 1;
+          same = false;
+        }
+        if (!same) {
+          char* to = flush(end, breaks * line_end.size() + indent + 8);
+          for (size_t b = 0; b < breaks; ++b) {
+            if (crlf) *to++ = '\r';
+            *to++ = '\n';
+          }
+          for (size_t k = 0; k < indent; k += 8) std::memcpy(to + k, "        ", 8);
+          sink.Advance(to + indent);
+          run = t.Start;
+        }
+      } else {  // a run that lines the token up, or a set width
+        const size_t blanks = static_cast<size_t>(t.Offset > 0 ? t.Offset : 0);
+        if (gap.size() != blanks ||
+            gap.find_first_not_of(' ') != std::string_view::npos) {
+          char* to = flush(end, blanks + 8);
+          for (size_t k = 0; k < blanks; k += 8) std::memcpy(to + k, "        ", 8);
+          sink.Advance(to + blanks);
+          run = t.Start;
+        }
       }
     } else if (i > 0) {
       const Token& left = toks[i - 1];
@@ -302,11 +340,22 @@ void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
         sink.Advance(to);
         run = t.End();
       }
-    } else if (((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) &&
-               HasOtherLineEnds(text, crlf)) {
-      char* to = flush(t.Start, 2 * text.size());
-      sink.Advance(PutWithLineEnds(to, text, line_end));
-      run = t.End();
+    } else if ((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1) {
+      if (next_shift < shifts.size() && shifts[next_shift].Token == i) {
+        const int32_t columns = shifts[next_shift++].Columns;
+        size_t lines = 1;
+        for (size_t at = NextLineBreak(text, 0); at < text.size();
+             at = NextLineBreak(text, at + 1))
+          ++lines;
+        char* to = flush(
+            t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
+        sink.Advance(PutShifted(to, text, line_end, columns));
+        run = t.End();
+      } else if (HasOtherLineEnds(text, crlf)) {
+        char* to = flush(t.Start, 2 * text.size());
+        sink.Advance(PutWithLineEnds(to, text, line_end));
+        run = t.End();
+      }
     }
     end = t.End();
   }

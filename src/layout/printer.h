@@ -8,7 +8,8 @@
 // line). Between tokens on one line stands what SpacingBetween says, except
 // that the blanks before a comment that ends its line are kept as written.
 // Comments, strings, directives and asm bodies are copied with their line
-// breaks written as `line_end`. No line ends in blanks outside them.
+// breaks written as `line_end`, a comment's later lines moved by its shift. No line ends
+// in blanks outside them.
 #ifndef ZOL_LAYOUT_PRINTER_H_
 #define ZOL_LAYOUT_PRINTER_H_
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/comment_block.h"
 #include "layout/spacing_table.h"
 #include "layout/token.h"
 #include "zol/zol.h"
@@ -30,8 +32,10 @@ struct PrintSettings {
   int IndentWidth = 2;
 };
 
+// `shifts`: the comments whose later lines move (comment_block.h), in token order.
 void PrintTokens(std::string_view input, const std::vector<Token>& tokens,
-                 const PrintSettings& settings, std::string* output);
+                 const PrintSettings& settings, const std::vector<CommentShift>& shifts,
+                 std::string* output);
 
 // What stands between `left` and `right` on one line, kNone or kOne: by
 // their roles (spacing_table.h), whether they touch in the input where the

@@ -38,6 +38,8 @@ enum Role : uint8_t {
   kDirectiveRole,  // directives: a binary operator after one is spaced as after code
   kOtherRole,      // bytes that start no token
   kAsmRole,        // an asm block's body
+  kAsWrittenRole,  // a token of a region left as written (off_regions.h), given after
+                   // the structure pass; the printer copies its lines
   kRoleCount,
 };
 

@@ -24,6 +24,7 @@ bool Pass::Run() {
   line_offset_ = 0;
   names_end_ = 0;
   cond_depth_ = 0;
+  continued_item_ = UINT32_MAX;
   if (wrap_points_) wrap_points_->clear();
   if (round_++ > 0) {
     for (uint32_t k = 0; k < count_; ++k)
@@ -271,8 +272,10 @@ uint32_t Pass::InputIndent(uint32_t offset) const {
 }  // namespace structure
 
 void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
+                      ContinuationStyle continuation, int indent_width,
                       std::vector<WrapPoint>* wrap_points) {
-  structure::Pass pass(input, *tokens);
+  structure::Pass pass(input, *tokens, continuation == ContinuationStyle::Keep,
+                       indent_width);
   pass.NoteWrapPoints(wrap_points);
   // A heading found to have had no body is marked, and the pass runs again;
   // a few rounds settle what real code needs.

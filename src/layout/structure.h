@@ -12,7 +12,9 @@
 // Output, on each token: Role; Flags kKeyword (its case follows the
 // options) and kBreakBefore (a statement that follows a ";" on the same line
 // starts a new line); Level on every token that starts a line (kLineStart or
-// kBreakBefore), or -1 for a directive kept at the margin.
+// kBreakBefore), or -1 for a directive kept at the margin; Offset on such a
+// token, the columns beyond its level's indent (negative for a continuation
+// line kept left of its level).
 #ifndef ZOL_LAYOUT_STRUCTURE_H_
 #define ZOL_LAYOUT_STRUCTURE_H_
 
@@ -21,12 +23,19 @@
 
 #include "layout/token.h"
 #include "layout/wrap_point.h"
+#include "zol/zol.h"
 
 namespace zol {
 
-// With `wrap_points`, also the places where a line may be broken
-// (wrap_point.h), in token order.
+// With ContinuationStyle::Keep a continuation line the author indented right
+// of its statement's first line keeps that offset from it
+// (structure_continuation.cpp): its level is the one it has under Fixed, two
+// in, and its Offset (which may then be negative) makes up the columns, for
+// the printer's `indent_width`. With `wrap_points`, also the places where a
+// line may be broken (wrap_point.h), in token order.
 void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
+                      ContinuationStyle continuation = ContinuationStyle::Keep,
+                      int indent_width = 2,
                       std::vector<WrapPoint>* wrap_points = nullptr);
 
 }  // namespace zol

@@ -22,7 +22,7 @@ bool Pass::DirectiveAfterTail(uint32_t i, Token& t, uint8_t w, uint16_t acts,
   // inline($90/$90): the old inline machine code, the routine's whole body.
   const bool inline_code = w == kInline && SymAt(NextCode(i)) == kLParen;
   if (tail && (FollowedLikeDirective(i) || inline_code)) {
-    if (line_start) SetLevel(t, f.ItemLevel + 2);
+    if (line_start) SetLevel(t, ContinuationLevel(f.ItemLevel + 2));
     f.Item = kTailItem;
     if (w == kExternal || w == kPublic || w == kExport) f.ItemFlags |= kExternalArgs;
     if (w == kForward || w == kExternal || w == kSyscall || inline_code)

@@ -222,8 +222,13 @@ struct Conditional {
 
 class Pass {
  public:
-  Pass(std::string_view input, std::vector<Token>& tokens)
-      : in_(input), t_(tokens.data()), count_(static_cast<uint32_t>(tokens.size())) {}
+  Pass(std::string_view input, std::vector<Token>& tokens, bool keep_continuation,
+       int indent_width)
+      : in_(input),
+        t_(tokens.data()),
+        count_(static_cast<uint32_t>(tokens.size())),
+        keep_continuation_(keep_continuation),
+        width_(indent_width) {}
 
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
@@ -459,7 +464,7 @@ class Pass {
   int PlainLineLevel() {
     Frame& f = Top();
     if (f.Kind == kParenFrame) {
-      if (!(f.Flags & kColumnList)) return f.Level + 2;
+      if (!(f.Flags & kColumnList)) return ContinuationLevel(f.Level + 2);
       line_offset_ = f.Column;  // a list that opened its line
       return f.Level;
     }
@@ -473,7 +478,7 @@ class Pass {
     if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && PrevSym() == kComma)
       return f.ItemLevel;
     if (wrap_points_) NoteLineAnchor(WrapAnchor::Item, f.First);
-    return f.ItemLevel + 2;  // a continuation line
+    return ContinuationLevel(f.ItemLevel + 2);  // a continuation line
   }
 
   void Keyword(Token& t, Role role) {
@@ -501,6 +506,9 @@ class Pass {
   static bool BeginsOperand(const Token& t);
   // structure_columns.cpp
   int NameListLevel(uint32_t i, int level);
+  // structure_continuation.cpp
+  int ContinuationLevel(int fixed_level);
+  uint32_t LineStartOf(uint32_t i) const;
   int NameLevel(uint32_t i, int level) {  // a name's line after a comma may line up
     return PrevSym() == kComma ? NameListLevel(i, level) : level;
   }
@@ -583,6 +591,13 @@ class Pass {
   int names_level_ = 0, names_offset_ = 0;  // where that name stands
   int round_ = 0;
   std::vector<WrapPoint>* wrap_points_ = nullptr;  // null: none are noted
+  const bool keep_continuation_;  // continuation lines keep the author's offset
+  const int width_;               // the printer's columns a level
+  // ContinuationLevel's last statement: its first token, the token that
+  // starts its first line, and that line's leading blanks.
+  uint32_t continued_item_ = UINT32_MAX;
+  uint32_t continued_first_ = 0;
+  int continued_blanks_ = -1;
 };
 
 }  // namespace structure

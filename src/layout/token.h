@@ -67,7 +67,16 @@ inline constexpr uint8_t kBreakBefore = 4;  // the printer starts a line before 
 inline constexpr uint8_t kKeyword = 8;    // a reserved word: its case follows the options
 inline constexpr uint8_t kAtMargin = 16;  // a line-start token at column 0 of the input
 inline constexpr uint8_t kNoBody = 32;    // a routine heading found to have no body
-inline constexpr uint8_t kAsWritten = 64;  // in a region left as written (off_regions.h)
+// Set after the structure pass, for what the author lined up (alignment.h,
+// comment_block.h): on a token inside a line, Offset blanks stand before it
+// (the run of blanks that aligns it, as written); on a line-start token, its
+// line is indented by Offset columns, its level aside (a comment of several
+// lines kept where it stands).
+inline constexpr uint8_t kKeptBlanks = 64;
+// On a line-start token: a token of this line is kept lined up with a token
+// of the line above or below (alignment.h); a stage that moves tokens of the
+// line would break that.
+inline constexpr uint8_t kAlignedLine = 128;
 
 struct Token {
   uint32_t Start;   // offset of the text in the input
@@ -78,6 +87,7 @@ struct Token {
   uint8_t Role = 0;    // set by the structure pass (spacing_table.h)
   int16_t Level = 0;   // of a line-start token: the level its line stands at
   int16_t Offset = 0;  // of a line-start token: columns beyond its level's indent
+                       // (and see kKeptBlanks)
   uint32_t End() const { return Start + Length; }
 };
 

@@ -31,6 +31,18 @@ std::vector<std::pair<size_t, size_t>> LineBreaks(std::string_view gap, size_t b
   return breaks;
 }
 
+// Does the pair's token hold line breaks and come out in another column?
+bool MovedComment(std::string_view old_text, std::string_view new_text,
+                  const TokenPair& p) {
+  const std::string_view old_token = old_text.substr(p.OldStart, p.OldEnd - p.OldStart);
+  if (old_token.find_first_of("\r\n") == std::string_view::npos) return false;
+  if (!old_token.starts_with("{") && !old_token.starts_with("(*")) return false;
+  size_t old_line = p.OldStart, new_line = p.NewStart;
+  while (old_line > 0 && !IsLineEnd(old_text[old_line - 1])) --old_line;
+  while (new_line > 0 && !IsLineEnd(new_text[new_line - 1])) --new_line;
+  return p.OldStart - old_line != p.NewStart - new_line;
+}
+
 class Cutter {
  public:
   Cutter(std::string_view old_text, std::string_view new_text, size_t from, size_t to)
@@ -106,7 +118,11 @@ std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
   Cutter cutter(old_text, new_text, from, to);
   size_t old_at = 0, new_at = 0;  // the last synchronised point
   for (const TokenPair& pair : pairing.Pairs) {
-    cutter.TakeGap(Piece{old_at, pair.OldStart, new_at, pair.NewStart});
+    // A comment of several lines that reaches outside the range stays where
+    // it is, its first line too: the blanks before it are not ours to move.
+    if (!(pair.OldStart < from || pair.OldEnd > to) ||
+        !MovedComment(old_text, new_text, pair))
+      cutter.TakeGap(Piece{old_at, pair.OldStart, new_at, pair.NewStart});
     cutter.Take(Piece{pair.OldStart, pair.OldEnd, pair.NewStart, pair.NewEnd});
     old_at = pair.OldEnd;
     new_at = pair.NewEnd;

@@ -233,7 +233,9 @@ const char* const kSamples[] = {
 };
 
 // With max-line-length, a range breaks its own long lines and no others,
-// also when it begins on a statement's later line; asked again, nothing.
+// also when it begins on a statement's later line (which keeps its own
+// offset, continuation "keep"; the new line stands two levels in); asked
+// again, nothing.
 TEST(RangeEdits, BreakOnlyTheLongLinesOfTheRange) {
   const std::string text =
       "begin\n"
@@ -247,7 +249,7 @@ TEST(RangeEdits, BreakOnlyTheLongLinesOfTheRange) {
       "  Total := Compute(FirstQuantity,\n      UnitPrice, SecondQuantity, "
       "OtherPrice,\n";
   const std::string second =
-      "      AnotherPrice, YetAnotherQuantity,\n      AndTheLastPriceOfAll, "
+      "    AnotherPrice, YetAnotherQuantity,\n      AndTheLastPriceOfAll, "
       "WithAnotherName);\n";
   const std::string third =
       "  Foo(FirstArgument,\n      SecondArgument, ThirdArgument, FourthArgument, "
@@ -370,6 +372,25 @@ TEST(RangeEdits, ChangeOnlyTheRangeAndAreDoneAtOnce) {
         }
       }
     }
+  }
+}
+
+// A comment of several lines moves as a whole inside the range; one that
+// reaches outside it stays where it is, its first line too.
+TEST(RangeEdits, ACommentOfSeveralLinesMovesWholeOrStays) {
+  const std::string text = "begin\n      { one\n        two }\nX:=1;\nend.\n";
+  const struct {
+    LineSpan Lines;
+    const char* After;
+  } cases[] = {
+      {{0, 4}, "begin\n  { one\n    two }\n  X := 1;\nend.\n"},
+      {{1, 2}, "begin\n  { one\n    two }\nX:=1;\nend.\n"},
+      {{1, 1}, "begin\n      { one\n        two }\nX:=1;\nend.\n"},
+      {{2, 3}, "begin\n      { one\n        two }\n  X := 1;\nend.\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RangeFormatted(text, ObjectPascal(), c.Lines), c.After)
+        << "lines " << c.Lines.First << " to " << c.Lines.Last;
   }
 }
 

@@ -634,6 +634,45 @@ bool ClosesGenericBeforeEquals(const std::vector<PascalToken>& tokens, size_t at
   return false;
 }
 
+// The lines of `text`, split at each CR LF, LF or lone CR.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n' && text[at] != '\r') continue;
+    lines.push_back(text.substr(start, at - start));
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    start = at + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A comment of several lines may come out moved as a whole: each later line
+// that holds more than blanks with the same number of blanks added at its
+// start or taken off, the first line and the lines of blanks as written.
+bool SameMovedComment(std::string_view input, std::string_view output) {
+  const std::vector<std::string_view> a = LinesOf(input);
+  const std::vector<std::string_view> b = LinesOf(output);
+  if (a.size() != b.size() || a[0] != b[0]) return false;
+  bool have_offset = false;
+  long offset = 0;
+  for (size_t k = 1; k < a.size(); ++k) {
+    if (a[k].find_first_not_of(" \t") == std::string_view::npos) {
+      if (a[k] != b[k]) return false;
+      continue;
+    }
+    const size_t blanks_a = std::min(a[k].find_first_not_of(' '), a[k].size());
+    const size_t blanks_b = std::min(b[k].find_first_not_of(' '), b[k].size());
+    if (a[k].substr(blanks_a) != b[k].substr(blanks_b)) return false;
+    const long moved = static_cast<long>(blanks_b) - static_cast<long>(blanks_a);
+    if (have_offset && moved != offset) return false;
+    have_offset = true;
+    offset = moved;
+  }
+  return true;
+}
+
 // "off" or "on" where `comment` is a marker of a region the layout leaves
 // as written, else "".
 std::string_view RegionMarker(std::string_view comment) {
@@ -731,7 +770,8 @@ std::string FirstTokenDifference(const PascalTokens& input, const PascalTokens& 
       same = qualified || ((a[i].InAsm || a[i].AsWritten) && a[i].Text == b[j].Text) ||
              (!a[i].AsWritten && SameWord(a[i].Text, b[j].Text, keywords));
     } else if (same && a[i].Text != b[j].Text) {
-      same = WithLfs(a[i].Text) == WithLfs(b[j].Text);
+      same = WithLfs(a[i].Text) == WithLfs(b[j].Text) ||
+             (a[i].Kind == TokenKind::Comment && SameMovedComment(a[i].Text, b[j].Text));
     }
     if (!same) {
       return "token " + std::to_string(i + 1) + ": the input's " + Describe(a[i]) +

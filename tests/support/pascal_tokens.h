@@ -46,7 +46,11 @@
 // token (a CR LF pair, a LF or a lone CR) equals any other (the line ends
 // of the output may differ from the input's), and a ">=" that closes a
 // generic's brackets before a declaration's "=" may come out as ">" and "="
-// ("TBox<T>=class" as "TBox<T> = class"). Words are compared as the keyword
+// ("TBox<T>=class" as "TBox<T> = class"), and a comment of several lines
+// may come out moved as a whole: its later lines that hold more than blanks
+// with one number of blanks added at their start or taken off (the same
+// number for every such line), its first line and its lines of blanks as
+// written. Words are compared as the keyword
 // case says. With Keep every token is compared byte for byte. With Lower or
 // Upper a reserved word ("begin", "string", not "&begin") must come out
 // lower-cased or upper-cased, or as written right after a "." or "@"

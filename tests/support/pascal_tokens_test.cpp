@@ -155,6 +155,32 @@ TEST(PascalTokens, AGenericsClosingBracketMayLeaveTheEquals) {
   EXPECT_NE(FirstTokenDifference("x:=f(a)>=b", "x:=f(a)> =b", KeywordCase::Keep), "");
 }
 
+// A comment's later lines may move by one number of columns, blanks only;
+// a line of blanks alone, the first line and the text stay as written.
+TEST(PascalTokens, ACommentOfSeveralLinesMayMoveAsAWhole) {
+  struct Case {
+    std::string_view input, output;
+    bool same;
+  } cases[] = {
+      {"{ a\n    b\n    c }", "{ a\n      b\n      c }", true},
+      {"{ a\n    b\n\n  c }", "{ a\n  b\n\n c }",
+       false},  // 2 off one line, 1 off another
+      {"{ a\n    b\n  \n  c }", "{ a\n  b\n  \n c }", false},
+      {"(* a\r\n    b *)", "(* a\n  b *)", true},
+      {"{ a\n    b\n   \n    c }", "{ a\n  b\n   \n  c }", true},
+      {"{ a\n    b\n   \n    c }", "{ a\n  b\n\n  c }",
+       false},                                     // a line of blanks changed
+      {"{ a\n  b }", "{  a\n  b }", false},        // the first line
+      {"{ a\n  b c }", "{ a\n    b  c }", false},  // blanks inside a line
+      {"{ a\n\tb }", "{ a\n  \tb }", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstTokenDifference(c.input, c.output, zol::KeywordCase::Keep).empty(),
+              c.same)
+        << c.input << " -> " << c.output;
+  }
+}
+
 // Every change of a token's text, a joined or split token, a lost or added
 // one is found, and named with its line.
 TEST(PascalTokens, FindsEveryOtherChange) {

@@ -60,6 +60,9 @@ const OPTION_SETS = [
   { style: "object-pascal" },
   { style: "object-pascal", "keyword-case": "upper", indent: 4 },
   { style: "object-pascal", "keyword-case": "keep", "line-ends": "crlf" },
+  { style: "object-pascal", continuation: "fixed", indent: 4 },
+  { style: "object-pascal", "max-line-length": 80 },
+  { style: "object-pascal", continuation: "fixed", "max-line-length": 120, indent: 4 },
 ];
 
 // Settings the page must refuse as zolfmt refuses the same keys in a

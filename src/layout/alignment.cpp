@@ -1,0 +1,363 @@
+#include "layout/alignment.h"
+
+#include <cstring>
+
+#include "layout/output_columns.h"
+#include "layout/printer.h"
+
+namespace zol {
+
+namespace {
+
+constexpr uint32_t kMostBlanks = 32767;  // a run kept must fit in Token::Offset
+
+// One input line holding a run, or next to one: its tokens [First, End).
+struct Line {
+  uint32_t First = 0;
+  uint32_t End = 0;
+  uint32_t Base = 0;   // where its tokens' columns start in Aligner::cols_
+  bool Whole = false;  // takes part: one line in the input and in the output, no tab
+  bool Above = false;  // the line before it in Aligner::lines_ is the input line above
+};
+
+struct Columns {
+  uint32_t In = 0;
+  uint32_t Out = 0;
+  uint32_t Spaced = 0;  // the blanks before the token where no run is kept (GapOf)
+};
+
+struct Run {
+  uint32_t Token;
+  uint32_t Line;  // in Aligner::lines_
+};
+
+class Aligner {
+ public:
+  Aligner(std::string_view input, std::vector<Token>& tokens, int width)
+      : in_(input), toks_(tokens), t_(tokens.data()), width_(width) {}
+
+  void Run(const std::vector<uint32_t>& noted) {
+    FindLines(noted);
+    if (lines_.empty()) return;
+    ReadLines();
+    MarkColons();
+    while (DropUnmatched()) {
+    }
+    MarkLines();
+  }
+
+ private:
+  bool EndsLineAsComment(uint32_t i) const {
+    return t_[i].Kind == TokenKind::Comment &&
+           (i + 1 == toks_.size() || StartsLine(t_[i + 1]));
+  }
+  uint32_t GapIn(uint32_t i) const { return t_[i].Start - t_[i - 1].End(); }
+  bool IsRun(uint32_t i) const {
+    const uint32_t gap = GapIn(i);
+    return gap >= 2 && gap <= kMostBlanks && !EndsLineAsComment(i);
+  }
+
+  // The input line of token i: its first token and the one after its last.
+  void LineOf(uint32_t i, uint32_t* first, uint32_t* end) const {
+    const uint32_t n = static_cast<uint32_t>(toks_.size());
+    uint32_t f = i;
+    while (f > 0 && !(t_[f].Flags & kLineStart)) --f;
+    uint32_t e = i + 1;
+    while (e < n && !(t_[e].Flags & kLineStart)) ++e;
+    *first = f;
+    *end = e;
+  }
+
+  // Does the line hold a run inside it, or a colon after one blank (a
+  // column of colons may go on past a run's neighbours)?
+  bool Marked(uint32_t first, uint32_t end) const {
+    for (uint32_t i = first + 1; i < end; ++i) {
+      const uint32_t gap = GapIn(i);
+      if (gap >= 2 ? IsRun(i) : gap == 1 && IsColon(i)) return true;
+    }
+    return false;
+  }
+
+  // Is the line of token i marked? False past the last token.
+  bool MarkedLineOf(uint32_t i) const {
+    if (i >= toks_.size()) return false;
+    uint32_t first, end;
+    LineOf(i, &first, &end);
+    return Marked(first, end);
+  }
+
+  // Does one line break stand between token `below`, which starts a line,
+  // and the token before it?
+  bool OneBreakBefore(uint32_t below) const {
+    uint32_t breaks = 0;  // a gap of a line break and an indent: a loop beats memchr
+    for (uint32_t at = t_[below - 1].End(); at < t_[below].Start; ++at)
+      breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
+    return breaks == 1;
+  }
+
+  bool IsWhole(uint32_t first, uint32_t end) const {
+    for (uint32_t i = first; i < end; ++i) {
+      if (t_[i].Role == kAsWrittenRole) return false;  // comes out as written
+      if (i > first && (t_[i].Flags & kBreakBefore)) return false;
+      if (HoldsLineBreak(in_, t_[i])) return false;
+    }
+    const uint32_t from = t_[first].Start - InputColumn(in_, t_[first].Start);
+    const uint32_t to = t_[end - 1].End();
+    return !std::memchr(in_.data() + from, '\t', to - from);
+  }
+
+  void AddLine(uint32_t first, uint32_t end) {
+    Line l;
+    l.First = first;
+    l.End = end;
+    l.Whole = true;
+    lines_.push_back(l);
+  }
+
+  // The lines that take part, in order: each line holding a run the lexer
+  // noted, and going up and down from it, each next line that is marked or
+  // next to a marked line, as long as the lines follow each other with one
+  // line break and come out whole. Only the lines around the noted runs are
+  // read.
+  void FindLines(const std::vector<uint32_t>& noted) {
+    const uint32_t n = static_cast<uint32_t>(toks_.size());
+    uint32_t last = UINT32_MAX;
+    for (const uint32_t r : noted) {
+      if (r == last || r >= n) continue;
+      last = r;
+      if ((t_[r].Flags & kLineStart) || !IsRun(r)) continue;
+      if (!lines_.empty() && lines_.back().End > r) continue;  // read already
+      uint32_t first, end;
+      LineOf(r, &first, &end);
+      if (!IsWhole(first, end)) continue;
+      above_.clear();
+      uint32_t top = first;
+      bool top_marked = true;
+      while (top > 0 && (lines_.empty() || lines_.back().End < top)) {
+        uint32_t f, e;
+        LineOf(top - 1, &f, &e);
+        if (!OneBreakBefore(top) || !IsWhole(f, e)) break;
+        const bool marked = Marked(f, e);
+        if (!marked && !top_marked && (f == 0 || !MarkedLineOf(f - 1))) break;
+        above_.push_back({f, e});
+        top = f;
+        top_marked = marked;
+      }
+      for (size_t k = above_.size(); k-- > 0;) AddLine(above_[k].In, above_[k].Out);
+      AddLine(first, end);
+      uint32_t bottom = end;
+      bool bottom_marked = true;
+      while (bottom < n) {
+        uint32_t f, e;
+        LineOf(bottom, &f, &e);
+        if (!OneBreakBefore(f) || !IsWhole(f, e)) break;
+        const bool marked = Marked(f, e);
+        if (!marked && !bottom_marked && !MarkedLineOf(e)) break;
+        AddLine(f, e);
+        bottom = e;
+        bottom_marked = marked;
+      }
+    }
+  }
+
+  // Whether each line takes part, and its tokens' input columns.
+  void ReadLines() {
+    cols_.clear();
+    for (size_t k = 0; k < lines_.size(); ++k) {
+      Line& l = lines_[k];
+      l.Base = static_cast<uint32_t>(cols_.size());
+      if (k > 0) {
+        const Line& p = lines_[k - 1];
+        l.Above = p.Whole && p.End == l.First && OneBreakBefore(l.First);
+      }
+      const uint32_t column = InputColumn(in_, t_[l.First].Start);
+      for (uint32_t i = l.First; i < l.End; ++i) {
+        Columns c;
+        c.In = column + (t_[i].Start - t_[l.First].Start);
+        if (i > l.First)  // GapOf's answer while no run is kept; read once for all rounds
+          c.Spaced = EndsLineAsComment(i) ? GapIn(i)
+                     : SpacingOnLine(in_.data(), t_[i - 1], t_[i], GapIn(i) == 0) == kOne
+                         ? 1
+                         : 0;
+        cols_.push_back(c);
+        if (i > l.First && IsRun(i)) {
+          runs_.push_back({i, static_cast<uint32_t>(k)});
+          t_[i].Flags |= kKeptBlanks;
+          t_[i].Offset = static_cast<int16_t>(GapIn(i));
+        }
+      }
+    }
+  }
+
+  const Columns& Col(const Line& l, uint32_t i) const {
+    return cols_[l.Base + i - l.First];
+  }
+  int Moved(const Line& l, uint32_t i) const {
+    return static_cast<int>(Col(l, i).Out) - static_cast<int>(Col(l, i).In);
+  }
+
+  void PlaceLines() {
+    for (const Line& l : lines_) {
+      if (!l.Whole) continue;
+      uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
+      cols_[l.Base].Out = column;
+      for (uint32_t i = l.First + 1; i < l.End; ++i) {
+        Columns& c = cols_[l.Base + i - l.First];
+        const Token& t = t_[i];
+        const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
+                             : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
+                                                      : 0;
+        column += t_[i - 1].Length + gap;
+        c.Out = column;
+      }
+    }
+  }
+
+  // The neighbours of line k that take part: above, then below.
+  const Line* Neighbour(uint32_t k, int side) const {
+    if (side < 0) return lines_[k].Above ? &lines_[k - 1] : nullptr;
+    return k + 1 < lines_.size() && lines_[k + 1].Above ? &lines_[k + 1] : nullptr;
+  }
+
+  bool LinedUp(const Line& l, uint32_t i, const Line& o, uint32_t j) const {
+    const Columns& a = Col(l, i);
+    const Columns& b = Col(o, j);
+    return a.In == b.In || a.In + t_[i].Length == b.In + t_[j].Length;
+  }
+
+  bool IsColon(uint32_t i) const {
+    return t_[i].Kind == TokenKind::Symbol && t_[i].Symbol == kColon;
+  }
+
+  // The colons of line k's neighbours lined up with colon i there, calling
+  // take(j, line) on each.
+  template <typename Take>
+  void ColonsBeside(uint32_t k, uint32_t i, Take take) const {
+    for (const int side : {-1, 1}) {
+      const Line* o = Neighbour(k, side);
+      if (!o) continue;
+      for (uint32_t j = o->First + 1; j < o->End; ++j)
+        if (IsColon(j) && LinedUp(lines_[k], i, *o, j))
+          take(j, static_cast<uint32_t>(o - lines_.data()));
+    }
+  }
+
+  // A colon lined up with a colon whose run is kept, or with one kept so in
+  // turn, keeps its blank too: the whole column.
+  void MarkColons() {
+    for (const struct Run& r : runs_)
+      if (IsColon(r.Token)) colons_.push_back(r);
+    for (size_t next = 0; next < colons_.size(); ++next) {
+      const struct Run c = colons_[next];
+      ColonsBeside(c.Line, c.Token, [&](uint32_t j, uint32_t line) {
+        if ((t_[j].Flags & kKeptBlanks) || GapIn(j) > 1) return;
+        t_[j].Flags |= kKeptBlanks;
+        t_[j].Offset = static_cast<int16_t>(GapIn(j));
+        colons_.push_back({j, line});
+        column_.push_back({j, line});
+      });
+    }
+    colons_.clear();
+  }
+
+  // Gives up the colons kept for a column that no longer reach a kept run
+  // through colons lined up and moved alike. Returns whether it gave up one.
+  bool DropLoneColons() {
+    reached_.clear();
+    for (const struct Run& r : runs_)
+      if (IsColon(r.Token) && (t_[r.Token].Flags & kKeptBlanks)) reached_.push_back(r);
+    for (const struct Run& c : column_)
+      t_[c.Token].Flags &= ~kAlignedLine;  // not yet reached
+    for (size_t next = 0; next < reached_.size(); ++next) {
+      const struct Run c = reached_[next];
+      const int moved = Moved(lines_[c.Line], c.Token);
+      ColonsBeside(c.Line, c.Token, [&](uint32_t j, uint32_t line) {
+        if (!(t_[j].Flags & kKeptBlanks) || (t_[j].Flags & kAlignedLine) ||
+            GapIn(j) > 1 || Moved(lines_[line], j) != moved)
+          return;
+        t_[j].Flags |= kAlignedLine;  // reached
+        reached_.push_back({j, line});
+      });
+    }
+    bool dropped = false;
+    for (const struct Run& c : column_) {
+      Token& t = t_[c.Token];
+      if ((t.Flags & kKeptBlanks) && !(t.Flags & kAlignedLine)) {
+        t.Flags &= ~kKeptBlanks;
+        t.Offset = 0;
+        dropped = true;
+      }
+      t.Flags &= ~kAlignedLine;
+    }
+    return dropped;
+  }
+
+  // A token of a neighbour lined up with run r's token and moved alike, or UINT32_MAX.
+  uint32_t Partner(const struct Run& r, const Line** line) const {
+    const Line& l = lines_[r.Line];
+    const int moved = Moved(l, r.Token);
+    for (const int side : {-1, 1}) {
+      const Line* o = Neighbour(r.Line, side);
+      if (!o) continue;
+      for (uint32_t j = o->First; j < o->End; ++j) {
+        if (LinedUp(l, r.Token, *o, j) && Moved(*o, j) == moved) {
+          *line = o;
+          return j;
+        }
+      }
+    }
+    return UINT32_MAX;
+  }
+
+  // One round: places the lines by what is kept now and gives up the runs
+  // whose token has no partner moved alike. Returns whether it gave up one.
+  bool DropUnmatched() {
+    PlaceLines();
+    bool dropped = false;
+    for (const struct Run& r : runs_) {
+      if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      if (Partner(r, &o) == UINT32_MAX) {
+        t_[r.Token].Flags &= ~kKeptBlanks;
+        t_[r.Token].Offset = 0;
+        dropped = true;
+      }
+    }
+    return DropLoneColons() || dropped;
+  }
+
+  void MarkLines() {
+    for (const struct Run& r : runs_) {
+      if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      Partner(r, &o);
+      t_[lines_[r.Line].First].Flags |= kAlignedLine;
+      if (o) t_[o->First].Flags |= kAlignedLine;
+    }
+    for (const struct Run& c : column_)
+      if (t_[c.Token].Flags & kKeptBlanks) t_[lines_[c.Line].First].Flags |= kAlignedLine;
+  }
+
+  std::string_view in_;
+  std::vector<Token>& toks_;
+  Token* t_;
+  int width_;
+  std::vector<Line> lines_;
+  std::vector<Columns> cols_;
+  std::vector<struct Run> runs_;
+  std::vector<struct Run> colons_;   // MarkColons' work list
+  std::vector<struct Run> column_;   // the colons kept for a column, not for a run
+  std::vector<struct Run> reached_;  // DropLoneColons' work list
+  std::vector<Columns> above_;       // FindLines' lines above a run: first and end token
+};
+
+}  // namespace
+
+void KeepAlignment(std::string_view input, std::vector<Token>* tokens, int indent_width,
+                   const std::vector<uint32_t>& runs) {
+  if (tokens->size() < 2 || runs.empty()) return;
+  Aligner aligner(input, *tokens, indent_width);
+  aligner.Run(runs);
+}
+
+}  // namespace zol
