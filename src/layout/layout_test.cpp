@@ -1287,6 +1287,83 @@ TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
   EXPECT_EQ(Laid(long_line, LayoutOptions()), long_line);
 }
 
+// Long lines meet what the author lined up: a line kept lined up with its
+// neighbour is never broken (that would move its aligned token, or leave
+// the neighbour's without a partner on a second run), and a new line
+// stands two levels in under both continuation settings, next to a later
+// line that `keep` leaves at the author's offset.
+TEST(ObjectPascalLayout, LongLinesAndKeptAlignment) {
+  struct Case {
+    const char* Name;
+    std::string_view Before;
+    std::string_view AfterKeep;
+    std::string_view AfterFixed;  // empty: as AfterKeep
+  };
+  const Case cases[] = {
+      {"two lines lined up at := stay whole, the line below them is broken",
+       "begin\n"
+       "  FirstValue  := Compute(FirstArgument, SecondArgument, ThirdArgument);\n"
+       "  Second      := Compute(FirstArgument, SecondArgument, ThirdArgument, X);\n"
+       "  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity, Fifth);\n"
+       "end.\n",
+       "begin\n"
+       "  FirstValue  := Compute(FirstArgument, SecondArgument, ThirdArgument);\n"
+       "  Second      := Compute(FirstArgument, SecondArgument, ThirdArgument, X);\n"
+       "  Total := Compute(FirstQuantity,\n      UnitPrice, SecondQuantity, Fifth);\n"
+       "end.\n",
+       ""},
+      {"a table of constants lined up at = and at their ends",
+       "const\n"
+       "  Alpha   = $0001; Beta = SomeOtherName + YetAnotherName + AndAThirdOne;\n"
+       "  Epsilon = $0010; Eta  = SomeOtherName + YetAnotherName + AndAFourth;\n",
+       "const\n"
+       "  Alpha   = $0001; Beta = SomeOtherName + YetAnotherName + AndAThirdOne;\n"
+       "  Epsilon = $0010; Eta  = SomeOtherName + YetAnotherName + AndAFourth;\n",
+       ""},
+      {"a later line the author lined up under the bracket keeps its column",
+       "begin\n"
+       "  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity, Fifth,\n"
+       "                   Sixth);\n"
+       "end.\n",
+       "begin\n"
+       "  Total := Compute(FirstQuantity,\n"
+       "      UnitPrice, SecondQuantity, Fifth,\n"
+       "                   Sixth);\n"
+       "end.\n",
+       "begin\n"
+       "  Total := Compute(FirstQuantity,\n"
+       "      UnitPrice, SecondQuantity, Fifth,\n"
+       "      Sixth);\n"
+       "end.\n"},
+      {"a condition's later line one column in keeps it; the new line two levels",
+       "begin\n"
+       "  if FirstCondition and SecondCondition and ThirdCondition or\n"
+       "     Fifth then\n"
+       "    X := 1;\n"
+       "end.\n",
+       "begin\n"
+       "  if FirstCondition and\n"
+       "      SecondCondition and ThirdCondition or\n"
+       "     Fifth then\n"
+       "    X := 1;\n"
+       "end.\n",
+       "begin\n"
+       "  if FirstCondition and\n"
+       "      SecondCondition and ThirdCondition or\n"
+       "      Fifth then\n"
+       "    X := 1;\n"
+       "end.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Options options = LayoutOptions();
+    options.MaxLineLength = 60;
+    ExpectLaidOut(c.Before, c.AfterKeep, options);
+    options.Continuation = ContinuationStyle::Fixed;
+    ExpectLaidOut(c.Before, c.AfterFixed.empty() ? c.AfterKeep : c.AfterFixed, options);
+  }
+}
+
 // A case of what the author lined up: the layout's output with indent 2
 // and with indent 4, the same under both continuation settings unless
 // AfterFixed2 (indent 2, continuation fixed) says otherwise.
