@@ -43,6 +43,10 @@ class Aligner {
     MarkColons();
     while (DropUnmatched()) {
     }
+    if (Revive()) {
+      while (DropUnmatched()) {
+      }
+    }
     MarkLines();
   }
 
@@ -196,21 +200,23 @@ class Aligner {
     return static_cast<int>(Col(l, i).Out) - static_cast<int>(Col(l, i).In);
   }
 
-  void PlaceLines() {
-    for (const Line& l : lines_) {
-      if (!l.Whole) continue;
-      uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
-      cols_[l.Base].Out = column;
-      for (uint32_t i = l.First + 1; i < l.End; ++i) {
-        Columns& c = cols_[l.Base + i - l.First];
-        const Token& t = t_[i];
-        const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
-                             : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
-                                                      : 0;
-        column += t_[i - 1].Length + gap;
-        c.Out = column;
-      }
+  void PlaceLine(const Line& l) {
+    uint32_t column = static_cast<uint32_t>(IndentOf(t_[l.First], width_));
+    cols_[l.Base].Out = column;
+    for (uint32_t i = l.First + 1; i < l.End; ++i) {
+      Columns& c = cols_[l.Base + i - l.First];
+      const Token& t = t_[i];
+      const uint32_t gap = !(t.Flags & kKeptBlanks) ? c.Spaced
+                           : t.Offset > 0           ? static_cast<uint32_t>(t.Offset)
+                                                    : 0;
+      column += t_[i - 1].Length + gap;
+      c.Out = column;
     }
+  }
+
+  void PlaceLines() {
+    for (const Line& l : lines_)
+      if (l.Whole) PlaceLine(l);
   }
 
   // The neighbours of line k that take part: above, then below.
@@ -310,7 +316,10 @@ class Aligner {
   }
 
   // One round: places the lines by what is kept now and gives up the runs
-  // whose token has no partner moved alike. Returns whether it gave up one.
+  // whose token has no partner moved alike, one at a time: the line of a
+  // run given up is placed again before the next run is looked at, so that
+  // a run whose partner moved back into line by that is kept. Returns
+  // whether it gave up one.
   bool DropUnmatched() {
     PlaceLines();
     bool dropped = false;
@@ -320,10 +329,49 @@ class Aligner {
       if (Partner(r, &o) == UINT32_MAX) {
         t_[r.Token].Flags &= ~kKeptBlanks;
         t_[r.Token].Offset = 0;
+        PlaceLine(lines_[r.Line]);
         dropped = true;
       }
     }
     return DropLoneColons() || dropped;
+  }
+
+  // Does every run kept on lines_[k - 1 .. k + 1] have a partner moved alike?
+  bool KeptMatchedAround(size_t at) const {
+    const uint32_t k = runs_[at].Line;
+    size_t from = at;
+    while (from > 0 && runs_[from - 1].Line + 1 >= k) --from;
+    for (size_t n = from; n < runs_.size() && runs_[n].Line <= k + 1; ++n) {
+      if (!(t_[runs_[n].Token].Flags & kKeptBlanks)) continue;
+      const Line* o = nullptr;
+      if (Partner(runs_[n], &o) == UINT32_MAX) return false;
+    }
+    return true;
+  }
+
+  // After the rounds: a run given up that has a partner moved alike with
+  // it kept, while every kept run around it keeps its own, is kept after
+  // all (the rounds give runs up from a start where all are kept, and may
+  // give up one whose partner only later came into line). Returns whether
+  // it kept one.
+  bool Revive() {
+    bool revived = false;
+    for (size_t at = 0; at < runs_.size(); ++at) {
+      const struct Run& r = runs_[at];
+      Token& t = t_[r.Token];
+      if (t.Flags & kKeptBlanks) continue;
+      t.Flags |= kKeptBlanks;
+      t.Offset = static_cast<int16_t>(GapIn(r.Token));
+      PlaceLine(lines_[r.Line]);
+      if (KeptMatchedAround(at)) {
+        revived = true;
+        continue;
+      }
+      t.Flags &= ~kKeptBlanks;
+      t.Offset = 0;
+      PlaceLine(lines_[r.Line]);
+    }
+    return revived;
   }
 
   void MarkLines() {

@@ -1449,6 +1449,17 @@ TEST(ObjectPascalLayout, KeptAlignment) {
        "begin\n  X    :=1;\n  Abc  :=2;\nend.\n",
        "begin\n  X    := 1;\n  Abc  := 2;\nend.\n",
        "begin\n    X    := 1;\n    Abc  := 2;\nend.\n"},
+      {"a run whose partner comes back into line when another run is given up is kept",
+       "const\n  Unknown      =  0;\n  Task     =  1;  { a }\n",
+       "const\n  Unknown =  0;\n  Task = 1;  { a }\n",
+       "const\n    Unknown =  0;\n    Task = 1;  { a }\n"},
+      {"a run given up early whose partner came into line later is kept after all",
+       "type\n  T = class\n    function F : Boolean;  virtual; abstract;\n"
+       "    procedure DoScrollIt;  virtual; abstract;\n  end;\n",
+       "type\n  T = class\n    function F: Boolean;  virtual; abstract;\n"
+       "    procedure DoScrollIt; virtual; abstract;\n  end;\n",
+       "type\n    T = class\n        function F: Boolean;  virtual; abstract;\n"
+       "        procedure DoScrollIt; virtual; abstract;\n    end;\n"},
   };
   ExpectKeptCases(cases);
 }

@@ -295,6 +295,17 @@ async function asAUserDrivesIt(browser, url, screenshot) {
   await page.fill("#setting-indent", "4");
   await page.waitForFunction(() => document.getElementById("message").hidden);
   check((await output()).length > 0, "after the error the page formats again");
+  // The continuation control: a continuation line the author indented moves to two levels.
+  const continued = Buffer.from("begin\nX := A +\n      B;\nend.\n");
+  await page.fill("#source", continued.toString());
+  await page.selectOption("#setting-continuation", "fixed");
+  const fixed = native(continued, { style: "object-pascal", indent: 4, continuation: "fixed" }).output.toString();
+  await page.waitForFunction(() => / {12}B;/.test(document.getElementById("output").textContent));
+  // (an edit keeps the line ends the text had, so they are set aside here)
+  check((await output()).replace(/\r\n/g, "\n") === fixed, "continuation fixed: " + (await output()));
+  check((await page.locator("#toml").inputValue()).includes('continuation = "fixed"'),
+    "the continuation setting: " + (await page.locator("#toml").inputValue()));
+  await page.selectOption("#setting-continuation", "keep");
 
   if (screenshot) {
     // The README's picture: a fresh page, the default settings, a unit as typed.
@@ -347,7 +358,7 @@ async function linksThatCannotBeUsed(browser, url) {
     check(await page.locator("#notice").isVisible() && notice.test(await text("notice")),
       `link with ${what}: the notice is "${await text("notice")}"`);
     check(await page.locator("#message").isHidden(), `link with ${what}: message "${await text("message")}"`);
-    check((await page.locator("#controls .control").count()) === 9, `link with ${what}: controls missing`);
+    check((await page.locator("#controls .control").count()) === 10, `link with ${what}: controls missing`);
     const shown = await page.locator("#source").inputValue();
     check(source === null ? shown.length > 0 : shown === source, `link with ${what}: source "${shown}"`);
     // The user's next change ends the notice, and the page formats.
