@@ -1312,6 +1312,19 @@ TEST(ObjectPascalLayout, LongLinesAndKeptAlignment) {
        "  Total := Compute(FirstQuantity,\n      UnitPrice, SecondQuantity, Fifth);\n"
        "end.\n",
        ""},
+      {"a run lined up with the line below, and on a second run with the line "
+       "above too (its := respaced): the line below stays whole on both runs",
+       "begin\n"
+       "    P.Version:='3.2.2';\n"
+       "    P.Author :=  'Library:  University of California, header: none';\n"
+       "    P.License := 'Library: MPL 1.1 + LGPL-2.1, header: LGPL, mod';\n"
+       "end.\n",
+       "begin\n"
+       "  P.Version := '3.2.2';\n"
+       "  P.Author :=  'Library:  University of California, header: none';\n"
+       "  P.License := 'Library: MPL 1.1 + LGPL-2.1, header: LGPL, mod';\n"
+       "end.\n",
+       ""},
       {"a table of constants lined up at = and at their ends",
        "const\n"
        "  Alpha   = $0001; Beta = SomeOtherName + YetAnotherName + AndAThirdOne;\n"

@@ -84,10 +84,11 @@ class Wrapper {
       if (p.LineStart) pinned_.push_back(p.Anchor);
     }
     std::sort(pinned_.begin(), pinned_.end());
-    size_t first = 0;
+    NoteKeptRuns();
+    size_t first = 0, line = 0;
     for (size_t i = 1; i <= count; ++i) {
       if (i < count && !StartsLine(t_[i])) continue;
-      Line(first, i);
+      Line(first, i, line++);
       first = i;
     }
   }
@@ -97,8 +98,65 @@ class Wrapper {
     return static_cast<int>(IndentOf(t, settings_.IndentWidth));
   }
 
-  // The line of tokens [first, last).
-  void Line(size_t first, size_t last) {
+  // Where the printer puts the tokens of the line [first, last): fn(start,
+  // end), in bytes from the line's start.
+  template <typename Fn>
+  void EachColumn(size_t first, size_t last, Fn fn) const {
+    size_t column = IndentOf(t_[first], settings_.IndentWidth);
+    for (size_t k = first; k < last; ++k) {
+      if (k > first) column += GapOf(in_, t_, k);
+      fn(k, column, column + t_[k].Length);
+      column += t_[k].Length;
+    }
+  }
+
+  // The output columns of each token after a run of blanks kept for
+  // alignment (kKeptBlanks inside a line: nothing else sets it before
+  // wrapping), by line.
+  void NoteKeptRuns() {
+    const size_t count = t_.size();
+    size_t first = 0, line = 0;
+    bool kept = false;
+    for (size_t i = 1; i <= count; ++i) {
+      if (i < count && !StartsLine(t_[i])) {
+        kept = kept || (t_[i].Flags & kKeptBlanks);
+        continue;
+      }
+      if (kept) {
+        EachColumn(first, i, [&](size_t k, size_t start, size_t end) {
+          if (k > first && (t_[k].Flags & kKeptBlanks))
+            kept_.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(start),
+                             static_cast<uint32_t>(end)});
+        });
+      }
+      kept = false;
+      first = i;
+      ++line;
+    }
+  }
+
+  // A line kept lined up with another keeps its breaks as they are, so that
+  // what lines up stays so, the other line's too. KeepAlignment marks a kept
+  // run's line and the partner it found; a second run may find another one,
+  // the other neighbour once it has come into line (its spacing made the
+  // layout's), so a neighbour of a kept run's line with a token that starts
+  // or ends where the run's token does stays whole too.
+  bool LinedUp(size_t first, size_t last, size_t line) const {
+    if (LinedUpWithNeighbour(t_[first])) return true;
+    auto k = std::lower_bound(kept_.begin(), kept_.end(), line > 0 ? line - 1 : 0,
+                              [](const KeptColumn& c, size_t n) { return c.Line < n; });
+    bool lined_up = false;
+    for (; k != kept_.end() && k->Line <= line + 1 && !lined_up; ++k) {
+      if (k->Line == line) continue;
+      EachColumn(first, last, [&](size_t, size_t start, size_t end) {
+        lined_up = lined_up || start == k->Start || end == k->End;
+      });
+    }
+    return lined_up;
+  }
+
+  // The line of tokens [first, last), the line-th.
+  void Line(size_t first, size_t last, size_t line) {
     while (next_point_ < points_.size() && points_[next_point_].Token <= first)
       ++next_point_;
     const Token& head = t_[first];
@@ -110,9 +168,7 @@ class Wrapper {
       return;
     if (!IsCode(head) || head.Level < 0 || !Measure(first, last)) return;
     if (line_.End.back() + Indent(head) <= settings_.Limit) return;
-    // A line kept lined up with another keeps its breaks as they are, so
-    // that what lines up stays so (the other line's too).
-    if (LinedUpWithNeighbour(head)) return;
+    if (LinedUp(first, last, line)) return;
     Candidates(first, last);
     search_.Choose(line_, &breaks_);
     for (const WrapBreak& b : breaks_) {
@@ -255,6 +311,10 @@ class Wrapper {
   std::vector<uint32_t> open_;    // the brackets open on the line, by index in it
   std::vector<uint32_t> pinned_;  // sorted token indices
   std::vector<bool> unclosed_;    // by index in the line: a bracket the line leaves open
+  struct KeptColumn {
+    uint32_t Line, Start, End;
+  };
+  std::vector<KeptColumn> kept_;  // NoteKeptRuns', in line order
 };
 
 }  // namespace
