@@ -1,5 +1,6 @@
 #include "layout/alignment.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "layout/output_columns.h"
@@ -41,12 +42,8 @@ class Aligner {
     if (lines_.empty()) return;
     ReadLines();
     MarkColons();
-    while (DropUnmatched()) {
-    }
-    if (Revive()) {
-      while (DropUnmatched()) {
-      }
-    }
+    DropUnmatched();
+    if (Revive()) DropUnmatched(true);
     MarkLines();
   }
 
@@ -305,8 +302,15 @@ class Aligner {
     for (const int side : {-1, 1}) {
       const Line* o = Neighbour(r.Line, side);
       if (!o) continue;
-      for (uint32_t j = o->First; j < o->End; ++j) {
-        if (LinedUp(l, r.Token, *o, j) && Moved(*o, j) == moved) {
+      // The line's tokens stand left to right, their starts and ends in
+      // order: the one starting where the run's token starts, and the one
+      // ending where it ends, found by halves; the first moved alike.
+      const uint32_t start = Col(l, r.Token).In;
+      const uint32_t end = start + t_[r.Token].Length;
+      const uint32_t by_start = FirstFrom(*o, start, false);
+      const uint32_t by_end = FirstFrom(*o, end, true);
+      for (const uint32_t j : {std::min(by_start, by_end), std::max(by_start, by_end)}) {
+        if (j < o->End && LinedUp(l, r.Token, *o, j) && Moved(*o, j) == moved) {
           *line = o;
           return j;
         }
@@ -315,25 +319,67 @@ class Aligner {
     return UINT32_MAX;
   }
 
-  // One round: places the lines by what is kept now and gives up the runs
-  // whose token has no partner moved alike, one at a time: the line of a
-  // run given up is placed again before the next run is looked at, so that
-  // a run whose partner moved back into line by that is kept. Returns
-  // whether it gave up one.
-  bool DropUnmatched() {
-    PlaceLines();
-    bool dropped = false;
-    for (const struct Run& r : runs_) {
-      if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
-      const Line* o = nullptr;
-      if (Partner(r, &o) == UINT32_MAX) {
+  // The first token of line o whose input start (or, with `ends`, end) is
+  // at or right of `column`; o.End where none is.
+  uint32_t FirstFrom(const Line& o, uint32_t column, bool ends) const {
+    uint32_t low = o.First, high = o.End;
+    while (low < high) {
+      const uint32_t mid = low + (high - low) / 2;
+      const uint32_t at = Col(o, mid).In + (ends ? t_[mid].Length : 0);
+      if (at < column)
+        low = mid + 1;
+      else
+        high = mid;
+    }
+    return low;
+  }
+
+  // Places the lines by what is kept and gives up the runs whose token has
+  // no partner moved alike, one at a time: the line of a run given up is
+  // placed again and the runs kept on it and the lines next to it are
+  // looked at again, so that only what may have changed is read twice.
+  // Then the colons kept for a column that no longer reach a kept run go,
+  // and all is looked at again if one did.
+  // With `seeded`, only the runs queue_ holds are looked at first: the
+  // lines are placed already.
+  void DropUnmatched(bool seeded = false) {
+    if (line_runs_.empty()) {  // where each line's runs start in runs_
+      line_runs_.assign(lines_.size() + 1, 0);
+      for (const struct Run& r : runs_) ++line_runs_[r.Line + 1];
+      for (size_t k = 1; k < line_runs_.size(); ++k) line_runs_[k] += line_runs_[k - 1];
+    }
+    do {
+      if (!seeded) {
+        PlaceLines();
+        queue_.clear();
+        queued_.assign(runs_.size(), 1);
+        for (uint32_t n = 0; n < runs_.size(); ++n) queue_.push_back(n);
+      }
+      seeded = false;
+      for (size_t next = 0; next < queue_.size(); ++next) {
+        const uint32_t n = queue_[next];
+        queued_[n] = 0;
+        const struct Run& r = runs_[n];
+        if (!(t_[r.Token].Flags & kKeptBlanks)) continue;
+        const Line* o = nullptr;
+        if (Partner(r, &o) != UINT32_MAX) continue;
         t_[r.Token].Flags &= ~kKeptBlanks;
         t_[r.Token].Offset = 0;
         PlaceLine(lines_[r.Line]);
-        dropped = true;
+        QueueAround(r.Line);
       }
+    } while (DropLoneColons());
+  }
+
+  // Queues the kept runs of line k and the lines next to it.
+  void QueueAround(uint32_t k) {
+    const uint32_t from = line_runs_[k > 0 ? k - 1 : 0];
+    const uint32_t to = line_runs_[std::min<size_t>(k + 2, lines_.size())];
+    for (uint32_t m = from; m < to; ++m) {
+      if (queued_[m] || !(t_[runs_[m].Token].Flags & kKeptBlanks)) continue;
+      queued_[m] = 1;
+      queue_.push_back(m);
     }
-    return DropLoneColons() || dropped;
   }
 
   // Does every run kept on lines_[k - 1 .. k + 1] have a partner moved alike?
@@ -356,6 +402,8 @@ class Aligner {
   // it kept one.
   bool Revive() {
     bool revived = false;
+    queue_.clear();
+    std::fill(queued_.begin(), queued_.end(), 0);
     for (size_t at = 0; at < runs_.size(); ++at) {
       const struct Run& r = runs_[at];
       Token& t = t_[r.Token];
@@ -365,6 +413,7 @@ class Aligner {
       PlaceLine(lines_[r.Line]);
       if (KeptMatchedAround(at)) {
         revived = true;
+        QueueAround(r.Line);  // for DropUnmatched to look at again
         continue;
       }
       t.Flags &= ~kKeptBlanks;
@@ -396,6 +445,9 @@ class Aligner {
   std::vector<struct Run> colons_;   // MarkColons' work list
   std::vector<struct Run> column_;   // the colons kept for a column, not for a run
   std::vector<struct Run> reached_;  // DropLoneColons' work list
+  std::vector<uint32_t> line_runs_;  // the first run of each line in runs_, and the end
+  std::vector<uint32_t> queue_;      // DropUnmatched's work list: runs to look at
+  std::vector<uint8_t> queued_;      // whether each run is in it
   std::vector<Columns> above_;       // FindLines' lines above a run: first and end token
 };
 
