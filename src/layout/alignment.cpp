@@ -17,6 +17,7 @@ struct Line {
   uint32_t First = 0;
   uint32_t End = 0;
   uint32_t Base = 0;   // where its tokens' columns start in Aligner::cols_
+  uint32_t From = 0;   // the offset of its first byte in the input
   bool Whole = false;  // takes part: one line in the input and in the output, no tab
   bool Above = false;  // the line before it in Aligner::lines_ is the input line above
 };
@@ -58,59 +59,58 @@ class Aligner {
     return gap >= 2 && gap <= kMostBlanks && !EndsLineAsComment(i);
   }
 
-  // The input line of token i: its first token and the one after its last.
-  void LineOf(uint32_t i, uint32_t* first, uint32_t* end) const {
+  // An input line as FindLines reads it: its tokens [First, End), the
+  // offset of its first byte, whether it comes out whole (one line in the
+  // input and in the output, no tab, nothing left as written) and whether
+  // it is marked (holds a run inside it, or a colon after one blank: a
+  // column of colons may go on past a run's neighbours).
+  struct Span {
+    uint32_t First = 0, End = 0, From = 0;
+    bool Whole = false, Marked = false;
+  };
+
+  // The line of token i, read in one pass over its tokens.
+  Span Read(uint32_t i) const {
     const uint32_t n = static_cast<uint32_t>(toks_.size());
-    uint32_t f = i;
-    while (f > 0 && !(t_[f].Flags & kLineStart)) --f;
-    uint32_t e = i + 1;
-    while (e < n && !(t_[e].Flags & kLineStart)) ++e;
-    *first = f;
-    *end = e;
-  }
-
-  // Does the line hold a run inside it, or a colon after one blank (a
-  // column of colons may go on past a run's neighbours)?
-  bool Marked(uint32_t first, uint32_t end) const {
-    for (uint32_t i = first + 1; i < end; ++i) {
-      const uint32_t gap = GapIn(i);
-      if (gap >= 2 ? IsRun(i) : gap == 1 && IsColon(i)) return true;
+    Span l;
+    l.First = i;
+    while (l.First > 0 && !(t_[l.First].Flags & kLineStart)) --l.First;
+    l.End = i + 1;
+    while (l.End < n && !(t_[l.End].Flags & kLineStart)) ++l.End;
+    l.From = t_[l.First].Start;
+    while (l.From > 0 && in_[l.From - 1] != '\n' && in_[l.From - 1] != '\r') --l.From;
+    l.Whole = true;
+    for (uint32_t k = l.First; k < l.End; ++k) {
+      const Token& t = t_[k];
+      if (l.Whole &&
+          (t.Role == kAsWrittenRole ||                   // comes out as written
+           (k > l.First && (t.Flags & kBreakBefore)) ||  // the layout splits it
+           HoldsLineBreak(in_, t)))
+        l.Whole = false;
+      if (k > l.First && !l.Marked) {
+        const uint32_t gap = GapIn(k);
+        l.Marked = gap >= 2 ? IsRun(k) : gap == 1 && IsColon(k);
+      }
+      if (!l.Whole && l.Marked) break;
     }
-    return false;
+    if (l.Whole)
+      l.Whole = !std::memchr(in_.data() + l.From, '\t', t_[l.End - 1].End() - l.From);
+    return l;
   }
 
-  // Is the line of token i marked? False past the last token.
-  bool MarkedLineOf(uint32_t i) const {
-    if (i >= toks_.size()) return false;
-    uint32_t first, end;
-    LineOf(i, &first, &end);
-    return Marked(first, end);
-  }
-
-  // Does one line break stand between token `below`, which starts a line,
-  // and the token before it?
-  bool OneBreakBefore(uint32_t below) const {
-    uint32_t breaks = 0;  // a gap of a line break and an indent: a loop beats memchr
-    for (uint32_t at = t_[below - 1].End(); at < t_[below].Start; ++at)
+  // Does one line break stand between line `below` and the token before it?
+  bool OneBreakBefore(const Span& below) const {
+    uint32_t breaks = 0;  // blanks ending the line above, its break: a few bytes
+    for (uint32_t at = t_[below.First - 1].End(); at < below.From; ++at)
       breaks += in_[at] == '\n' || (in_[at] == '\r' && in_[at + 1] != '\n');
     return breaks == 1;
   }
 
-  bool IsWhole(uint32_t first, uint32_t end) const {
-    for (uint32_t i = first; i < end; ++i) {
-      if (t_[i].Role == kAsWrittenRole) return false;  // comes out as written
-      if (i > first && (t_[i].Flags & kBreakBefore)) return false;
-      if (HoldsLineBreak(in_, t_[i])) return false;
-    }
-    const uint32_t from = t_[first].Start - InputColumn(in_, t_[first].Start);
-    const uint32_t to = t_[end - 1].End();
-    return !std::memchr(in_.data() + from, '\t', to - from);
-  }
-
-  void AddLine(uint32_t first, uint32_t end) {
+  void AddLine(const Span& s) {
     Line l;
-    l.First = first;
-    l.End = end;
+    l.First = s.First;
+    l.End = s.End;
+    l.From = s.From;
     l.Whole = true;
     lines_.push_back(l);
   }
@@ -119,7 +119,7 @@ class Aligner {
   // noted, and going up and down from it, each next line that is marked or
   // next to a marked line, as long as the lines follow each other with one
   // line break and come out whole. Only the lines around the noted runs are
-  // read.
+  // read, each once or twice.
   void FindLines(const std::vector<uint32_t>& noted) {
     const uint32_t n = static_cast<uint32_t>(toks_.size());
     uint32_t last = UINT32_MAX;
@@ -128,35 +128,40 @@ class Aligner {
       last = r;
       if ((t_[r].Flags & kLineStart) || !IsRun(r)) continue;
       if (!lines_.empty() && lines_.back().End > r) continue;  // read already
-      uint32_t first, end;
-      LineOf(r, &first, &end);
-      if (!IsWhole(first, end)) continue;
+      const Span line = Read(r);
+      if (!line.Whole) continue;
       above_.clear();
-      uint32_t top = first;
-      bool top_marked = true;
-      while (top > 0 && (lines_.empty() || lines_.back().End < top)) {
-        uint32_t f, e;
-        LineOf(top - 1, &f, &e);
-        if (!OneBreakBefore(top) || !IsWhole(f, e)) break;
-        const bool marked = Marked(f, e);
-        if (!marked && !top_marked && (f == 0 || !MarkedLineOf(f - 1))) break;
-        above_.push_back({f, e});
-        top = f;
-        top_marked = marked;
+      Span top = line, next;
+      bool have_next = false;  // `next`: the line above `top`, read already
+      while (top.First > 0 && (lines_.empty() || lines_.back().End < top.First)) {
+        const Span above = have_next ? next : Read(top.First - 1);
+        have_next = false;
+        if (!above.Whole || !OneBreakBefore(top)) break;
+        if (!above.Marked && !top.Marked) {
+          if (above.First == 0) break;
+          next = Read(above.First - 1);
+          have_next = true;
+          if (!next.Marked) break;
+        }
+        above_.push_back(above);
+        top = above;
       }
-      for (size_t k = above_.size(); k-- > 0;) AddLine(above_[k].In, above_[k].Out);
-      AddLine(first, end);
-      uint32_t bottom = end;
-      bool bottom_marked = true;
-      while (bottom < n) {
-        uint32_t f, e;
-        LineOf(bottom, &f, &e);
-        if (!OneBreakBefore(f) || !IsWhole(f, e)) break;
-        const bool marked = Marked(f, e);
-        if (!marked && !bottom_marked && !MarkedLineOf(e)) break;
-        AddLine(f, e);
-        bottom = e;
-        bottom_marked = marked;
+      for (size_t k = above_.size(); k-- > 0;) AddLine(above_[k]);
+      AddLine(line);
+      Span bottom = line;
+      have_next = false;
+      while (bottom.End < n) {
+        const Span below = have_next ? next : Read(bottom.End);
+        have_next = false;
+        if (!below.Whole || !OneBreakBefore(below)) break;
+        if (!below.Marked && !bottom.Marked) {
+          if (below.End >= n) break;
+          next = Read(below.End);
+          have_next = true;
+          if (!next.Marked) break;
+        }
+        AddLine(below);
+        bottom = below;
       }
     }
   }
@@ -164,14 +169,20 @@ class Aligner {
   // Whether each line takes part, and its tokens' input columns.
   void ReadLines() {
     cols_.clear();
+    size_t tokens = 0;
+    for (const Line& l : lines_) tokens += l.End - l.First;
+    cols_.reserve(tokens);
     for (size_t k = 0; k < lines_.size(); ++k) {
       Line& l = lines_[k];
       l.Base = static_cast<uint32_t>(cols_.size());
       if (k > 0) {
         const Line& p = lines_[k - 1];
-        l.Above = p.Whole && p.End == l.First && OneBreakBefore(l.First);
+        Span s;
+        s.First = l.First;
+        s.From = l.From;
+        l.Above = p.Whole && p.End == l.First && OneBreakBefore(s);
       }
-      const uint32_t column = InputColumn(in_, t_[l.First].Start);
+      const uint32_t column = t_[l.First].Start - l.From;
       for (uint32_t i = l.First; i < l.End; ++i) {
         Columns c;
         c.In = column + (t_[i].Start - t_[l.First].Start);
@@ -411,7 +422,8 @@ class Aligner {
       t.Flags |= kKeptBlanks;
       t.Offset = static_cast<int16_t>(GapIn(r.Token));
       PlaceLine(lines_[r.Line]);
-      if (KeptMatchedAround(at)) {
+      const Line* o = nullptr;
+      if (Partner(r, &o) != UINT32_MAX && KeptMatchedAround(at)) {
         revived = true;
         QueueAround(r.Line);  // for DropUnmatched to look at again
         continue;
@@ -448,7 +460,7 @@ class Aligner {
   std::vector<uint32_t> line_runs_;  // the first run of each line in runs_, and the end
   std::vector<uint32_t> queue_;      // DropUnmatched's work list: runs to look at
   std::vector<uint8_t> queued_;      // whether each run is in it
-  std::vector<Columns> above_;       // FindLines' lines above a run: first and end token
+  std::vector<Span> above_;          // FindLines' lines above a run
 };
 
 }  // namespace

@@ -34,15 +34,4 @@ size_t NextLineBreak(std::string_view text, size_t from) {
   return cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : to;
 }
 
-bool HoldsLineBreak(std::string_view input, const Token& t) {
-  constexpr unsigned kMayHoldLineBreaks =
-      1u << static_cast<unsigned>(TokenKind::Comment) |
-      1u << static_cast<unsigned>(TokenKind::Directive) |
-      1u << static_cast<unsigned>(TokenKind::AsmBody) |
-      1u << static_cast<unsigned>(TokenKind::LongString);
-  if (!((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1)) return false;
-  const char* p = input.data() + t.Start;
-  return std::memchr(p, '\n', t.Length) || std::memchr(p, '\r', t.Length);
-}
-
 }  // namespace zol

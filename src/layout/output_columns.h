@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,18 @@ uint32_t InputColumn(std::string_view input, uint32_t offset);
 // text.size(): two memchr calls, not a look at each byte.
 size_t NextLineBreak(std::string_view text, size_t from);
 
-// Does a token's text hold a line break?
-bool HoldsLineBreak(std::string_view input, const Token& t);
+// Does a token's text hold a line break? (inline: asked of each token of
+// the lines kept alignment reads)
+inline bool HoldsLineBreak(std::string_view input, const Token& t) {
+  constexpr unsigned kMayHoldLineBreaks =
+      1u << static_cast<unsigned>(TokenKind::Comment) |
+      1u << static_cast<unsigned>(TokenKind::Directive) |
+      1u << static_cast<unsigned>(TokenKind::AsmBody) |
+      1u << static_cast<unsigned>(TokenKind::LongString);
+  if (!((kMayHoldLineBreaks >> static_cast<unsigned>(t.Kind)) & 1)) return false;
+  const char* p = input.data() + t.Start;
+  return std::memchr(p, '\n', t.Length) || std::memchr(p, '\r', t.Length);
+}
 
 }  // namespace zol
 
