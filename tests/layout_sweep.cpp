@@ -51,7 +51,7 @@ constexpr OptionSet kOptionSets[] = {
     {"keep", zol::KeywordCase::Keep, 2},
     {"fixed", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Fixed},
     {"wrap-80", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Keep, 80},
-    {"wrap-120", zol::KeywordCase::Upper, 4, zol::ContinuationStyle::Keep, 120},
+    {"wrap-120", zol::KeywordCase::Upper, 4, zol::ContinuationStyle::Fixed, 120},
 };
 
 zol::Options LayoutOptions(const OptionSet& set) {
