@@ -98,8 +98,8 @@ class Wrapper {
     return static_cast<int>(IndentOf(t, settings_.IndentWidth));
   }
 
-  // Where the printer puts the tokens of the line [first, last): fn(start,
-  // end), in bytes from the line's start.
+  // Where the printer puts the tokens of the line [first, last): fn(index,
+  // start, end), in bytes from the line's start.
   template <typename Fn>
   void EachColumn(size_t first, size_t last, Fn fn) const {
     size_t column = IndentOf(t_[first], settings_.IndentWidth);
