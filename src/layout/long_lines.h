@@ -8,8 +8,9 @@
 // (a comment, a string, an asm body), a region left as written, a construct
 // that opens and closes on it (begin ... end, try, case, repeat, asm, a
 // record or object), a routine heading after its start (an anonymous
-// routine), or when it begins with a comment or a directive, or when
-// another line lines up with it. Widths count as text_width.h says, the
+// routine), or when it begins with a comment or a directive, or when it
+// takes part in kept alignment (alignment.h): it holds a kept run, or lines
+// up with a neighbour's kept token. After KeepAlignment. Widths count as text_width.h says, the
 // whole line with its indent and a trailing comment.
 #ifndef ZOL_LAYOUT_LONG_LINES_H_
 #define ZOL_LAYOUT_LONG_LINES_H_
