@@ -6,10 +6,15 @@
 //                 run-memory allocation, bit 5 the Free Pascal dialect,
 //                 bit 7 LF line ends ("@" is the default options, "C" is
 //                 -b -p and "`" Free Pascal). With bit 6 clear, the Object
-//                 Pascal layout: bits 0 and 1 its keyword case (lower,
-//                 upper, keep, lower), bits 2 to 4 its indent width less
-//                 one, bit 7 LF line ends ("\x04" is its defaults with CR LF
-//                 line ends, "\x0d" upper case and an indent of 4);
+//                 Pascal layout: bits 0 and 1 its keyword case and
+//                 continuation lines (lower, upper, keep, and lower with
+//                 continuation "fixed"; the others "keep"), bits 2 to 4
+//                 its indent width less one, bit 5 lines broken to
+//                 max-line-length 80 (120 in upper case), bit 7 LF line
+//                 ends ("\x04" is its defaults with CR LF line ends, "\x0d"
+//                 upper case and an indent of 4, "\x07" continuation
+//                 "fixed", "$" the defaults at 80, "-" upper case, indent
+//                 4, at 120);
 //   with -s       the word to replace up to the next LF, then the
 //                 replacement up to the next LF;
 //   with bit 4    two bytes, the number of the allocation that fails;
@@ -134,8 +139,9 @@ void CheckObjectPascalLayout(std::string_view input, uint8_t flags) {
   options.Keywords = kCases[flags & 3];
   options.IndentWidth = 1 + ((flags >> 2) & 7);
   options.Continuation =
-      (flags & 32) ? zol::ContinuationStyle::Fixed : zol::ContinuationStyle::Keep;
+      (flags & 3) == 3 ? zol::ContinuationStyle::Fixed : zol::ContinuationStyle::Keep;
   options.LineEnds = (flags & 128) ? zol::LineEndStyle::Lf : zol::LineEndStyle::CrLf;
+  if (flags & 32) options.MaxLineLength = (flags & 3) == 1 ? 120 : 80;
   std::string first;
   const zol::Outcome outcome = zol::Format(input, options, &first);
   if (outcome.Status != 0 || !outcome.Message.empty())

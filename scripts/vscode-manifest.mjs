@@ -28,7 +28,7 @@ function property(setting, order) {
     case 'number':
       return {
         type: 'integer',
-        minimum: setting.low,
+        minimum: setting.zeroIsOff ? 0 : setting.low,
         maximum: setting.high,
         default: setting.default,
         ...entry,

@@ -42,6 +42,7 @@ struct OptionSet {
   zol::KeywordCase Keywords;
   int IndentWidth;
   zol::ContinuationStyle Continuation = zol::ContinuationStyle::Keep;
+  int MaxLineLength = 0;
 };
 
 constexpr OptionSet kOptionSets[] = {
@@ -49,6 +50,8 @@ constexpr OptionSet kOptionSets[] = {
     {"upper-4", zol::KeywordCase::Upper, 4},
     {"keep", zol::KeywordCase::Keep, 2},
     {"fixed", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Fixed},
+    {"wrap-80", zol::KeywordCase::Lower, 2, zol::ContinuationStyle::Keep, 80},
+    {"wrap-120", zol::KeywordCase::Upper, 4, zol::ContinuationStyle::Fixed, 120},
 };
 
 zol::Options LayoutOptions(const OptionSet& set) {
@@ -59,6 +62,7 @@ zol::Options LayoutOptions(const OptionSet& set) {
   options.Keywords = set.Keywords;
   options.IndentWidth = set.IndentWidth;
   options.Continuation = set.Continuation;
+  options.MaxLineLength = set.MaxLineLength;
   return options;
 }
 
@@ -105,7 +109,7 @@ void CheckFile(const std::string& root, const std::string& path, size_t* bytes) 
                "the second run changes line " + std::to_string(line));
       }
       if (difference.empty() && set.Keywords == zol::KeywordCase::Lower &&
-          set.IndentWidth == 2) {
+          set.IndentWidth == 2 && set.MaxLineLength == 0) {
         for (const zol_test::DriftPlace& place :
              zol_test::LayoutDrift(in, tokens, matches)) {
           Report(place.Check.c_str(), path, variant.name, "default",

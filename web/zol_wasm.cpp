@@ -172,8 +172,10 @@ EMSCRIPTEN_KEEPALIVE const char* zol_setting_choice(int i, int k) {
   return k >= 0 && static_cast<size_t>(k) < choices.size() ? choices[k] : nullptr;
 }
 
+// The lowest value the page's input takes: 0 for a setting that 0 turns off.
 EMSCRIPTEN_KEEPALIVE int zol_setting_low(int i) {
-  return zol::frontend::kSettingTable[i].Low;
+  const zol::frontend::Setting& setting = zol::frontend::kSettingTable[i];
+  return setting.ZeroIsOff ? 0 : setting.Low;
 }
 EMSCRIPTEN_KEEPALIVE int zol_setting_high(int i) {
   return zol::frontend::kSettingTable[i].High;

@@ -55,12 +55,15 @@ struct Options {
   PascalDialect Dialect = PascalDialect::TurboPascal;
   LineEndStyle LineEnds = LineEndStyle::CrLf;
   // The layout and the settings of the Object Pascal layout; the classic
-  // layout reads none of the four. The Object Pascal layout reads only
+  // layout reads none of them. The Object Pascal layout reads only
   // these and LineEnds.
   LayoutStyle Style = LayoutStyle::Classic;
   KeywordCase Keywords = KeywordCase::Lower;
   int IndentWidth = 2;  // spaces a level, 1 to 8; one outside is taken as the nearest
   ContinuationStyle Continuation = ContinuationStyle::Keep;
+  // The columns a line may take before it is broken; 0 breaks none. Other
+  // values below 40 are taken as 40, above 1000 as 1000.
+  int MaxLineLength = 0;
 };
 
 // How a run ended. Status 0 with an empty Message is the normal end of the

@@ -52,6 +52,11 @@ const std::array<Setting, kSettingCount> kSettingTable{{
      "WHERE",
      "object-pascal: continuation lines keep the author's offset (keep, the default) or "
      "stand two levels in (fixed)"},
+    {Id::MaxLineLength, "max-line-length", 0, Kind::Number, Layout::ObjectPascal,
+     kNoChoices, 40, 1000, 0, "N",
+     "object-pascal: break lines longer than N columns, 40 to 1000, or 0 (the default) "
+     "to break none",
+     true},
     {Id::LineEnds,
      "line-ends",
      0,
@@ -105,8 +110,9 @@ std::string SettingRule(const Setting& setting) {
     case Kind::Pair:
       return name + " must be a list of two strings, [\"FROM\", \"TO\"]";
     case Kind::Number:
-      return name + " must be a whole number from " + std::to_string(setting.Low) +
-             " to " + std::to_string(setting.High);
+      return name + " must be " + (setting.ZeroIsOff ? "0 (off) or " : "") +
+             "a whole number from " + std::to_string(setting.Low) + " to " +
+             std::to_string(setting.High);
     case Kind::Choice:
       break;
   }
@@ -120,7 +126,8 @@ std::string SettingRule(const Setting& setting) {
 
 std::string CheckSetting(const Setting& setting, const SettingValue& value) {
   if (setting.Kind == Kind::Number) {
-    if (value.Number < setting.Low || value.Number > setting.High)
+    if ((value.Number < setting.Low || value.Number > setting.High) &&
+        !(setting.ZeroIsOff && value.Number == 0))
       return SettingRule(setting);
   }
   if (setting.Kind == Kind::Choice) {
@@ -173,6 +180,9 @@ void ApplySettings(const FormatSettings& layer, Options* options) {
       case Id::Continuation:
         options->Continuation =
             word == "fixed" ? ContinuationStyle::Fixed : ContinuationStyle::Keep;
+        break;
+      case Id::MaxLineLength:
+        options->MaxLineLength = value.Number;
         break;
       case Id::MixedCase:
         options->UpperCaseKeywords = !value.Flag;

@@ -44,6 +44,7 @@ enum class SettingId {
   KeywordCase,
   Indent,
   Continuation,
+  MaxLineLength,
   LineEnds,
   MixedCase,
   DropBraceComments,
@@ -51,7 +52,7 @@ enum class SettingId {
   Substitute,
   Dialect,
 };
-inline constexpr size_t kSettingCount = 10;
+inline constexpr size_t kSettingCount = 11;
 
 struct Setting {
   SettingId Id;
@@ -64,6 +65,7 @@ struct Setting {
   int Low, High, Default;  // Number: the range and the default
   const char* ValueName;   // the value's name in the help screen ("N", "FROM TO")
   const char* Help;        // the help screen's line
+  bool ZeroIsOff = false;  // Number: 0 is allowed too, and turns the setting off
 };
 
 // A setting's value: Flag for a flag, Number for a number, Text the word of a
@@ -97,7 +99,8 @@ const Setting& SettingOf(SettingId id);
 const Setting* FindSetting(std::string_view name);
 
 // What a value of `setting` must be, for messages: "mixed-case must be true
-// or false", "dialect must be one of \"fpc\", \"tp\"".
+// or false", "dialect must be one of \"fpc\", \"tp\"", "max-line-length must
+// be 0 (off) or a whole number from 40 to 1000".
 std::string SettingRule(const Setting& setting);
 
 // Checks a value read for `setting` (a choice among its words, a number in

@@ -45,8 +45,9 @@ bool ReadValue(const Setting& setting, const toml::node& node, const std::string
       if (read) value.Text = *node.value<std::string>();
       break;
     case SettingKind::Number:
-      read = node.is_integer() && *node.value<int64_t>() >= setting.Low &&
-             *node.value<int64_t>() <= setting.High;
+      read = node.is_integer() && ((*node.value<int64_t>() >= setting.Low &&
+                                    *node.value<int64_t>() <= setting.High) ||
+                                   (setting.ZeroIsOff && *node.value<int64_t>() == 0));
       if (read) value.Number = static_cast<int>(*node.value<int64_t>());
       break;
     case SettingKind::Pair: {

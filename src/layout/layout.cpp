@@ -11,6 +11,7 @@
 
 #include "layout/alignment.h"
 #include "layout/lexer.h"
+#include "layout/long_lines.h"
 #include "layout/off_regions.h"
 #include "layout/printer.h"
 #include "layout/structure.h"
@@ -25,6 +26,10 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   tokens.reserve(input.size() / 4 + 16);
   LexNotes notes;
   const bool may_mark_regions = Lex(input, &tokens, &notes);
+  const int limit = options.MaxLineLength <= 0     ? 0
+                    : options.MaxLineLength < 40   ? 40
+                    : options.MaxLineLength > 1000 ? 1000
+                                                   : options.MaxLineLength;
   PrintSettings settings;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
@@ -35,9 +40,14 @@ void FormatObjectPascal(std::string_view input, const Options& options,
   settings.IndentWidth = options.IndentWidth < 1   ? 1
                          : options.IndentWidth > 8 ? 8
                                                    : options.IndentWidth;
-  AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth);
+  std::vector<WrapPoint> points;
+  AnalyseStructure(input, &tokens, options.Continuation, settings.IndentWidth,
+                   limit > 0 ? &points : nullptr);
   if (may_mark_regions) MarkOffRegions(input, &tokens);
   KeepAlignment(input, &tokens, settings.IndentWidth, notes.Runs);
+  // Wrapping leaves the lines kept lined up whole; the comments of several
+  // lines are placed last, by the columns of the lines as they will print.
+  if (limit > 0) WrapLongLines(input, points, {limit, settings.IndentWidth}, &tokens);
   std::vector<CommentShift> shifts;
   MoveCommentBlocks(input, &tokens, settings.IndentWidth, notes.Comments, &shifts);
   PrintTokens(input, tokens, settings, shifts, output);

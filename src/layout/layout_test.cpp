@@ -1161,6 +1161,230 @@ TEST(ObjectPascalLayout, LineRulesInUpperCaseWithFour) {
   };
   ExpectCases(cases, LayoutOptions(KeywordCase::Upper, 4));
 }
+// Long lines broken to a width: only line breaks are added, after a comma,
+// an operator or :=, each new line where a second run puts it.
+TEST(ObjectPascalLayout, LongLinesBrokenToAWidth) {
+  Options options = LayoutOptions();
+  options.MaxLineLength = 60;
+  const LayoutCase cases[] = {
+      {"a declaration's parameter names: the first name's column",
+       "procedure P(const AFirstName, ASecondName, AThirdName: string; B: "
+       "Integer);\nbegin\nend;\n",
+       "procedure P(const AFirstName, ASecondName,\n                  AThirdName: "
+       "string; B: Integer);\nbegin\nend;\n"},
+      {"a list of variables: the first name's column",
+       "var\n  FirstVariable, SecondVariable, ThirdVariable, FourthVariable: Integer;\n",
+       "var\n  FirstVariable,\n  SecondVariable, ThirdVariable, FourthVariable: "
+       "Integer;\n"},
+      {"a call's arguments: a continuation line",
+       "begin\nResult := SomeFunction(FirstArgument, SecondArgument, ThirdArgument, "
+       "Fourth);\nend.\n",
+       "begin\n  Result := SomeFunction(FirstArgument,\n      SecondArgument, "
+       "ThirdArgument, Fourth);\nend.\n"},
+      {"nested calls: the shallowest break",
+       "begin\nFoo(Bar(AAAAAAAAAAAAAAAAA, BBBBBBBBBBBBBBBBBBBB), Baz(CCCCCCCCCCCCCCC, "
+       "DDDDDDDDDDD));\nend.\n",
+       "begin\n  Foo(Bar(AAAAAAAAAAAAAAAAA, BBBBBBBBBBBBBBBBBBBB),\n      "
+       "Baz(CCCCCCCCCCCCCCC, DDDDDDDDDDD));\nend.\n"},
+      {"a condition: after or, outside the parentheses",
+       "begin\nif (FirstCondition and SecondCondition) or (ThirdCondition and Fourth) "
+       "then\nX := 1;\nend.\n",
+       "begin\n  if (FirstCondition and SecondCondition) or\n      (ThirdCondition and "
+       "Fourth) then\n    X := 1;\nend.\n"},
+      {"a concatenation of strings",
+       "begin\nS := 'The first part of the message ' + IntToStr(Value) + ' and the rest' "
+       "+ N;\nend.\n",
+       "begin\n  S := 'The first part of the message ' +\n      IntToStr(Value) + ' and "
+       "the rest' + N;\nend.\n"},
+      {"after := when the right side fits on its own line",
+       "begin\nResult := TheFirstOperandOfAnExpression + TheSecondOperandOfIt;\nend.\n",
+       "begin\n  Result :=\n      TheFirstOperandOfAnExpression + "
+       "TheSecondOperandOfIt;\nend.\n"},
+      {"a break after := moves a paren's later lines: none there",
+       "begin\nTotal := Compute(FirstQuantity, UnitPrice, "
+       "SecondQuantity,\nOtherPrice);\nend.\n",
+       "begin\n  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity,\n      "
+       "OtherPrice);\nend.\n"},
+      {"no break inside a generic's arguments",
+       "var\n  L: TDictionary<TFirstKeyTypeWithALongName, TSecondValueTypeName>;\n",
+       "var\n  L: TDictionary<TFirstKeyTypeWithALongName, TSecondValueTypeName>;\n"},
+      {"a trailing comment stays at the end of the last piece",
+       "begin\nS := 'abc' + Name + 'def' + Other + 'and some more text here'; // "
+       "why\nend.\n",
+       "begin\n  S := 'abc' + Name +\n      'def' + Other + 'and some more text here'; "
+       "// why\nend.\n"},
+      {"a line that cannot fit stays whole",
+       "begin\nResult := "
+       "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx';"
+       "\nend.\n",
+       "begin\n  Result := "
+       "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx';"
+       "\nend.\n"},
+      {"a one-line construct, a comment, a string and a region left alone",
+       "begin\nif A then begin Foo(FirstArgument, SecondArgument, ThirdArgumentX); "
+       "end;\nFoo(FirstArgument, SecondArgument, {%H-}ThirdArgument, FourthArg);\n// "
+       "zolfmt off\nFoo(FirstArgument, SecondArgument, ThirdArgument, "
+       "FourthArgument);\n// zolfmt on\nend.\n",
+       "begin\n  if A then begin Foo(FirstArgument, SecondArgument, ThirdArgumentX); "
+       "end;\n  Foo(FirstArgument,\n      SecondArgument, {%H-}ThirdArgument, "
+       "FourthArg);\n// zolfmt off\nFoo(FirstArgument, SecondArgument, ThirdArgument, "
+       "FourthArgument);\n// zolfmt on\nend.\n"},
+      {"a name list's later line stands by a name before which no break goes",
+       "procedure StretchIt(Surface, Destination: PSurface; Left, Top,\n  Depth: "
+       "Integer);\nbegin\nend;\n",
+       "procedure StretchIt(Surface, Destination: PSurface; Left,\n                  "
+       "                                  Top,\n                                      "
+       "              Depth: Integer);\nbegin\nend;\n"},
+      {"a section begun after the line's last ; sets its lines' level: no break before",
+       "function Pos(C: AnsiChar; const S: string; Offset: Integer = 1): Integer; var\n"
+       "  I: Integer;\nbegin\nend;\n",
+       "function Pos(C: AnsiChar; const S: string; Offset: Integer = 1): Integer; var\n"
+       "  I: Integer;\nbegin\nend;\n"},
+      {"names in a record constant's parentheses are no name list: no colon follows",
+       "const\n  Table: array[0..0] of TEntry = (\n    (\n      Code: A_ADC;\n      "
+       "Types: (TypeRegister, TypeImmediateShifter, TypeNone, TypeNone);\n    )\n  );\n",
+       "const\n  Table: array[0..0] of TEntry = (\n    (\n      Code: A_ADC;\n"
+       "      Types: (TypeRegister,\n              TypeImmediateShifter, TypeNone, "
+       "TypeNone);\n      )\n  );\n"},
+      {"a line ending in an else that the next line's if chains with stays whole",
+       "begin\n  if S = SomeText then Result := First else\n    if (S = SecondText) or "
+       "(Copy(S, 1, 4) = OtherText) then Result := Second else\n      Result := "
+       "Third;\nend.\n",
+       "begin\n  if S = SomeText then Result := First else\n    if (S = SecondText) or "
+       "(Copy(S, 1, 4) = OtherText) then Result := Second else\n      Result := "
+       "Third;\nend.\n"},
+      {"wide characters count two columns",
+       "begin\nS := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n",
+       "begin\n  S := '漢字漢字漢字漢字漢字漢字' + FirstName + SecondName;\nend.\n"},
+  };
+  ExpectCases(cases, options);
+  Options upper = LayoutOptions(KeywordCase::Upper, 4);
+  upper.MaxLineLength = 60;
+  const LayoutCase upper_cases[] = {
+      {"a declaration's parameter names: the first name's column",
+       "procedure P(const AFirstName, ASecondName, AThirdName: string; B: "
+       "Integer);\nbegin\nend;\n",
+       "PROCEDURE P(CONST AFirstName, ASecondName,\n                  AThirdName: "
+       "STRING; B: Integer);\nBEGIN\nEND;\n"},
+      {"a call's arguments: a continuation line",
+       "begin\nResult := SomeFunction(FirstArgument, SecondArgument, ThirdArgument, "
+       "Fourth);\nend.\n",
+       "BEGIN\n    Result := SomeFunction(FirstArgument,\n            SecondArgument, "
+       "ThirdArgument, Fourth);\nEND.\n"},
+      {"a condition: after or, outside the parentheses",
+       "begin\nif (FirstCondition and SecondCondition) or (ThirdCondition and Fourth) "
+       "then\nX := 1;\nend.\n",
+       "BEGIN\n    IF (FirstCondition AND SecondCondition) OR\n            "
+       "(ThirdCondition AND Fourth) THEN\n        X := 1;\nEND.\n"},
+      {"a concatenation of strings",
+       "begin\nS := 'The first part of the message ' + IntToStr(Value) + ' and the rest' "
+       "+ N;\nend.\n",
+       "BEGIN\n    S := 'The first part of the message ' +\n            IntToStr(Value) "
+       "+ ' and the rest' + N;\nEND.\n"},
+      {"CR LF line ends",
+       "begin\r\nResult := SomeFunction(FirstArgument, SecondArgument, ThirdArgument, "
+       "Fourth);\r\nend.\r\n",
+       "BEGIN\r\n    Result := SomeFunction(FirstArgument,\r\n            "
+       "SecondArgument, "
+       "ThirdArgument, Fourth);\r\nEND.\r\n"},
+  };
+  ExpectCases(upper_cases, upper);
+  // Off, the output is as without the setting, however long the line.
+  const std::string_view long_line =
+      "begin\n  Foo(FirstArgument, SecondArgument, ThirdArgument, FourthArgument, "
+      "FifthArgument);\nend.\n";
+  EXPECT_EQ(Laid(long_line, LayoutOptions()), long_line);
+}
+
+// Long lines meet what the author lined up: a line kept lined up with its
+// neighbour is never broken (that would move its aligned token, or leave
+// the neighbour's without a partner on a second run), and a new line
+// stands two levels in under both continuation settings, next to a later
+// line that `keep` leaves at the author's offset.
+TEST(ObjectPascalLayout, LongLinesAndKeptAlignment) {
+  struct Case {
+    const char* Name;
+    std::string_view Before;
+    std::string_view AfterKeep;
+    std::string_view AfterFixed;  // empty: as AfterKeep
+  };
+  const Case cases[] = {
+      {"two lines lined up at := stay whole, the line below them is broken",
+       "begin\n"
+       "  FirstValue  := Compute(FirstArgument, SecondArgument, ThirdArgument);\n"
+       "  Second      := Compute(FirstArgument, SecondArgument, ThirdArgument, X);\n"
+       "  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity, Fifth);\n"
+       "end.\n",
+       "begin\n"
+       "  FirstValue  := Compute(FirstArgument, SecondArgument, ThirdArgument);\n"
+       "  Second      := Compute(FirstArgument, SecondArgument, ThirdArgument, X);\n"
+       "  Total := Compute(FirstQuantity,\n      UnitPrice, SecondQuantity, Fifth);\n"
+       "end.\n",
+       ""},
+      {"a run lined up with the line below, and on a second run with the line "
+       "above too (its := respaced): the line below stays whole on both runs",
+       "begin\n"
+       "    P.Version:='3.2.2';\n"
+       "    P.Author :=  'Library:  University of California, header: none';\n"
+       "    P.License := 'Library: MPL 1.1 + LGPL-2.1, header: LGPL, mod';\n"
+       "end.\n",
+       "begin\n"
+       "  P.Version := '3.2.2';\n"
+       "  P.Author :=  'Library:  University of California, header: none';\n"
+       "  P.License := 'Library: MPL 1.1 + LGPL-2.1, header: LGPL, mod';\n"
+       "end.\n",
+       ""},
+      {"a table of constants lined up at = and at their ends",
+       "const\n"
+       "  Alpha   = $0001; Beta = SomeOtherName + YetAnotherName + AndAThirdOne;\n"
+       "  Epsilon = $0010; Eta  = SomeOtherName + YetAnotherName + AndAFourth;\n",
+       "const\n"
+       "  Alpha   = $0001; Beta = SomeOtherName + YetAnotherName + AndAThirdOne;\n"
+       "  Epsilon = $0010; Eta  = SomeOtherName + YetAnotherName + AndAFourth;\n",
+       ""},
+      {"a later line the author lined up under the bracket keeps its column",
+       "begin\n"
+       "  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity, Fifth,\n"
+       "                   Sixth);\n"
+       "end.\n",
+       "begin\n"
+       "  Total := Compute(FirstQuantity,\n"
+       "      UnitPrice, SecondQuantity, Fifth,\n"
+       "                   Sixth);\n"
+       "end.\n",
+       "begin\n"
+       "  Total := Compute(FirstQuantity,\n"
+       "      UnitPrice, SecondQuantity, Fifth,\n"
+       "      Sixth);\n"
+       "end.\n"},
+      {"a condition's later line one column in keeps it; the new line two levels",
+       "begin\n"
+       "  if FirstCondition and SecondCondition and ThirdCondition or\n"
+       "     Fifth then\n"
+       "    X := 1;\n"
+       "end.\n",
+       "begin\n"
+       "  if FirstCondition and\n"
+       "      SecondCondition and ThirdCondition or\n"
+       "     Fifth then\n"
+       "    X := 1;\n"
+       "end.\n",
+       "begin\n"
+       "  if FirstCondition and\n"
+       "      SecondCondition and ThirdCondition or\n"
+       "      Fifth then\n"
+       "    X := 1;\n"
+       "end.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Options options = LayoutOptions();
+    options.MaxLineLength = 60;
+    ExpectLaidOut(c.Before, c.AfterKeep, options);
+    options.Continuation = ContinuationStyle::Fixed;
+    ExpectLaidOut(c.Before, c.AfterFixed.empty() ? c.AfterKeep : c.AfterFixed, options);
+  }
+}
 
 // A case of what the author lined up: the layout's output with indent 2
 // and with indent 4, the same under both continuation settings unless

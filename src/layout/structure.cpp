@@ -24,6 +24,7 @@ bool Pass::Run() {
   names_end_ = 0;
   cond_depth_ = 0;
   continued_item_ = UINT32_MAX;
+  if (wrap_points_) wrap_points_->clear();
   if (round_++ > 0) {
     for (uint32_t k = 0; k < count_; ++k)
       t_[k].Flags &= ~kBreakBefore;  // a later round decides them again
@@ -112,6 +113,7 @@ void Pass::Process(uint32_t i) {
   // first code token began it.
   const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0 || led_by_comment_;
   led_by_comment_ = false;
+  if (wrap_points_ && !line_start) NoteWrapPoint(i);
   const bool after_end = ended_;
   ended_ = false;
   if (glue_next_ && (t.Flags & kJoined)) {
@@ -377,9 +379,11 @@ uint32_t Pass::InputIndent(uint32_t offset) const {
 }  // namespace structure
 
 void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
-                      ContinuationStyle continuation, int indent_width) {
+                      ContinuationStyle continuation, int indent_width,
+                      std::vector<WrapPoint>* wrap_points) {
   structure::Pass pass(input, *tokens, continuation == ContinuationStyle::Keep,
                        indent_width);
+  pass.NoteWrapPoints(wrap_points);
   // A heading found to have had no body is marked, and the pass runs again;
   // a few rounds settle what real code needs.
   for (int round = 0; round < 4; ++round) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "layout/token.h"
+#include "layout/wrap_point.h"
 #include "zol/zol.h"
 
 namespace zol {
@@ -30,10 +31,12 @@ namespace zol {
 // of its statement's first line keeps that offset from it
 // (structure_continuation.cpp): its level is the one it has under Fixed, two
 // in, and its Offset (which may then be negative) makes up the columns, for
-// the printer's `indent_width`.
+// the printer's `indent_width`. With `wrap_points`, also the places where a
+// line may be broken (wrap_point.h), in token order.
 void AnalyseStructure(std::string_view input, std::vector<Token>* tokens,
                       ContinuationStyle continuation = ContinuationStyle::Keep,
-                      int indent_width = 2);
+                      int indent_width = 2,
+                      std::vector<WrapPoint>* wrap_points = nullptr);
 
 }  // namespace zol
 

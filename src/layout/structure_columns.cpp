@@ -18,6 +18,17 @@ int Pass::NameListLevel(uint32_t i, int level) {
       f.Kind != kVariantFrame)
     return level;
   if (!paren && (f.ItemFlags & kSeenType)) return level;
+  if (!ReadNameList(i)) return level;
+  line_offset_ = names_offset_;
+  if (wrap_points_) NoteLineAnchor(WrapAnchor::Name, names_first_);
+  return names_level_;
+}
+
+// Reads the list of names that `i` is in, unless it was read already: true
+// when its lines line up with its first name (names_first_, standing at
+// names_level_ and names_offset_), that is when the names before `i` are
+// joined by commas (NameListFirst) and those after it end at a ":".
+bool Pass::ReadNameList(uint32_t i) {
   if (i >= names_end_) {  // a list not read yet
     names_first_ = UINT32_MAX;
     uint32_t k = i;
@@ -32,9 +43,7 @@ int Pass::NameListLevel(uint32_t i, int level) {
       if (names_offset_ < 0) names_first_ = UINT32_MAX;
     }
   }
-  if (names_first_ == UINT32_MAX) return level;
-  line_offset_ = names_offset_;
-  return names_level_;
+  return names_first_ != UINT32_MAX;
 }
 
 // The list's first name, when the names before `i` are joined by commas

@@ -19,6 +19,7 @@
 #include "layout/spacing_table.h"
 #include "layout/token.h"
 #include "layout/words.h"
+#include "layout/wrap_point.h"
 
 namespace zol {
 namespace structure {
@@ -237,6 +238,9 @@ class Pass {
   // Returns whether a heading was found to have no body (the caller runs the
   // pass again, the heading marked).
   bool Run();
+
+  // Where the pass also notes the places a long line may be broken.
+  void NoteWrapPoints(std::vector<WrapPoint>* points) { wrap_points_ = points; }
 
  private:
   // The top frame, to read or change: the top node is never a frozen one.
@@ -484,6 +488,7 @@ class Pass {
     // The later lines of a list of case labels stand with the first.
     if (f.Kind == kCaseFrame && !(f.Flags & kElsePart) && PrevSym() == kComma)
       return f.ItemLevel;
+    if (wrap_points_) NoteLineAnchor(WrapAnchor::Item, f.First);
     return ContinuationLevel(f.ItemLevel + 2);  // a continuation line
   }
 
@@ -509,6 +514,11 @@ class Pass {
   [[gnu::always_inline]] inline void SymbolEffect(uint32_t i, Token& t);
   void OtherWord(uint32_t i, Token& t, uint8_t w, uint16_t acts, bool line_start);
   int LeadingThenLevel();
+  // structure_wrap_points.cpp
+  void NoteWrapPoint(uint32_t i);
+  void NoteLineAnchor(WrapAnchor kind, uint32_t anchor);
+  static bool BreaksAfter(const Token& t, WrapClass* cls);
+  static bool BeginsOperand(const Token& t);
   // structure_columns.cpp
   int NameListLevel(uint32_t i, int level);
   // structure_continuation.cpp
@@ -517,6 +527,7 @@ class Pass {
   int NameLevel(uint32_t i, int level) {  // a name's line after a comma may line up
     return PrevSym() == kComma ? NameListLevel(i, level) : level;
   }
+  bool ReadNameList(uint32_t i);
   bool NameListFirst(uint32_t i, uint32_t* first) const;
   bool PlainName(uint32_t i) const;
   uint32_t PrevCode(uint32_t i) const;
@@ -591,6 +602,7 @@ class Pass {
   uint32_t names_first_ = UINT32_MAX;  // its first name, if its lines line up with it
   int names_level_ = 0, names_offset_ = 0;  // where that name stands
   int round_ = 0;
+  std::vector<WrapPoint>* wrap_points_ = nullptr;  // null: none are noted
   const bool keep_continuation_;  // continuation lines keep the author's offset
   const int width_;               // the printer's columns a level
   // ContinuationLevel's last statement: its first token, the token that

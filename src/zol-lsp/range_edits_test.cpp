@@ -232,6 +232,60 @@ const char* const kSamples[] = {
     "end;\n",
 };
 
+// With max-line-length, a range breaks its own long lines and no others,
+// also when it begins on a statement's later line (which keeps its own
+// offset, continuation "keep"; the new line stands two levels in); asked
+// again, nothing.
+TEST(RangeEdits, BreakOnlyTheLongLinesOfTheRange) {
+  const std::string text =
+      "begin\n"
+      "  Total := Compute(FirstQuantity, UnitPrice, SecondQuantity, OtherPrice,\n"
+      "    AnotherPrice, YetAnotherQuantity, AndTheLastPriceOfAll, WithAnotherName);\n"
+      "  Foo(FirstArgument, SecondArgument, ThirdArgument, FourthArgument, Fifth);\n"
+      "end.\n";
+  Options options = ObjectPascal();
+  options.MaxLineLength = 60;
+  const std::string first =
+      "  Total := Compute(FirstQuantity,\n      UnitPrice, SecondQuantity, "
+      "OtherPrice,\n";
+  const std::string second =
+      "    AnotherPrice, YetAnotherQuantity,\n      AndTheLastPriceOfAll, "
+      "WithAnotherName);\n";
+  const std::string third =
+      "  Foo(FirstArgument,\n      SecondArgument, ThirdArgument, FourthArgument, "
+      "Fifth);\n";
+  const LineIndex index(text);
+  const auto line = [&](size_t n) {
+    return text.substr(index.LineStart(n), index.LineStart(n + 1) - index.LineStart(n));
+  };
+  struct Case {
+    const char* Name;
+    LineSpan Lines;
+    std::string Result;
+  };
+  const Case cases[] = {
+      {"the statement's first line",
+       {1, 1},
+       "begin\n" + first + line(2) + line(3) + "end.\n"},
+      {"its later line", {2, 2}, "begin\n" + line(1) + second + line(3) + "end.\n"},
+      {"its later line and the next statement",
+       {2, 3},
+       "begin\n" + line(1) + second + third + "end.\n"},
+      {"a line that fits", {4, 4}, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string result = RangeFormatted(text, options, c.Lines);
+    EXPECT_EQ(result, c.Result);
+    const auto count_lines = [](const std::string& s) {
+      return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
+    };
+    const LineSpan again{c.Lines.First,
+                         c.Lines.Last + count_lines(result) - count_lines(text)};
+    EXPECT_TRUE(EditsFor(result, options, again).empty());
+  }
+}
+
 struct Layout {
   const char* Name;
   Options Settings;
@@ -241,10 +295,13 @@ std::vector<Layout> Layouts() {
   Options upper = ObjectPascal();
   upper.Keywords = KeywordCase::Upper;
   upper.IndentWidth = 4;
+  Options wrapped = ObjectPascal();
+  wrapped.MaxLineLength = 40;
   Options turbo = Classic();
   turbo.Dialect = PascalDialect::TurboPascal;
   return {{"object pascal", ObjectPascal()},
           {"object pascal, upper case, indent 4", upper},
+          {"object pascal, max-line-length 40", wrapped},
           {"classic", Classic()},
           {"classic -b -p -s count total", Classic(false, false, "count", "Total")},
           {"classic, turbo pascal", turbo}};

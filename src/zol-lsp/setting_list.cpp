@@ -57,6 +57,7 @@ nlohmann::json SettingListJson() {
       entry["low"] = setting.Low;
       entry["high"] = setting.High;
       entry["default"] = setting.Default;
+      if (setting.ZeroIsOff) entry["zeroIsOff"] = true;
     }
     list.push_back(std::move(entry));
   }

@@ -23,7 +23,10 @@ TEST(SettingList, EveryListedValueIsTakenFromAClient) {
     json value;
     if (kind == "choice") value = entry.at("choices").at(0);
     if (kind == "number") {
-      EXPECT_LE(entry.at("low").get<int>(), entry.at("default").get<int>()) << name;
+      // A setting that 0 turns off has 0, below its range, as its default.
+      if (!entry.contains("zeroIsOff")) {
+        EXPECT_LE(entry.at("low").get<int>(), entry.at("default").get<int>()) << name;
+      }
       EXPECT_LE(entry.at("default").get<int>(), entry.at("high").get<int>()) << name;
       value = entry.at("default");
     }

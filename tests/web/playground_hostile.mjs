@@ -144,7 +144,7 @@ async function links(browser) {
     const { context, page } = opened;
     const text = (id) => page.locator("#" + id).textContent();
     await page.waitForTimeout(50);
-    check((await page.locator("#controls .control").count()) === 10, `${what}: controls missing`);
+    check((await page.locator("#controls .control").count()) === 11, `${what}: controls missing`);
     if (sourceBytes) {
       check((await text("timing")).includes(` ${sourceBytes.length.toLocaleString("en")} bytes`),
         `${what}: the link's source is not the one formatted: ${await text("timing")}`);

@@ -61,6 +61,8 @@ const OPTION_SETS = [
   { style: "object-pascal", "keyword-case": "upper", indent: 4 },
   { style: "object-pascal", "keyword-case": "keep", "line-ends": "crlf" },
   { style: "object-pascal", continuation: "fixed", indent: 4 },
+  { style: "object-pascal", "max-line-length": 80 },
+  { style: "object-pascal", continuation: "fixed", "max-line-length": 120, indent: 4 },
 ];
 
 // Settings the page must refuse as zolfmt refuses the same keys in a
@@ -304,6 +306,23 @@ async function asAUserDrivesIt(browser, url, screenshot) {
   check((await page.locator("#toml").inputValue()).includes('continuation = "fixed"'),
     "the continuation setting: " + (await page.locator("#toml").inputValue()));
   await page.selectOption("#setting-continuation", "keep");
+  // The max-line-length control: out of range it is refused; at 40 a long line is broken.
+  const long = Buffer.from("begin\nX := Compute(FirstArgument, SecondArgument, Third);\nend.\n");
+  await page.fill("#source", long.toString());
+  await page.fill("#setting-max-line-length", "20");
+  await page.waitForFunction(() => !document.getElementById("message").hidden);
+  check(/max-line-length must be 0 \(off\) or a whole number from 40 to 1000/.test(
+    await page.locator("#message").textContent()),
+    "the max-line-length error: " + (await page.locator("#message").textContent()));
+  await page.fill("#setting-max-line-length", "40");
+  await page.waitForFunction(() => document.getElementById("message").hidden);
+  const wrapped = native(long, { style: "object-pascal", indent: 4, "max-line-length": 40 }).output.toString();
+  check(wrapped.split("\n").length > 4, "the native run breaks the line: " + wrapped);
+  await page.waitForFunction(() => / {12}SecondArgument/.test(document.getElementById("output").textContent));
+  check((await output()).replace(/\r\n/g, "\n") === wrapped, "max-line-length 40: " + (await output()));
+  check((await page.locator("#toml").inputValue()).includes("max-line-length = 40"),
+    "the max-line-length setting: " + (await page.locator("#toml").inputValue()));
+  await page.fill("#setting-max-line-length", "0");
 
   if (screenshot) {
     // The README's picture: a fresh page, the default settings, a unit as typed.
@@ -356,7 +375,7 @@ async function linksThatCannotBeUsed(browser, url) {
     check(await page.locator("#notice").isVisible() && notice.test(await text("notice")),
       `link with ${what}: the notice is "${await text("notice")}"`);
     check(await page.locator("#message").isHidden(), `link with ${what}: message "${await text("message")}"`);
-    check((await page.locator("#controls .control").count()) === 10, `link with ${what}: controls missing`);
+    check((await page.locator("#controls .control").count()) === 11, `link with ${what}: controls missing`);
     const shown = await page.locator("#source").inputValue();
     check(source === null ? shown.length > 0 : shown === source, `link with ${what}: source "${shown}"`);
     // The user's next change ends the notice, and the page formats.

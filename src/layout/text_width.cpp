@@ -1,0 +1,101 @@
+#include "layout/text_width.h"
+
+#include <cstdint>
+
+namespace zol {
+
+namespace {
+
+struct Range {
+  uint32_t First, Last;
+};
+
+// The East Asian wide and fullwidth characters, unassigned code points
+// between two of them folded in.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x3247},   {0x3250, 0x4DBF},   {0x4E00, 0xA4C6},   {0xA960, 0xA97C},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAD9},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6B},
+    {0xFF01, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x1B2FB}, {0x1F004, 0x1F004},
+    {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F320},
+    {0x1F32D, 0x1F335}, {0x1F337, 0x1F37C}, {0x1F37E, 0x1F393}, {0x1F3A0, 0x1F3CA},
+    {0x1F3CF, 0x1F3D3}, {0x1F3E0, 0x1F3F0}, {0x1F3F4, 0x1F3F4}, {0x1F3F8, 0x1F43E},
+    {0x1F440, 0x1F440}, {0x1F442, 0x1F4FC}, {0x1F4FF, 0x1F53D}, {0x1F54B, 0x1F54E},
+    {0x1F550, 0x1F567}, {0x1F57A, 0x1F57A}, {0x1F595, 0x1F596}, {0x1F5A4, 0x1F5A4},
+    {0x1F5FB, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F6CC, 0x1F6CC}, {0x1F6D0, 0x1F6D2},
+    {0x1F6D5, 0x1F6DF}, {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7F0},
+    {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAF6},
+    {0x20000, 0x3134A},
+};
+
+bool IsWide(uint32_t c) {
+  if (c < kWide[0].First) return false;
+  size_t low = 0, high = sizeof(kWide) / sizeof(kWide[0]);
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (c > kWide[mid].Last) {
+      low = mid + 1;
+    } else if (c < kWide[mid].First) {
+      high = mid;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The length of the well-formed UTF-8 character at text[at] (2 to 4) and its
+// code point, or 0.
+size_t ReadCharacter(std::string_view text, size_t at, uint32_t* c) {
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  size_t n;
+  uint32_t min;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    n = 2, min = 0x80, *c = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    n = 3, min = 0x800, *c = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    n = 4, min = 0x10000, *c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t b = static_cast<uint8_t>(text[at + k]);
+    if ((b & 0xc0) != 0x80) return 0;
+    *c = (*c << 6) | (b & 0x3f);
+  }
+  if (*c < min || *c > 0x10ffff || (*c >= 0xd800 && *c <= 0xdfff)) return 0;
+  return n;
+}
+
+}  // namespace
+
+size_t TextWidth(std::string_view text) {
+  size_t width = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<uint8_t>(text[at]) < 0x80) {
+      ++width, ++at;
+      continue;
+    }
+    uint32_t c = 0;
+    const size_t n = ReadCharacter(text, at, &c);
+    if (n == 0) {
+      ++width, ++at;
+      continue;
+    }
+    width += IsWide(c) ? 2 : 1;
+    at += n;
+  }
+  return width;
+}
+
+}  // namespace zol
