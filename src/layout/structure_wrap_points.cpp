@@ -46,7 +46,7 @@ bool Pass::BeginsOperand(const Token& t) {
 // before it, with where the new line would stand: the rules of
 // PlainLineLevel and NameListLevel for a line that begins with an operand.
 void Pass::NoteWrapPoint(uint32_t i) {
-  if (!has_prev_ || prev_ + 1 != i || st_.GenericDepth > 0) return;
+  if (!HasPrev() || prev_ + 1 != i || st_.GenericDepth > 0) return;
   WrapClass cls;
   if (!BreaksAfter(t_[prev_], &cls) || !BeginsOperand(t_[i])) return;
   const Frame& f = FrameOf(st_.Top);
