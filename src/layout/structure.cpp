@@ -113,7 +113,7 @@ void Pass::Process(uint32_t i) {
   // first code token began it.
   const bool line_start = (t.Flags & (kLineStart | kBreakBefore)) != 0 || led_by_comment_;
   led_by_comment_ = false;
-  if (wrap_points_ && !line_start) NoteWrapPoint(i);
+  if (wrap_points_ && !line_start && MayBreakBefore(i)) NoteWrapPoint(i);
   const bool after_end = ended_;
   ended_ = false;
   if (glue_next_ && (t.Flags & kJoined)) {

@@ -516,6 +516,14 @@ class Pass {
   int LeadingThenLevel();
   // structure_wrap_points.cpp
   void NoteWrapPoint(uint32_t i);
+  // The cheap first test of NoteWrapPoint, asked of every token: whether the
+  // code token before `i` is one a line may break after at all.
+  bool MayBreakBefore(uint32_t i) const {
+    if (prev_ + 1 != i) return false;  // also when no code token came before
+    const Token& t = t_[prev_];
+    return t.Kind == TokenKind::Symbol ? t.Symbol == kComma || t.Role == kBinary
+                                       : t.Kind == TokenKind::Word && (t.Flags & kKeyword);
+  }
   void NoteLineAnchor(WrapAnchor kind, uint32_t anchor);
   static bool BreaksAfter(const Token& t, WrapClass* cls);
   static bool BeginsOperand(const Token& t);
