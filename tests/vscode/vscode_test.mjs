@@ -127,7 +127,8 @@ const carried = join(extensionDir, "server", "zol-lsp");
     let same = p.type === type;
     if (setting.kind === "choice") same &&= JSON.stringify(p.enum) === JSON.stringify(setting.choices);
     if (setting.kind === "number")
-      same &&= p.minimum === setting.low && p.maximum === setting.high && p.default === setting.default;
+      same &&= p.minimum === (setting.zeroIsOff ? 0 : setting.low) && p.maximum === setting.high &&
+        p.default === setting.default;
     check(same, `${key} takes what ${setting.name} takes`);
   }
   check(!("zol.lineEnds" in properties), "line ends are no setting of the extension");
