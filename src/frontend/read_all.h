@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace zol {
 
@@ -21,8 +23,19 @@ struct ReadResult {
   bool TooLarge = false;  // more than `limit` bytes were there (Error is 0)
 };
 
+// Bytes read straight into memory of their own: unlike a std::string grown
+// to take them, the memory is neither zero-filled first nor copied from a
+// block on the way, which counts for a source of many megabytes.
+struct ReadBytes {
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  size_t Capacity = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
 // `size_hint` (the size fstat gave, or 0) is reserved ahead so that a
-// regular file is read without growing the string on the way.
+// regular file is read without growing the memory on the way.
+ReadResult ReadAll(int fd, size_t limit, size_t size_hint, ReadBytes* bytes);
 ReadResult ReadAll(int fd, size_t limit, size_t size_hint, std::string* bytes);
 
 }  // namespace zol

@@ -37,6 +37,26 @@ TEST(ReadAll, ReadsToTheEndOrOneBytePastTheLimit) {
   }
 }
 
+// The memory grows past a size hint that was wrong (the file grew, or the
+// source is a pipe, hint 0), keeping the bytes read before it grew.
+TEST(ReadAll, AWrongSizeHintStillReadsEveryByte) {
+  zol_test::ScratchDir root;
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += std::to_string(i) + ",";  // no block repeats
+  root.Write("f", text);
+  for (const size_t hint :
+       {size_t{0}, size_t{1}, text.size() - 1, text.size(), 4 * text.size()}) {
+    const int fd = ::open(root.At("f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ReadBytes bytes;
+    const ReadResult read = ReadAll(fd, kNoReadLimit, hint, &bytes);
+    ::close(fd);
+    EXPECT_EQ(read.Error, 0) << hint;
+    EXPECT_FALSE(read.TooLarge) << hint;
+    EXPECT_EQ(bytes.View(), text) << hint;
+  }
+}
+
 // A device without an end stops at the limit instead of filling memory.
 TEST(ReadAll, AnEndlessDeviceStopsAtTheLimit) {
   const int fd = ::open("/dev/zero", O_RDONLY);

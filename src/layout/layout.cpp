@@ -31,10 +31,10 @@ void FormatObjectPascal(std::string_view input, const Options& options,
                     : options.MaxLineLength > 1000 ? 1000
                                                    : options.MaxLineLength;
   PrintSettings settings;
+  settings.InputHoldsCr = input.find('\r') != std::string_view::npos;
   LineEndStyle ends = options.LineEnds;
   if (ends == LineEndStyle::Auto)
-    ends = input.find('\r') == std::string_view::npos ? LineEndStyle::Lf
-                                                      : LineEndStyle::CrLf;
+    ends = settings.InputHoldsCr ? LineEndStyle::CrLf : LineEndStyle::Lf;
   settings.LineEnd = ends == LineEndStyle::Lf ? "\n" : "\r\n";
   settings.Keywords = options.Keywords;
   settings.IndentWidth = options.IndentWidth < 1   ? 1

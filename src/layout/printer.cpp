@@ -217,7 +217,8 @@ bool AllSpaces(const char* p, size_t n) {
 // Counts the line breaks of the gap before a line's first token, and says
 // whether it already is those line breaks in the output's style (CR LF or
 // LF) and then `indent` spaces.
-bool ReadLineStartGap(std::string_view gap, bool crlf, size_t indent, size_t* breaks) {
+[[gnu::always_inline]] inline bool ReadLineStartGap(std::string_view gap, bool crlf,
+                                                    size_t indent, size_t* breaks) {
   if (!gap.empty()) {  // the usual gap: one line break, then spaces
     const char first = gap[0];
     const size_t lead = first == '\r' && gap.size() > 1 && gap[1] == '\n' ? 2
@@ -311,6 +312,7 @@ class Printer {
         shifts_(shifts),
         line_end_(settings.LineEnd),
         crlf_(settings.LineEnd.size() == 2),
+        plain_texts_(!crlf_ && !settings.InputHoldsCr),
         upper_(settings.Keywords == KeywordCase::Upper),
         respell_(settings.Keywords != KeywordCase::Keep),
         sink_(out) {
@@ -449,7 +451,7 @@ class Printer {
           t.Start, 2 * text.size() + lines * static_cast<size_t>(std::max(columns, 0)));
       sink_.Advance(PutShifted(to, text, line_end_, columns));
       run_ = t.End();
-    } else if (HasOtherLineEnds(text, crlf_)) {
+    } else if (!plain_texts_ && HasOtherLineEnds(text, crlf_)) {
       char* to = Flush(t.Start, 2 * text.size());
       sink_.Advance(PutWithLineEnds(to, text, line_end_));
       run_ = t.End();
@@ -476,6 +478,7 @@ class Printer {
   const std::vector<CommentShift>& shifts_;
   const std::string_view line_end_;
   const bool crlf_;
+  const bool plain_texts_;  // no text holds a line end to rewrite
   const bool upper_;
   const bool respell_;
   Sink sink_;

@@ -30,6 +30,9 @@ struct PrintSettings {
   std::string_view LineEnd = "\n";
   KeywordCase Keywords = KeywordCase::Lower;
   int IndentWidth = 2;
+  // False only when the input holds no CR: with LF line ends its texts
+  // then come out as they are, unread.
+  bool InputHoldsCr = true;
 };
 
 // `shifts`: the comments whose later lines move (comment_block.h), in token order.

@@ -38,7 +38,7 @@ std::string ReadError(const ReadResult& read) {
 
 // Reads a pipe or device the user named into `*bytes`, waiting for it as
 // cat would.
-std::string ReadNamedStream(const std::string& name, std::string* bytes,
+std::string ReadNamedStream(const std::string& name, ReadBytes* bytes,
                             struct stat* status) {
   const int fd = RetryInterrupted(
       [&] { return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
@@ -66,7 +66,7 @@ std::string ReadNamedStream(const std::string& name, std::string* bytes,
 // (one found in a folder also only while it is no symbolic link): a name
 // swapped for a named pipe meanwhile is named, not waited on. Only a pipe
 // or device the user named as such is waited on and read.
-std::string ReadSource(const FileJob& job, const Mode& mode, std::string* bytes,
+std::string ReadSource(const FileJob& job, const Mode& mode, ReadBytes* bytes,
                        struct stat* status) {
   if (job.Name == "-") {
     if (::fstat(0, status) != 0) return std::strerror(errno);
@@ -117,9 +117,10 @@ std::string Rewrite(const FileJob& job, const std::string& output,
     // written the same result meanwhile: then there is nothing to do.
     // The look opens the name as the first read did, never waiting: a name
     // that is now a named pipe is left alone.
-    std::string now;
+    ReadBytes now;
     struct stat status;
-    if (ReadSource(job, Mode{.Write = true}, &now, &status).empty() && now == output) {
+    if (ReadSource(job, Mode{.Write = true}, &now, &status).empty() &&
+        now.View() == output) {
       return "";
     }
     return "changed or removed while it was formatted; not written";
@@ -137,11 +138,12 @@ std::string Rewrite(const FileJob& job, const std::string& output,
 }
 
 FileReport FormatFile(const FileJob& job, const Mode& mode) {
-  std::string input;
+  ReadBytes read;
   struct stat read_as;
-  if (const std::string error = ReadSource(job, mode, &input, &read_as); !error.empty()) {
+  if (const std::string error = ReadSource(job, mode, &read, &read_as); !error.empty()) {
     return Trouble(job.ShownName, error);
   }
+  const std::string_view input = read.View();
   if (job.AfterRead != nullptr) job.AfterRead(job);
   // A UTF-16 file formatted byte by byte would come out as garbage.
   if (const std::string not_text = frontend::NotPascalText(input); !not_text.empty())
