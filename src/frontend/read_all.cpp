@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "base/retry_interrupted.h"
 
@@ -16,7 +17,10 @@ namespace {
 void Reserve(size_t more, ReadBytes* bytes) {
   if (bytes->Capacity - bytes->Size >= more) return;
   const size_t capacity = std::max(bytes->Size + more, 2 * bytes->Capacity);
-  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  // Left uninitialised: every byte is read into before it is used (written
+  // out this way, not with make_unique_for_overwrite, which the browser
+  // build's library lacks).
+  std::unique_ptr<char[]> data(new char[capacity]);
   if (bytes->Size > 0) std::memcpy(data.get(), bytes->Data.get(), bytes->Size);
   bytes->Data = std::move(data);
   bytes->Capacity = capacity;
