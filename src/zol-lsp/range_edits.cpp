@@ -108,11 +108,12 @@ class Cutter {
 
 }  // namespace
 
-std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
-                                           std::string_view new_text,
-                                           const TokenPairing& pairing, LineSpan lines,
-                                           PositionEncoding encoding) {
-  const LineIndex index(old_text);
+namespace {
+
+// The pieces of the range's lines that formatting changes, in text order.
+std::vector<Piece> RangePieces(std::string_view old_text, std::string_view new_text,
+                               const TokenPairing& pairing, const LineIndex& index,
+                               LineSpan lines) {
   const size_t from = index.LineStart(lines.First);
   const size_t to = index.LineStart(lines.Last + 1);
   Cutter cutter(old_text, new_text, from, to);
@@ -129,14 +130,39 @@ std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
   }
   if (pairing.Complete)
     cutter.TakeGap(Piece{old_at, old_text.size(), new_at, new_text.size()});
+  return cutter.Taken();
+}
+
+}  // namespace
+
+std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
+                                           std::string_view new_text,
+                                           const TokenPairing& pairing, LineSpan lines,
+                                           PositionEncoding encoding) {
+  const LineIndex index(old_text);
   std::vector<TextEdit> edits;
-  for (const Piece& p : cutter.Taken()) {
+  for (const Piece& p : RangePieces(old_text, new_text, pairing, index, lines)) {
     edits.push_back(
         TextEdit{lsp::Range{index.PositionOf(p.OldStart, encoding),
                             index.PositionOf(p.OldEnd, encoding)},
                  std::string(new_text.substr(p.NewStart, p.NewEnd - p.NewStart))});
   }
   return edits;
+}
+
+std::string RangeFormatted(std::string_view old_text, std::string_view new_text,
+                           const TokenPairing& pairing, LineSpan lines) {
+  const LineIndex index(old_text);
+  std::string text;
+  text.reserve(old_text.size());
+  size_t at = 0;
+  for (const Piece& p : RangePieces(old_text, new_text, pairing, index, lines)) {
+    text.append(old_text.substr(at, p.OldStart - at));
+    text.append(new_text.substr(p.NewStart, p.NewEnd - p.NewStart));
+    at = p.OldEnd;
+  }
+  text.append(old_text.substr(at));
+  return text;
 }
 
 }  // namespace zol::lsp

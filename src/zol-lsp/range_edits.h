@@ -18,6 +18,7 @@
 #define ZOL_LSP_RANGE_EDITS_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,14 @@ std::vector<TextEdit> RangeFormattingEdits(std::string_view old_text,
                                            std::string_view new_text,
                                            const TokenPairing& pairing, LineSpan lines,
                                            PositionEncoding encoding);
+
+// The text the same edits make of `old_text`. Rules of the Object Pascal
+// layout that read the input's columns (kept alignment, continuation lines,
+// else/if chains) can place a line differently once its neighbours in the
+// range have moved, so a caller that wants a range asked again to give no
+// edit formats this text and takes the range again, until nothing changes.
+std::string RangeFormatted(std::string_view old_text, std::string_view new_text,
+                           const TokenPairing& pairing, LineSpan lines);
 
 }  // namespace zol::lsp
 

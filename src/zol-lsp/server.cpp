@@ -1,5 +1,6 @@
 #include "zol-lsp/server.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -298,6 +299,33 @@ void Server::Notify(const std::string& method, const json& params) {
   }
 }
 
+// Replaces `*formatted`, the whole formatted text, by a text that differs
+// from `text` only in the range's lines and that a range request asked of it
+// again leaves as it is: the range is taken, the result formatted and the
+// range taken again, a few rounds at most, the range's last line moving with
+// the lines the edits add or remove.
+Server::Reply Server::SettleRange(const std::string& text, const Options& options,
+                                  LineSpan lines, std::string* formatted) {
+  constexpr int kRounds = 4;
+  std::string now = text;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string next =
+        RangeFormatted(now, *formatted, PairTokens(now, *formatted, options), lines);
+    if (next == now) break;
+    const auto breaks = [](const std::string& t) {
+      return static_cast<long>(std::count(t.begin(), t.end(), '\n'));
+    };
+    const long last = static_cast<long>(lines.Last) + breaks(next) - breaks(now);
+    lines.Last = static_cast<size_t>(std::max(last, static_cast<long>(lines.First)));
+    now = std::move(next);
+    formatted->clear();
+    const Outcome outcome = FormatKeepingLineEnds(now, options, formatted, format_);
+    if (outcome.Status != 0) return Reply{nullptr, kRequestFailed, outcome.Message};
+  }
+  *formatted = std::move(now);
+  return Reply{nullptr, 0, ""};
+}
+
 Server::Reply Server::Formatting(const json& params, bool range) {
   const auto started = std::chrono::steady_clock::now();
   const std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -340,6 +368,10 @@ Server::Reply Server::Formatting(const json& params, bool range) {
       FormatKeepingLineEnds(document->Text, options, &formatted, format_);
   if (outcome.Status != 0) return Reply{nullptr, kRequestFailed, outcome.Message};
 
+  if (within && options.Style == LayoutStyle::ObjectPascal) {
+    const Reply settled = SettleRange(document->Text, options, *within, &formatted);
+    if (settled.Code != 0) return settled;
+  }
   const std::vector<TextEdit> changes =
       within ? RangeFormattingEdits(document->Text, formatted,
                                     PairTokens(document->Text, formatted, options),

@@ -27,6 +27,7 @@
 #include "zol-lsp/document_store.h"
 #include "zol-lsp/line_ends.h"
 #include "zol-lsp/positions.h"
+#include "zol-lsp/range_edits.h"
 
 namespace zol::lsp {
 
@@ -75,6 +76,8 @@ class Server {
   Reply Initialize(const json& params);
   void Notify(const std::string& method, const json& params);
   Reply Formatting(const json& params, bool range);
+  Reply SettleRange(const std::string& text, const Options& options, LineSpan lines,
+                    std::string* formatted);
 
   std::ostream& log_;
   FormatFunction format_;
