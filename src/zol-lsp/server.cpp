@@ -299,22 +299,66 @@ void Server::Notify(const std::string& method, const json& params) {
   }
 }
 
+namespace {
+
+// `now` with the gaps between tokens that one more round changes (to give
+// `next`) as `text` has them: the lines placed by a rule that reads an
+// unmoved line outside the range (a continuation line under its statement's
+// first line) have no text that formatting leaves as it is, and stay as
+// written. All three texts hold the same tokens (the Object Pascal layout
+// changes only whitespace and letter case); where a pairing is not complete
+// `now` is returned as it is.
+std::string UnsettledAsWritten(const std::string& text, const std::string& now,
+                               const std::string& next, const Options& options) {
+  const TokenPairing from = PairTokens(text, now, options);
+  const TokenPairing to = PairTokens(now, next, options);
+  if (!from.Complete || !to.Complete || from.Pairs.size() != to.Pairs.size()) return now;
+  std::string kept;
+  kept.reserve(now.size());
+  size_t text_at = 0, now_at = 0, next_at = 0;
+  const auto gap = [&](size_t text_end, size_t now_end, size_t next_end) {
+    const std::string_view in_now(now.data() + now_at, now_end - now_at);
+    const std::string_view in_next(next.data() + next_at, next_end - next_at);
+    kept.append(in_now == in_next
+                    ? in_now
+                    : std::string_view(text.data() + text_at, text_end - text_at));
+  };
+  for (size_t i = 0; i < from.Pairs.size(); ++i) {
+    const TokenPair& f = from.Pairs[i];
+    const TokenPair& t = to.Pairs[i];
+    gap(f.OldStart, f.NewStart, t.NewStart);
+    kept.append(now, f.NewStart, f.NewEnd - f.NewStart);
+    text_at = f.OldEnd;
+    now_at = f.NewEnd;
+    next_at = t.NewEnd;
+  }
+  gap(text.size(), now.size(), next.size());
+  return kept;
+}
+
+}  // namespace
+
 // Replaces `*formatted`, the whole formatted text, by a text that differs
 // from `text` only in the range's lines and that a range request asked of it
 // again leaves as it is: the range is taken, the result formatted and the
 // range taken again, a few rounds at most, the range's last line moving with
-// the lines the edits add or remove.
+// the lines the edits add or remove. Gaps still changing after the last
+// round stay as `text` has them.
 Server::Reply Server::SettleRange(const std::string& text, const Options& options,
                                   LineSpan lines, std::string* formatted) {
   constexpr int kRounds = 4;
+  const auto breaks = [](const std::string& t) {
+    return static_cast<long>(std::count(t.begin(), t.end(), '\n'));
+  };
   std::string now = text;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0;; ++round) {
     std::string next =
         RangeFormatted(now, *formatted, PairTokens(now, *formatted, options), lines);
     if (next == now) break;
-    const auto breaks = [](const std::string& t) {
-      return static_cast<long>(std::count(t.begin(), t.end(), '\n'));
-    };
+    if (round == kRounds) {
+      now = UnsettledAsWritten(text, now, next, options);
+      break;
+    }
     const long last = static_cast<long>(lines.Last) + breaks(next) - breaks(now);
     lines.Last = static_cast<size_t>(std::max(last, static_cast<long>(lines.First)));
     now = std::move(next);

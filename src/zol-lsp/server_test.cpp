@@ -734,5 +734,32 @@ TEST(Server, TextThatIsNotUtf8NeverReachesADocument) {
             "begin{ caf\xC3\xA9 \xC3\xA9 }  end.");
 }
 
+// Rules of the Object Pascal layout that read the input's columns place a
+// line by lines outside the range: a continuation line keeps its offset from
+// its statement's first line, which a range that starts below it leaves
+// where it is. Asked again, such a range gives no edit, and nothing outside
+// it moves.
+TEST(Server, ARangeAskedAgainGivesNoEdit) {
+  const std::string text =
+      "begin\n"
+      " Register(Anchor, ClassName, cs_SizeRedraw,\n"
+      "                              SizeOf(pointer));\n"
+      " Frame  :=  Create(hwnd_Desktop, 0,\n"
+      "                    'TEST', Client);\n"
+      "end.\n";
+  Session first;
+  ASSERT_EQ(first.Run({Initialize(), Open(kUri, text), RangeFormatting(2, kUri, 2, 3)}),
+            "1:ok 2:ok");
+  const std::string once =
+      Applied(text, first.Replies[1]["result"], PositionEncoding::Utf16);
+  EXPECT_EQ(once.substr(0, text.find("SizeOf")), text.substr(0, text.find("SizeOf")));
+  EXPECT_EQ(once.substr(once.find("'TEST'")), text.substr(text.find("'TEST'")));
+  EXPECT_NE(once, text);
+  Session again;
+  ASSERT_EQ(again.Run({Initialize(), Open(kUri, once), RangeFormatting(2, kUri, 2, 3)}),
+            "1:ok 2:ok");
+  EXPECT_EQ(Applied(once, again.Replies[1]["result"], PositionEncoding::Utf16), once);
+}
+
 }  // namespace
 }  // namespace zol::lsp
