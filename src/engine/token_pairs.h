@@ -6,10 +6,10 @@
 // the layout could have written one as the other: the same text, a name,
 // number or symbol in another letter case, a comment, directive or asm body
 // with other line ends, a comment of several lines moved as a whole (its
-// later lines with one number of blanks more or fewer at their start); with the classic layout also a word substituted by
-// -s. A comment that -b or -p drops pairs with nothing. The walk stops at the
-// first token that has no such counterpart, so a token can never be paired
-// with a look-alike further on: what lies after that token is unpaired.
+// later lines with one number of blanks more or fewer at their start); with the classic
+// layout also a word substituted by -s. A comment that -b or -p drops pairs with nothing.
+// The walk stops at the first token that has no such counterpart, so a token can never be
+// paired with a look-alike further on: what lies after that token is unpaired.
 //
 // Calling rules: `formatted` is the result of formatting all of `input` with
 // `options` (any line ends); the pairing reads the options' classic settings

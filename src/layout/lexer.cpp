@@ -619,9 +619,9 @@ class Lexer {
   size_t n_;
   size_t fence_;  // FenceOf
   std::vector<Token>* out_;
-  Token* next_;                    // where the next token goes
-  Token* limit_;                   // the end of the tokens made room for
-  size_t joined_at_ = SIZE_MAX;    // the byte after a ">" that completes an operator
+  Token* next_;                  // where the next token goes
+  Token* limit_;                 // the end of the tokens made room for
+  size_t joined_at_ = SIZE_MAX;  // the byte after a ">" that completes an operator
   LexNotes* notes_ = nullptr;
   bool may_mark_regions_ = false;  // a comment that may mark a region was seen
   // What CaretIsCharacter reads.

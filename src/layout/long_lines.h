@@ -10,8 +10,8 @@
 // record or object), a routine heading after its start (an anonymous
 // routine), or when it begins with a comment or a directive, or when it
 // takes part in kept alignment (alignment.h): it holds a kept run, or lines
-// up with a neighbour's kept token. After KeepAlignment. Widths count as text_width.h says, the
-// whole line with its indent and a trailing comment.
+// up with a neighbour's kept token. After KeepAlignment. Widths count as text_width.h
+// says, the whole line with its indent and a trailing comment.
 #ifndef ZOL_LAYOUT_LONG_LINES_H_
 #define ZOL_LAYOUT_LONG_LINES_H_
 

@@ -521,8 +521,9 @@ class Pass {
   bool MayBreakBefore(uint32_t i) const {
     if (prev_ + 1 != i) return false;  // also when no code token came before
     const Token& t = t_[prev_];
-    return t.Kind == TokenKind::Symbol ? t.Symbol == kComma || t.Role == kBinary
-                                       : t.Kind == TokenKind::Word && (t.Flags & kKeyword);
+    return t.Kind == TokenKind::Symbol
+               ? t.Symbol == kComma || t.Role == kBinary
+               : t.Kind == TokenKind::Word && (t.Flags & kKeyword);
   }
   void NoteLineAnchor(WrapAnchor kind, uint32_t anchor);
   static bool BreaksAfter(const Token& t, WrapClass* cls);
